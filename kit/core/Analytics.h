@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace kit {
+
+// The usage-analytics client: named events without parameters.
+class Analytics {
+public:
+    virtual ~Analytics() = default;
+    virtual void start() {}
+    virtual void logEvent(const QString &name) = 0;
+};
+
+// Keeps the events in memory; tests read them back.
+class RecordingAnalytics final : public Analytics {
+public:
+    void logEvent(const QString &name) override { events.append(name); }
+    QStringList events;
+};
+
+} // namespace kit
