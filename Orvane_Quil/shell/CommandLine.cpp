@@ -1,0 +1,104 @@
+#include "CommandLine.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QProcessEnvironment>
+
+#include <cstdio>
+
+namespace {
+
+struct Options {
+    QCommandLineOption config{QStringLiteral("config"),
+                              QStringLiteral("Read the service configuration from FILE instead of "
+                                             "the built-in one (also ORVANE_CONFIG)."),
+                              QStringLiteral("FILE")};
+    QCommandLineOption position{QStringLiteral("position"),
+                                QStringLiteral("Use a fixed position, e.g. 46.0511,14.5051."),
+                                QStringLiteral("LAT,LNG")};
+    QCommandLineOption positionReplay{QStringLiteral("position-replay"),
+                                      QStringLiteral("Replay positions from an NMEA log."),
+                                      QStringLiteral("FILE")};
+    QCommandLineOption cameraImage{QStringLiteral("camera-image"),
+                                   QStringLiteral("Show this picture as the camera (e.g. a "
+                                                  "visitor QR code)."),
+                                   QStringLiteral("FILE")};
+    QCommandLineOption cameraVideo{QStringLiteral("camera-video"),
+                                   QStringLiteral("Play this video file as the camera."),
+                                   QStringLiteral("FILE")};
+    QCommandLineOption openLink{QStringLiteral("open-link"),
+                                QStringLiteral("Open a universal link such as a password-reset "
+                                               "link; handed to the running instance if there "
+                                               "is one."),
+                                QStringLiteral("URL")};
+    QCommandLineOption appearance{QStringLiteral("appearance"),
+                                  QStringLiteral("Start in light or dark appearance."),
+                                  QStringLiteral("light|dark")};
+};
+
+void addAll(QCommandLineParser &parser, const Options &o) {
+    parser.setApplicationDescription(
+        QStringLiteral("Orvane Quil — benefits for employees and visitors."));
+    parser.addOptions({o.config, o.position, o.positionReplay, o.cameraImage, o.cameraVideo,
+                       o.openLink, o.appearance});
+}
+
+} // namespace
+
+CommandLine CommandLine::parse(const QStringList &arguments, QString *error, QString *helpText) {
+    QCommandLineParser parser;
+    const Options o;
+    addAll(parser, o);
+    const auto help = parser.addHelpOption();
+    const auto version = parser.addVersionOption();
+    CommandLine result;
+    if (!parser.parse(arguments)) {
+        if (error)
+            *error = parser.errorText();
+        return result;
+    }
+    if (parser.isSet(help) || parser.isSet(version)) {
+        if (helpText)
+            *helpText = parser.isSet(help) ? parser.helpText()
+                                           : QCoreApplication::applicationName() + u' ' +
+                                                 QCoreApplication::applicationVersion();
+        return result;
+    }
+    if (!parser.positionalArguments().isEmpty()) {
+        if (error)
+            *error = u"unexpected argument: " + parser.positionalArguments().constFirst();
+        return result;
+    }
+    result.configFile = parser.value(o.config);
+    if (result.configFile.isEmpty())
+        result.configFile = QProcessEnvironment::systemEnvironment().value(QStringLiteral("ORVANE_CONFIG"));
+    result.position = parser.value(o.position);
+    result.positionReplay = parser.value(o.positionReplay);
+    result.cameraImage = parser.value(o.cameraImage);
+    result.cameraVideo = parser.value(o.cameraVideo);
+    result.openLink = parser.value(o.openLink);
+    const QString style = parser.value(o.appearance).toLower();
+    if (style == u"dark")
+        result.appearance = kit::InterfaceStyle::Dark;
+    else if (style == u"light")
+        result.appearance = kit::InterfaceStyle::Light;
+    else if (!style.isEmpty() && error)
+        *error = u"--appearance takes light or dark, not " + style;
+    return result;
+}
+
+CommandLine CommandLine::parse(const QCoreApplication &app) {
+    QString error;
+    QString helpText;
+    CommandLine result = parse(app.arguments(), &error, &helpText);
+    if (!helpText.isEmpty()) {
+        std::fputs(qPrintable(helpText), stdout);
+        std::fputs("\n", stdout);
+        std::exit(0);
+    }
+    if (!error.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        std::exit(2);
+    }
+    return result;
+}
