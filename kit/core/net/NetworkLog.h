@@ -1,0 +1,31 @@
+#pragma once
+
+#include "Transport.h"
+
+#include <QByteArray>
+#include <QLoggingCategory>
+#include <QString>
+#include <QUrl>
+
+Q_DECLARE_LOGGING_CATEGORY(lcNetwork)  // "orvane.network"
+
+namespace kit::net {
+
+// The request logging plug-in: one line per request and one per reply, with every secret the
+// client handles replaced by "<redacted>" by structure (header names, JSON member names, path
+// positions), never by searching the text.
+
+// "Authorization" (and other credential headers) keep their name, lose their value.
+[[nodiscard]] QString redactedHeaders(const Headers &headers);
+
+// The segment after "user" (push token) and after "users/guest" (visitor code) is redacted.
+[[nodiscard]] QString redactedUrl(const QUrl &url);
+
+// JSON: the values of "password", "newPassword", "id_token", "key", "token" and
+// "registrationToken" are redacted at any depth. A body that is not JSON is described, not shown.
+[[nodiscard]] QString redactedBody(const QByteArray &body);
+
+void logRequest(const Request &request);
+void logResult(const Request &request, const Result &result);
+
+} // namespace kit::net

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "Transport.h"
+
+#include <QObject>
+#include <QSslConfiguration>
+#include <QString>
+
+#include <chrono>
+#include <memory>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+
+namespace kit::net {
+
+// The product's transport: QNetworkAccessManager with the safe settings every API request needs.
+// https only, TLS verified against the system store plus the configured CA, redirects only to
+// the same origin, no cache, an overall deadline, a cap on the body, and failure texts that
+// never contain the URL. Results arrive on the thread that owns the transport (the main thread).
+class QnamTransport final : public QObject, public Transport {
+    Q_OBJECT
+public:
+    struct Options {
+        QString caCertificate;                             // extra trusted CA (PEM file), optional
+        std::chrono::milliseconds deadline{30'000};        // whole exchange, start to last byte
+        std::chrono::milliseconds transferTimeout{15'000}; // silence on the connection
+        qint64 maxBodyBytes = 8 * 1024 * 1024;
+    };
+
+    explicit QnamTransport(Options options);
+    QnamTransport() : QnamTransport(Options{}) {}
+    ~QnamTransport() override;
+
+    void send(const Request &request, Completion completion) override;
+
+    // The fixed text a failure is described with (errorString() would contain the URL).
+    [[nodiscard]] static QString describe(int networkError);
+
+private:
+    struct InFlight;
+    void finish(QNetworkReply *reply);
+
+    Options options;
+    QSslConfiguration ssl;
+    std::unique_ptr<QNetworkAccessManager> manager;
+};
+
+} // namespace kit::net
