@@ -43,7 +43,9 @@ private slots:
         QCOMPARE(second.id, 13);  // 13.0 is a whole number
         QCOMPARE(second.title, std::nullopt);
         QCOMPARE(second.categories, std::nullopt);
-        QCOMPARE(second.locations->at(0), Location{.id = 101});
+        Location onlyId;
+        onlyId.id = 101;
+        QCOMPARE(second.locations->at(0), onlyId);
         QCOMPARE(second.rating, 3.5);
     }
 
