@@ -1,0 +1,126 @@
+#include "ImageViewExtensions.h"
+
+#include "kit/core/Environment.h"
+#include "kit/ui/ImageView.h"
+
+#include <QAbstractNetworkCache>
+#include <QBuffer>
+#include <QImageReader>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPointer>
+#include <QThreadPool>
+
+namespace {
+
+// Null unless the bytes are a picture of acceptable dimensions. Runs on a worker thread.
+QImage decodePicture(const QByteArray &bytes) {
+    QBuffer buffer;
+    buffer.setData(bytes);
+    if (!buffer.open(QIODevice::ReadOnly))
+        return {};
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(true);
+    // Refuse before allocating when the header already tells the size.
+    const QSize declared = reader.size();
+    if (declared.width() > maximumPictureSide || declared.height() > maximumPictureSide)
+        return {};
+    QImage image = reader.read();
+    if (image.width() > maximumPictureSide || image.height() > maximumPictureSide)
+        return {};
+    return image;
+}
+
+// One picture request for one view, from the request to the assignment on the main thread. It
+// deletes itself when it is done.
+class PictureLoad final : public QObject {
+public:
+    PictureLoad(kit::ImageView *view, QNetworkAccessManager *network, const QUrl &url,
+                QNetworkRequest::CacheLoadControl cacheLoad)
+        : view(view), network(network), url(url) {
+        QNetworkRequest request(url);
+        request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, cacheLoad);
+        request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, true);
+        request.setTransferTimeout(60'000);
+        reply = network->get(request);
+        // While the reply runs, it owns this load: a network that goes away takes both along.
+        setParent(reply);
+        connect(reply, &QNetworkReply::metaDataChanged, this, &PictureLoad::checkDeclaredLength);
+        connect(reply, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64) {
+            if (received > maximumPictureBytes)
+                cutOff();
+        });
+        connect(reply, &QNetworkReply::finished, this, &PictureLoad::replyFinished);
+    }
+    Q_DISABLE_COPY_MOVE(PictureLoad)
+
+private:
+    void checkDeclaredLength() {
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid() && length.toLongLong() > maximumPictureBytes)
+            cutOff();
+    }
+
+    void cutOff() {
+        tooLong = true;
+        if (reply->isRunning())
+            reply->abort();
+    }
+
+    void replyFinished() {
+        fromCache = reply->attribute(QNetworkRequest::SourceIsFromCacheAttribute).toBool();
+        const QVariant statusValue = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        const int status = statusValue.isValid() ? statusValue.toInt() : 500;
+        const QByteArray body = tooLong ? QByteArray() : reply->read(maximumPictureBytes + 1);
+        reply->deleteLater();
+        setParent(nullptr);
+        if (status >= 300 || body.isEmpty() || body.size() > maximumPictureBytes) {
+            finish(QImage());
+            return;
+        }
+        // Decode on a worker; the result comes back to this object on the main thread. Nothing
+        // else deletes this object in between, so the worker's pointer to it stays valid.
+        QThreadPool::globalInstance()->start([this, body] {
+            QImage image = decodePicture(body);
+            QMetaObject::invokeMethod(
+                this, [this, image = std::move(image)] { finish(image); }, Qt::QueuedConnection);
+        });
+    }
+
+    void finish(const QImage &image) {
+        deleteLater();
+        if (image.isNull()) {
+            // Whatever the cache may have kept of a failed reply must not be served again.
+            if (network && network->cache())
+                network->cache()->remove(url);
+            // A cached body that is not a picture gets one more chance from the network.
+            if (fromCache && view && network)
+                new PictureLoad(view, network, url, QNetworkRequest::AlwaysNetwork);
+            return;
+        }
+        if (view)
+            view->transition(image, fromCache ? 0.0 : pictureFadeInSeconds);
+    }
+
+    QPointer<kit::ImageView> view;
+    QPointer<QNetworkAccessManager> network;
+    QPointer<QNetworkReply> reply;
+    const QUrl url;
+    bool tooLong = false;
+    bool fromCache = false;
+};
+
+} // namespace
+
+void loadImage(kit::ImageView *view, const QString &fromURL) {
+    if (!view || fromURL.isEmpty())
+        return;
+    const QUrl url(fromURL, QUrl::StrictMode);
+    // Pictures come over HTTPS only; anything else is not an address we load.
+    if (!url.isValid() || url.scheme() != u"https" || url.host().isEmpty())
+        return;
+    QNetworkAccessManager *network = kit::env().pictures.get();
+    if (!network)
+        return;
+    new PictureLoad(view, network, url, QNetworkRequest::PreferCache);
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+namespace kit {
+class ImageView;
+}
+
+// Limits on a remote picture: a longer body is cut off and a larger picture is not decoded.
+inline constexpr qint64 maximumPictureBytes = 10 * 1024 * 1024;
+inline constexpr int maximumPictureSide = 4096;
+// A downloaded picture fades in over this many seconds; one from the cache appears at once.
+inline constexpr double pictureFadeInSeconds = 0.3;
+
+// Shows the picture at the HTTPS address on the view: from the shared picture cache when it is
+// there, otherwise downloaded and faded in. Decoding runs off the main thread; only the assignment
+// runs on it. Every failure is silent: an empty or invalid address (no request at all), a transport
+// error, a status of 300 or more, or a body that is not a picture leave the view's image as it was
+// and nothing in the cache. A reply for a view that has gone away is dropped.
+void loadImage(kit::ImageView *view, const QString &fromURL);

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QLabel;
+
+// Puts the named image asset in front of the label's text: image, one space, then the former text,
+// in the label's own font and colour. Calling it again puts another image in front of that.
+void addImage(QLabel *label, const QString &imageName);
+
+// The text part of a label, without the images addImage put in front of it.
+[[nodiscard]] QString labelPlainText(const QLabel *label);
+// The images addImage put in front of the label's text, first one first.
+[[nodiscard]] QStringList labelImageNames(const QLabel *label);

@@ -1,0 +1,53 @@
+#include "PictureNetwork.h"
+
+#include "Files.h"
+#include "net/Tls.h"
+
+#include <QDir>
+#include <QNetworkAccessManager>
+#include <QNetworkDiskCache>
+#include <QNetworkRequest>
+
+namespace kit {
+namespace {
+
+// Stamps the TLS settings on every request and refuses anything but HTTPS.
+class PictureNetwork final : public QNetworkAccessManager {
+public:
+    explicit PictureNetwork(QSslConfiguration tls) : tls(std::move(tls)) {
+        setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+        setTransferTimeout(60'000);
+    }
+    Q_DISABLE_COPY_MOVE(PictureNetwork)
+
+protected:
+    QNetworkReply *createRequest(Operation op, const QNetworkRequest &original,
+                                 QIODevice *outgoingData) override {
+        QNetworkRequest request = original;
+        if (request.url().scheme() != u"https")
+            request.setUrl(QUrl()); // fails at once as an unsupported protocol
+        request.setSslConfiguration(tls);
+        return QNetworkAccessManager::createRequest(op, request, outgoingData);
+    }
+
+private:
+    QSslConfiguration tls;
+};
+
+} // namespace
+
+std::shared_ptr<QNetworkAccessManager> makePictureNetwork(const QString &cacheDirectory,
+                                                          const QString &extraCaFile,
+                                                          qint64 maximumCacheBytes) {
+    auto network = std::make_shared<PictureNetwork>(net::makeSslConfiguration(extraCaFile));
+    const QString folder = QDir(cacheDirectory).filePath(QStringLiteral("pictures"));
+    if (!cacheDirectory.isEmpty() && ensurePrivateDirectory(folder)) {
+        auto cache = new QNetworkDiskCache(network.get());
+        cache->setCacheDirectory(folder);
+        cache->setMaximumCacheSize(maximumCacheBytes);
+        network->setCache(cache);
+    }
+    return network;
+}
+
+} // namespace kit

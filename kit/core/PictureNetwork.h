@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+class QNetworkAccessManager;
+
+namespace kit {
+
+// The network access manager for remote pictures: HTTPS only, TLS verified against the system's
+// trust store plus the optional extra CA, redirects only to equally safe addresses, and a disk
+// cache shared by every picture request in the folder `cacheDirectory`/pictures (owner-only).
+// API requests never use it, so authenticated replies never reach the cache.
+[[nodiscard]] std::shared_ptr<QNetworkAccessManager>
+makePictureNetwork(const QString &cacheDirectory, const QString &extraCaFile,
+                   qint64 maximumCacheBytes = 64 * 1024 * 1024);
+
+} // namespace kit

@@ -1,0 +1,179 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en">
+<context>
+    <name></name>
+    <message id="str_login_error">
+        <source>We could not sign you in. Please check your e-mail and password.</source>
+        <translation>We could not sign you in. Please check your e-mail and password.</translation>
+    </message>
+    <message id="str_email_not_found">
+        <source>There is no account with this e-mail address.</source>
+        <translation>There is no account with this e-mail address.</translation>
+    </message>
+    <message id="str_invalid_password">
+        <source>The password is not correct.</source>
+        <translation>The password is not correct.</translation>
+    </message>
+    <message id="str_confirm_email_link">
+        <source>Please confirm your account with the link we sent to your e-mail.</source>
+        <translation>Please confirm your account with the link we sent to your e-mail.</translation>
+    </message>
+    <message id="str_email_already_exists">
+        <source>An account with this e-mail address already exists.</source>
+        <translation>An account with this e-mail address already exists.</translation>
+    </message>
+    <message id="str_category_invalid">
+        <source>This category is no longer available.</source>
+        <translation>This category is no longer available.</translation>
+    </message>
+    <message id="str_write_your_username">
+        <source>Please type your Orvane e-mail</source>
+        <translation>Please type your Orvane e-mail</translation>
+    </message>
+    <message id="str_error_password_length">
+        <source>The password must be 5 to 50 characters long</source>
+        <translation>The password must be 5 to 50 characters long</translation>
+    </message>
+    <message id="str_reset_success_message">
+        <source>Done! Please check your e-mail for the next step.</source>
+        <translation>Done! Please check your e-mail for the next step.</translation>
+    </message>
+    <message id="str_rating_applied_message">
+        <source>Thank you! Your rating has been saved.</source>
+        <translation>Thank you! Your rating has been saved.</translation>
+    </message>
+    <message id="str_rating_hate">
+        <source>Hated it</source>
+        <translation>Hated it</translation>
+    </message>
+    <message id="str_rating_disliked">
+        <source>Disliked it</source>
+        <translation>Disliked it</translation>
+    </message>
+    <message id="str_rating_its_okay">
+        <source>It's okay</source>
+        <translation>It's okay</translation>
+    </message>
+    <message id="str_rating_liked_it">
+        <source>Liked it</source>
+        <translation>Liked it</translation>
+    </message>
+    <message id="str_rating_loved_it">
+        <source>Loved it</source>
+        <translation>Loved it</translation>
+    </message>
+    <message id="str_error_title">
+        <source>Something went wrong</source>
+        <translation>Something went wrong</translation>
+    </message>
+    <message id="str_error_message">
+        <source>We could not reach Orvane. Please check your connection and try again.</source>
+        <translation>We could not reach Orvane. Please check your connection and try again.</translation>
+    </message>
+    <message id="str_retry">
+        <source>Try again</source>
+        <translation>Try again</translation>
+    </message>
+    <message id="str_tab_benefits">
+        <source>Benefits</source>
+        <translation>Benefits</translation>
+    </message>
+    <message id="str_tab_search">
+        <source>Search</source>
+        <translation>Search</translation>
+    </message>
+    <message id="str_tab_id_card">
+        <source>ID card</source>
+        <translation>ID card</translation>
+    </message>
+    <message id="str_tab_settings">
+        <source>Settings</source>
+        <translation>Settings</translation>
+    </message>
+    <message id="str_landing_title">
+        <source>Welcome to Orvane</source>
+        <translation>Welcome to Orvane</translation>
+    </message>
+    <message id="str_landing_subtitle">
+        <source>Discounts and offers for everyone at Orvane</source>
+        <translation>Discounts and offers for everyone at Orvane</translation>
+    </message>
+    <message id="str_login_as_employee">
+        <source>I am an employee</source>
+        <translation>I am an employee</translation>
+    </message>
+    <message id="str_login_as_visitor">
+        <source>I am a visitor</source>
+        <translation>I am a visitor</translation>
+    </message>
+    <message id="str_login_title">
+        <source>Sign in</source>
+        <translation>Sign in</translation>
+    </message>
+    <message id="str_email_placeholder">
+        <source>Company e-mail</source>
+        <translation>Company e-mail</translation>
+    </message>
+    <message id="str_password_placeholder">
+        <source>Password</source>
+        <translation>Password</translation>
+    </message>
+    <message id="str_confirm_password_placeholder">
+        <source>Repeat password</source>
+        <translation>Repeat password</translation>
+    </message>
+    <message id="str_login_button">
+        <source>Sign in</source>
+        <translation>Sign in</translation>
+    </message>
+    <message id="str_forgot_password">
+        <source>Forgot your password?</source>
+        <translation>Forgot your password?</translation>
+    </message>
+    <message id="str_create_account">
+        <source>Create an account</source>
+        <translation>Create an account</translation>
+    </message>
+    <message id="str_register_title">
+        <source>Create your account</source>
+        <translation>Create your account</translation>
+    </message>
+    <message id="str_register_button">
+        <source>Create account</source>
+        <translation>Create account</translation>
+    </message>
+    <message id="str_privacy_notice">
+        <source>Privacy notice</source>
+        <translation>Privacy notice</translation>
+    </message>
+    <message id="str_reset_title">
+        <source>Reset your password</source>
+        <translation>Reset your password</translation>
+    </message>
+    <message id="str_reset_subtitle">
+        <source>We will send you a link to set a new password.</source>
+        <translation>We will send you a link to set a new password.</translation>
+    </message>
+    <message id="str_reset_button">
+        <source>Send link</source>
+        <translation>Send link</translation>
+    </message>
+    <message id="str_new_password_title">
+        <source>Choose a new password</source>
+        <translation>Choose a new password</translation>
+    </message>
+    <message id="str_submit_button">
+        <source>Save password</source>
+        <translation>Save password</translation>
+    </message>
+    <message id="str_scanner_title">
+        <source>Scan your visitor code</source>
+        <translation>Scan your visitor code</translation>
+    </message>
+    <message id="str_search_placeholder">
+        <source>Search benefits</source>
+        <translation>Search benefits</translation>
+    </message>
+</context>
+</TS>
