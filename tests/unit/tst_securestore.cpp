@@ -1,0 +1,216 @@
+// The session secret in a real Secret Service (a private D-Bus session bus and gnome-keyring that
+// the test starts and stops itself), and the process-only fallback when none is reachable (run in
+// a child process of this binary, so that its environment is clean).
+#include "kit/core/KeychainSecureStore.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace std::chrono_literals;
+
+namespace {
+const char *childVariable = "ORVANE_SECURESTORE_CHILD";
+
+// The child: opens the store, keeps a secret, and tells what it reads back.
+int runChild(int argc, char **argv) {
+    QCoreApplication app(argc, argv);
+    auto store = kit::KeychainSecureStore::open({u"token"_qs}, 5s);
+    store->write(u"token"_qs, u"CHILD-SECRET"_qs);
+    store->flush();
+    const bool processOnly = dynamic_cast<kit::KeychainSecureStore *>(store.get()) == nullptr;
+    QTextStream(stdout) << "read=" << store->read(u"token"_qs).value_or(u"<none>"_qs)
+                        << " processOnly=" << processOnly << Qt::endl;
+    return 0;
+}
+
+QString busConfig(const QString &socketPath) {
+    // A session bus with no service directories: nothing is started behind the test's back.
+    return u"<busconfig><type>session</type><listen>unix:path="_qs + socketPath +
+           u"</listen><auth>EXTERNAL</auth><policy context=\"default\">"
+           u"<allow send_destination=\"*\" eavesdrop=\"true\"/><allow eavesdrop=\"true\"/>"
+           u"<allow own=\"*\"/></policy></busconfig>\n"_qs;
+}
+
+// Starts a private bus; returns its address, or an empty text.
+QString startBus(QProcess &daemon, const QString &folder) {
+    QFile config(folder + u"/bus.conf");
+    if (!config.open(QIODevice::WriteOnly))
+        return {};
+    config.write(busConfig(folder + u"/bus").toUtf8());
+    config.close();
+    daemon.setProcessChannelMode(QProcess::SeparateChannels);
+    daemon.start(u"dbus-daemon"_qs, {u"--config-file="_qs + config.fileName(), u"--nofork"_qs, u"--print-address=1"_qs});
+    if (!daemon.waitForStarted(5000))
+        return {};
+    QByteArray line;
+    QDeadlineTimer deadline(5000);
+    while (!line.contains('\n') && !deadline.hasExpired() && daemon.waitForReadyRead(100))
+        line += daemon.readAllStandardOutput();
+    return QString::fromUtf8(line).trimmed();
+}
+
+bool containsText(const QString &folder, const QByteArray &text) {
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile file(it.next());
+        if (file.open(QIODevice::ReadOnly) && file.readAll().contains(text))
+            return true;
+    }
+    return false;
+}
+} // namespace
+
+class SecureStoreTest final : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir folder;
+    QProcess bus;
+    QProcess keyring;
+
+    static std::shared_ptr<kit::SecureStore> openStore() {
+        auto store = kit::KeychainSecureStore::open({u"token"_qs, u"other"_qs}, 5s);
+        if (!dynamic_cast<kit::KeychainSecureStore *>(store.get()))
+            qWarning("the test keyring was not reachable");
+        return store;
+    }
+
+private slots:
+    void initTestCase() {
+        QStandardPaths::setTestModeEnabled(true);
+        QVERIFY(folder.isValid());
+        QDir(folder.path()).mkpath(u"home/data"_qs);
+        QDir(folder.path()).mkpath(u"run"_qs);
+        QFile::setPermissions(folder.filePath(u"run"_qs), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        const QString address = startBus(bus, folder.path());
+        QVERIFY2(!address.isEmpty(), "dbus-daemon did not start");
+        // Before the first QtKeychain or D-Bus use in this process.
+        qputenv("DBUS_SESSION_BUS_ADDRESS", address.toUtf8());
+
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(u"DBUS_SESSION_BUS_ADDRESS"_qs, address);
+        environment.insert(u"HOME"_qs, folder.filePath(u"home"_qs));
+        environment.insert(u"XDG_DATA_HOME"_qs, folder.filePath(u"home/data"_qs));
+        environment.insert(u"XDG_RUNTIME_DIR"_qs, folder.filePath(u"run"_qs));
+        keyring.setProcessEnvironment(environment);
+        keyring.start(u"gnome-keyring-daemon"_qs, {u"--unlock"_qs, u"--components=secrets"_qs, u"--foreground"_qs});
+        QVERIFY(keyring.waitForStarted(5000));
+        keyring.write("keyring-password");  // unlocks (and first creates) the login keyring
+        keyring.closeWriteChannel();
+        // Wait until the Secret Service is on the bus.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                QProcess ask;
+                ask.setProcessEnvironment(environment);
+                ask.start(u"dbus-send"_qs, {u"--session"_qs, u"--print-reply"_qs, u"--dest=org.freedesktop.DBus"_qs,
+                                            u"/org/freedesktop/DBus"_qs, u"org.freedesktop.DBus.NameHasOwner"_qs,
+                                            u"string:org.freedesktop.secrets"_qs});
+                ask.waitForFinished(2000);
+                return ask.readAllStandardOutput().contains("boolean true");
+            }(),
+            10000);
+    }
+
+    void cleanupTestCase() {
+        for (QProcess *process : {&keyring, &bus}) {
+            process->terminate();
+            if (!process->waitForFinished(3000)) {
+                process->kill();
+                process->waitForFinished(3000);
+            }
+        }
+    }
+
+    void aWrittenSecretOutlivesTheStore() {
+        {
+            auto store = openStore();
+            QVERIFY(dynamic_cast<kit::KeychainSecureStore *>(store.get()));
+            store->write(u"token"_qs, u"SESSION-T0KEN"_qs);
+            QCOMPARE(store->read(u"token"_qs), u"SESSION-T0KEN"_qs);  // at once, from memory
+            store->flush();
+        }
+        auto again = openStore();
+        QCOMPARE(again->read(u"token"_qs), u"SESSION-T0KEN"_qs);
+        QCOMPARE(again->read(u"other"_qs), std::nullopt);
+        // Kept by the keyring (encrypted), not in any file in plain text.
+        QVERIFY(!containsText(folder.path(), "SESSION-T0KEN"));
+        const QString appData = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+        QVERIFY(!QDir(appData).exists() || !containsText(appData, "SESSION-T0KEN"));
+        QVERIFY(QFile::exists(folder.filePath(u"home/data/keyrings/login.keyring"_qs)));
+    }
+
+    void removalMakesTheEntryAbsent() {
+        {
+            auto store = openStore();
+            store->write(u"token"_qs, u"to be removed"_qs);
+            store->remove(u"token"_qs);
+            QCOMPARE(store->read(u"token"_qs), std::nullopt);
+            store->flush();
+        }
+        QCOMPARE(openStore()->read(u"token"_qs), std::nullopt);
+    }
+
+    void anEmptySecretIsStillPresent() {
+        {
+            auto store = openStore();
+            store->write(u"token"_qs, QString());
+            store->flush();
+        }
+        const auto value = openStore()->read(u"token"_qs);
+        QVERIFY(value.has_value());
+        QCOMPARE(*value, QString());
+    }
+
+    void withoutASecretServiceTheSessionIsProcessOnly_data() {
+        QTest::addColumn<bool>("withBus");
+        QTest::newRow("no session bus") << false;
+        QTest::newRow("bus without secret service") << true;
+    }
+
+    void withoutASecretServiceTheSessionIsProcessOnly() {
+        QFETCH(bool, withBus);
+        QTemporaryDir childHome;
+        QProcess otherBus;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"DBUS_SESSION_BUS_ADDRESS", "DISPLAY", "WAYLAND_DISPLAY"})
+            environment.remove(QString::fromLatin1(name));
+        environment.insert(QString::fromLatin1(childVariable), u"1"_qs);
+        environment.insert(u"HOME"_qs, childHome.path());
+        environment.insert(u"XDG_DATA_HOME"_qs, childHome.path());
+        environment.insert(u"XDG_CONFIG_HOME"_qs, childHome.path());
+        environment.insert(u"XDG_RUNTIME_DIR"_qs, childHome.path());
+        QTemporaryDir busFolder;
+        if (withBus) {
+            const QString address = startBus(otherBus, busFolder.path());
+            QVERIFY(!address.isEmpty());
+            environment.insert(u"DBUS_SESSION_BUS_ADDRESS"_qs, address);
+        }
+        QProcess child;
+        child.setProcessEnvironment(environment);
+        child.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY(child.waitForFinished(20000));
+        otherBus.terminate();
+        otherBus.waitForFinished(3000);
+        QCOMPARE(child.exitCode(), 0);
+        const QString out = QString::fromUtf8(child.readAllStandardOutput());
+        const QStringList console = QString::fromUtf8(child.readAllStandardError()).split(u'\n', Qt::SkipEmptyParts);
+        QVERIFY2(out.contains(u"read=CHILD-SECRET processOnly=1"), qPrintable(out));
+        QCOMPARE(console.filter(u"this process only"_qs).size(), 1);
+        QVERIFY2(console.size() == 1, qPrintable(console.join(u'\n')));
+        QVERIFY(!containsText(childHome.path(), "CHILD-SECRET"));
+        QVERIFY(QDir(childHome.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
+    }
+};
+
+int main(int argc, char **argv) {
+    if (qEnvironmentVariableIsSet(childVariable))
+        return runChild(argc, argv);
+    QCoreApplication app(argc, argv);
+    SecureStoreTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_securestore.moc"
