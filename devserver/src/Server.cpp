@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <stdexcept>
+#include <sys/socket.h>
 #include <sys/stat.h>
 
 namespace devserver {
@@ -286,6 +287,12 @@ int Server::start()
     http_->set_read_timeout(10);
     http_->set_write_timeout(10);
     http_->set_payload_max_length(devBodyLimit);
+    // Without SO_REUSEPORT (which the library sets by default) a second server on a busy port
+    // fails to start instead of silently sharing the port with a stale one.
+    http_->set_socket_options([](socket_t sock) {
+        int yes = 1;
+        ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
 
     const auto handler = [this](const httplib::Request &req, httplib::Response &res) {
         dispatch(req, res);
