@@ -1,0 +1,13 @@
+#pragma once
+
+#include "CameraSource.h"
+
+namespace kit {
+
+// The device's default camera through Qt Multimedia; frames are read for QR codes as they come.
+class QtCameraSource final : public CameraSource {
+public:
+    [[nodiscard]] std::unique_ptr<CaptureSession> makeSession() override;
+};
+
+} // namespace kit
