@@ -38,7 +38,9 @@ CaptureSession::CaptureSession(QObject *parent) : QObject(parent) {}
 
 CaptureSession::~CaptureSession() = default;
 
-bool CaptureSession::canAddMetadataOutput() const { return !hasMetadataOutput(); }
+bool CaptureSession::canAddMetadataOutput() const {
+    return !hasMetadataOutput();
+}
 
 void CaptureSession::addMetadataOutput(CodesHandler handler) {
     onCodes = std::move(handler);
@@ -86,8 +88,9 @@ void CaptureSession::takeFramesFrom(QVideoSink *sink) {
         mailbox = std::make_shared<FrameMailbox>();
     // Direct: store on the sink's thread; queued: pick the newest up on ours. Wake-ups that find
     // the mailbox already emptied cost nothing.
-    connect(sink, &QVideoSink::videoFrameChanged, sink,
-            [box = mailbox](const QVideoFrame &frame) { box->put(frame); }, Qt::DirectConnection);
+    connect(
+        sink, &QVideoSink::videoFrameChanged, sink,
+        [box = mailbox](const QVideoFrame &frame) { box->put(frame); }, Qt::DirectConnection);
     connect(
         sink, &QVideoSink::videoFrameChanged, this,
         [this] {

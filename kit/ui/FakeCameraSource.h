@@ -14,9 +14,9 @@ namespace kit {
 class FakeCameraSource final : public CameraSource {
 public:
     // Read when a session is made.
-    bool hasDevice = true;     // false: hasVideoDevice() is false
-    bool inputFails = false;   // true: createInput() fails
-    bool refusesInput = false; // true: canAddInput() is false
+    bool hasDevice = true;      // false: hasVideoDevice() is false
+    bool inputFails = false;    // true: createInput() fails
+    bool refusesInput = false;  // true: canAddInput() is false
     bool refusesOutput = false; // true: canAddMetadataOutput() is false
 
     FakeCameraSource();

@@ -12,6 +12,7 @@ namespace kit {
 
 namespace {
 
+// A session on the file: a still picture re-delivered on the clock, or a looping video.
 class FileCaptureSession final : public CaptureSession {
 public:
     FileCaptureSession(QString path, FileCameraSource::Kind kind)

@@ -15,7 +15,9 @@ QrDecoder::QrDecoder(QObject *parent) : QObject(parent) {
     worker.setObjectName(QStringLiteral("QrDecoder"));
 }
 
-QrDecoder::~QrDecoder() { worker.waitForDone(); }
+QrDecoder::~QrDecoder() {
+    worker.waitForDone();
+}
 
 bool QrDecoder::submit(const QImage &frame) {
     if (busy)
@@ -26,7 +28,8 @@ bool QrDecoder::submit(const QImage &frame) {
     // is gone by the time it would be handled is dropped with the decoder's posted events.
     worker.start([this, frame] {
         const QStringList codes = decode(frame);
-        QMetaObject::invokeMethod(this, [this, codes] { finish(codes); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, codes] { finish(codes); }, Qt::QueuedConnection);
     });
     return true;
 }

@@ -28,6 +28,7 @@ public:
             return false;
         if (!camera) {
             camera = std::make_unique<QCamera>(device);
+            // Set when the platform has no camera back end or cannot open this device.
             if (camera->error() != QCamera::NoError) {
                 camera.reset();
                 return false;
@@ -36,9 +37,7 @@ public:
         return true;
     }
 
-    [[nodiscard]] bool canAddInput() const override {
-        return camera && !inputAdded && camera->isAvailable();
-    }
+    [[nodiscard]] bool canAddInput() const override { return camera && !inputAdded; }
 
     void addInput() override {
         if (!canAddInput())

@@ -67,9 +67,9 @@ QImage sideBySide(const QList<QImage> &parts) {
 }
 
 QImage otherBarcodes() {
-    return sideBySide({barcode(ZXing::BarcodeFormat::Code128, visitorCode, QSize(400, 120)),
-                       barcode(ZXing::BarcodeFormat::EAN13, QStringLiteral("400638133393"),
-                               QSize(300, 120))});
+    return sideBySide(
+        {barcode(ZXing::BarcodeFormat::Code128, visitorCode, QSize(400, 120)),
+         barcode(ZXing::BarcodeFormat::EAN13, QStringLiteral("400638133393"), QSize(300, 120))});
 }
 
 QImage noise(QSize size) {
@@ -151,9 +151,8 @@ void CameraTest::decoderReadsQrCodesOnly_data() {
         << QStringList{visitorCode};
     QTest::newRow("qr among other barcodes")
         << sideBySide({otherBarcodes(), qrCode(visitorCode)}) << QStringList{visitorCode};
-    QTest::newRow("two qr codes")
-        << sideBySide({qrCode(u"first"_qs), qrCode(u"second"_qs)})
-        << QStringList{u"first"_qs, u"second"_qs};
+    QTest::newRow("two qr codes") << sideBySide({qrCode(u"first"_qs), qrCode(u"second"_qs)})
+                                  << QStringList{u"first"_qs, u"second"_qs};
     QTest::newRow("code 128 and ean-13") << otherBarcodes() << QStringList{};
     QTest::newRow("noise") << noise(QSize(640, 480)) << QStringList{};
     QTest::newRow("null image") << QImage() << QStringList{};
