@@ -1,0 +1,79 @@
+#include "Window.h"
+
+#include "ViewController.h"
+
+namespace kit {
+
+namespace {
+QPointer<Window> &currentKeyWindow() {
+    static QPointer<Window> key;
+    return key;
+}
+} // namespace
+
+Window::Window(QWidget *parent) : QWidget(parent) {
+    resize(phoneSize);
+    setMinimumSize(320, 480);
+    setAutoFillBackground(true);
+}
+
+Window::~Window() {
+    if (root && root->parent() == this)
+        delete root.data();
+}
+
+void Window::setRootViewController(ViewController *controller) {
+    if (root == controller)
+        return;
+    ViewController *old = root;
+    const bool onScreen = isVisible();
+    if (old && onScreen)
+        old->beginAppearanceTransition(false, false);
+    root = controller;
+    if (controller) {
+        controller->removeFromParentViewController();
+        controller->setParent(this);
+        QWidget *v = controller->view();
+        v->setParent(this);
+        v->setGeometry(rect());
+        v->show();
+        v->lower();
+        if (onScreen)
+            controller->beginAppearanceTransition(true, false);
+    }
+    if (old) {
+        if (onScreen)
+            old->endAppearanceTransition();
+        old->deleteLater();
+    }
+    if (controller && onScreen)
+        controller->endAppearanceTransition();
+}
+
+void Window::makeKeyAndVisible() {
+    currentKeyWindow() = this;
+    const bool wasVisible = isVisible();
+    if (root && !wasVisible)
+        root->beginAppearanceTransition(true, false);
+    show();
+    raise();
+    activateWindow();
+    if (root && !wasVisible)
+        root->endAppearanceTransition();
+}
+
+Window *Window::keyWindow() { return currentKeyWindow(); }
+
+void Window::setOverrideUserInterfaceStyle(InterfaceStyle style) {
+    setInterfaceStyleOverride(this, style);
+}
+
+InterfaceStyle Window::overrideUserInterfaceStyle() const { return interfaceStyleOverride(this); }
+
+void Window::resizeEvent(QResizeEvent *event) {
+    if (root && root->isViewLoaded())
+        root->view()->setGeometry(rect());
+    QWidget::resizeEvent(event);
+}
+
+} // namespace kit
