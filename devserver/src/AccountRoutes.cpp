@@ -13,14 +13,12 @@ constexpr std::int64_t activationKeyLifetimeMs = 7LL * 24 * 3600 * 1000;
 constexpr std::int64_t resetKeyLifetimeMs = 24LL * 3600 * 1000;
 
 // Length in Unicode characters (code points), so "ččččč" is five characters, not ten bytes.
-bool passwordLengthAcceptable(const QString &password)
-{
+bool passwordLengthAcceptable(const QString &password) {
     const auto length = password.toUcs4().size();
     return length >= 5 && length <= 50;
 }
 
-bool isCompanyAddress(const std::string &normalisedEmail, const std::string &domain)
-{
+bool isCompanyAddress(const std::string &normalisedEmail, const std::string &domain) {
     static const QRegularExpression shape(QStringLiteral("^[^@\\s]+@([^@\\s]+)$"));
     const auto match = shape.match(fromUtf8(normalisedEmail));
     return match.hasMatch() && toUtf8(match.captured(1)) == domain;
@@ -28,8 +26,7 @@ bool isCompanyAddress(const std::string &normalisedEmail, const std::string &dom
 
 } // namespace
 
-void Server::registerAccount(Context &ctx)
-{
+void Server::registerAccount(Context &ctx) {
     const auto body = jsonObjectBody(ctx.req);
     const auto email = body ? textMember(*body, "email") : std::nullopt;
     const auto password = body ? textMember(*body, "password") : std::nullopt;
@@ -62,8 +59,7 @@ void Server::registerAccount(Context &ctx)
     sendJson(ctx.res, 200, QJsonObject{});
 }
 
-void Server::authenticate(Context &ctx)
-{
+void Server::authenticate(Context &ctx) {
     const auto body = jsonObjectBody(ctx.req);
     const auto username = body ? textMember(*body, "username") : std::nullopt;
     const auto password = body ? textMember(*body, "password") : std::nullopt;
@@ -92,8 +88,7 @@ void Server::authenticate(Context &ctx)
     sendJson(ctx.res, 200, QJsonObject{{QStringLiteral("id_token"), fromUtf8(token)}});
 }
 
-void Server::resetPasswordInit(Context &ctx)
-{
+void Server::resetPasswordInit(Context &ctx) {
     const auto body = jsonObjectBody(ctx.req);
     const auto email = body ? textMember(*body, "email") : std::nullopt;
     if (!email) {
@@ -117,8 +112,7 @@ void Server::resetPasswordInit(Context &ctx)
     sendJson(ctx.res, 200, QJsonObject{});
 }
 
-void Server::resetPasswordFinish(Context &ctx)
-{
+void Server::resetPasswordFinish(Context &ctx) {
     const auto body = jsonObjectBody(ctx.req);
     const auto key = body ? textMember(*body, "key") : std::nullopt;
     const auto password = body ? textMember(*body, "newPassword") : std::nullopt;
@@ -131,9 +125,9 @@ void Server::resetPasswordFinish(Context &ctx)
         sendError(ctx.res, 400, "errInvalidPassword");
         return;
     }
-    const auto userId = key->isEmpty() ? std::nullopt
-                                       : db_->consumeKey("reset", crypto::sha256Hex(toUtf8(*key)),
-                                                         nowMs());
+    const auto userId = key->isEmpty()
+                            ? std::nullopt
+                            : db_->consumeKey("reset", crypto::sha256Hex(toUtf8(*key)), nowMs());
     if (!userId) {
         sendError(ctx.res, 400, "errInvalidKey");
         return;
@@ -146,8 +140,7 @@ void Server::resetPasswordFinish(Context &ctx)
     sendJson(ctx.res, 200, QJsonObject{});
 }
 
-void Server::loginAsGuest(Context &ctx)
-{
+void Server::loginAsGuest(Context &ctx) {
     const auto visitor = db_->visitorCodeId(ctx.params.at(0));
     if (!visitor) {
         sendError(ctx.res, 404, "errInvalidCode");
@@ -157,8 +150,7 @@ void Server::loginAsGuest(Context &ctx)
     sendJson(ctx.res, 200, QJsonObject{{QStringLiteral("id_token"), fromUtf8(token)}});
 }
 
-void Server::setPushToken(Context &ctx)
-{
+void Server::setPushToken(Context &ctx) {
     const std::string &deviceToken = ctx.params.at(0);
     if (deviceToken.empty() || deviceToken.size() > 4096) {
         sendError(ctx.res, 400, "errBadRequest");
@@ -168,8 +160,7 @@ void Server::setPushToken(Context &ctx)
     sendJson(ctx.res, 200, QJsonObject{});
 }
 
-void Server::deletePushToken(Context &ctx)
-{
+void Server::deletePushToken(Context &ctx) {
     db_->removeDeviceTokens(*ctx.principal);
     sendJson(ctx.res, 200, QJsonObject{});
 }

@@ -9,8 +9,7 @@ namespace devserver {
 namespace {
 
 // Decimal ids as they appear in paths and queries: digits only, no sign, no spaces.
-std::optional<std::int64_t> parseId(const std::string &text)
-{
+std::optional<std::int64_t> parseId(const std::string &text) {
     if (text.empty() || text.size() > 15) {
         return std::nullopt;
     }
@@ -24,28 +23,24 @@ std::optional<std::int64_t> parseId(const std::string &text)
     return value;
 }
 
-void putText(QJsonObject &object, const char *name, const Text &value)
-{
+void putText(QJsonObject &object, const char *name, const Text &value) {
     if (value) {
         object.insert(QLatin1String(name), fromUtf8(*value));
     }
 }
 
 // Case-insensitive matching that also treats composed and decomposed letters alike.
-QString foldForSearch(const QString &text)
-{
+QString foldForSearch(const QString &text) {
     return text.normalized(QString::NormalizationForm_C).toCaseFolded();
 }
 
-bool containsFolded(const Text &field, const QString &foldedKeyword)
-{
+bool containsFolded(const Text &field, const QString &foldedKeyword) {
     return field && foldForSearch(fromUtf8(*field)).contains(foldedKeyword);
 }
 
 } // namespace
 
-QJsonObject Server::categoryJson(const CategoryRecord &c) const
-{
+QJsonObject Server::categoryJson(const CategoryRecord &c) const {
     QJsonObject o{{QStringLiteral("id"), static_cast<qint64>(c.id)},
                   {QStringLiteral("name"), fromUtf8(c.name)},
                   {QStringLiteral("benefits"), static_cast<qint64>(c.benefitCount)}};
@@ -60,8 +55,7 @@ QJsonObject Server::categoryJson(const CategoryRecord &c) const
 }
 
 QJsonObject Server::benefitJson(const BenefitRecord &b,
-                                const std::vector<CategoryRecord> &categories) const
-{
+                                const std::vector<CategoryRecord> &categories) const {
     QJsonObject o{{QStringLiteral("id"), static_cast<qint64>(b.id)},
                   {QStringLiteral("title"), fromUtf8(b.title)},
                   {QStringLiteral("multipleAddress"), b.locations.size() > 1}};
@@ -118,8 +112,7 @@ QJsonObject Server::benefitJson(const BenefitRecord &b,
     return o;
 }
 
-void Server::sendBenefits(Context &ctx, const std::vector<BenefitRecord> &benefits)
-{
+void Server::sendBenefits(Context &ctx, const std::vector<BenefitRecord> &benefits) {
     const auto categories = db_->categories();
     QJsonArray data;
     for (const auto &b : benefits) {
@@ -128,8 +121,7 @@ void Server::sendBenefits(Context &ctx, const std::vector<BenefitRecord> &benefi
     sendJson(ctx.res, 200, QJsonObject{{QStringLiteral("data"), data}});
 }
 
-void Server::getCategories(Context &ctx)
-{
+void Server::getCategories(Context &ctx) {
     QJsonArray data;
     for (const auto &c : db_->categories()) {
         data.append(categoryJson(c));
@@ -137,8 +129,7 @@ void Server::getCategories(Context &ctx)
     sendJson(ctx.res, 200, QJsonObject{{QStringLiteral("data"), data}});
 }
 
-void Server::getBenefits(Context &ctx)
-{
+void Server::getBenefits(Context &ctx) {
     if (!ctx.req.has_param("category")) {
         sendBenefits(ctx, db_->benefits());
         return;
@@ -151,8 +142,7 @@ void Server::getBenefits(Context &ctx)
     sendBenefits(ctx, db_->benefits(*category));
 }
 
-void Server::getBenefit(Context &ctx)
-{
+void Server::getBenefit(Context &ctx) {
     const auto id = parseId(ctx.params.at(0));
     const auto benefit = id ? db_->benefit(*id) : std::nullopt;
     if (!benefit) {
@@ -162,17 +152,15 @@ void Server::getBenefit(Context &ctx)
     sendJson(ctx.res, 200, benefitJson(*benefit, db_->categories()));
 }
 
-void Server::search(Context &ctx)
-{
+void Server::search(Context &ctx) {
     // The path segment was percent-decoded exactly once by the router.
     const QString keyword = foldForSearch(fromUtf8(ctx.params.at(0)).trimmed());
     std::vector<BenefitRecord> found;
     if (!keyword.isEmpty()) {
         for (auto &b : db_->benefits()) {
-            bool hit = containsFolded(b.title, keyword) ||
-                       containsFolded(b.descriptionShort, keyword) ||
-                       containsFolded(b.descriptionLong, keyword) ||
-                       containsFolded(b.discount, keyword);
+            bool hit =
+                containsFolded(b.title, keyword) || containsFolded(b.descriptionShort, keyword) ||
+                containsFolded(b.descriptionLong, keyword) || containsFolded(b.discount, keyword);
             for (const auto &l : b.locations) {
                 hit = hit || containsFolded(l.address, keyword);
             }
@@ -184,8 +172,7 @@ void Server::search(Context &ctx)
     sendBenefits(ctx, found);
 }
 
-void Server::rateBenefit(Context &ctx)
-{
+void Server::rateBenefit(Context &ctx) {
     if (ctx.principal->kind != Principal::Kind::User) {
         sendError(ctx.res, 403, "errForbidden");
         return;
@@ -209,8 +196,7 @@ void Server::rateBenefit(Context &ctx)
     sendJson(ctx.res, 200, reply);
 }
 
-void Server::contactUs(Context &ctx)
-{
+void Server::contactUs(Context &ctx) {
     const auto body = jsonObjectBody(ctx.req);
     const auto appVersion = body ? textMember(*body, "appVersion") : std::nullopt;
     const auto message = body ? textMember(*body, "message") : std::nullopt;
@@ -222,8 +208,7 @@ void Server::contactUs(Context &ctx)
     sendJson(ctx.res, 200, QJsonObject{});
 }
 
-void Server::suggestBenefit(Context &ctx)
-{
+void Server::suggestBenefit(Context &ctx) {
     const auto body = jsonObjectBody(ctx.req);
     const auto suggestion = body ? textMember(*body, "benefitSuggestion") : std::nullopt;
     if (!suggestion) {

@@ -22,22 +22,19 @@ using Key = std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)>;
 using Cert = std::unique_ptr<X509, decltype(&X509_free)>;
 using Bio = std::unique_ptr<BIO, decltype(&BIO_free)>;
 
-[[noreturn]] void fail(const std::string &what)
-{
+[[noreturn]] void fail(const std::string &what) {
     char reason[256] = "";
     ERR_error_string_n(ERR_get_error(), reason, sizeof reason);
     throw std::runtime_error(what + ": " + reason);
 }
 
-std::string bioText(BIO *bio)
-{
+std::string bioText(BIO *bio) {
     char *data = nullptr;
     const long length = BIO_get_mem_data(bio, &data);
     return std::string(data, static_cast<std::size_t>(length));
 }
 
-std::string pem(X509 *cert)
-{
+std::string pem(X509 *cert) {
     Bio bio(BIO_new(BIO_s_mem()), BIO_free);
     if (!PEM_write_bio_X509(bio.get(), cert)) {
         fail("cannot encode certificate");
@@ -45,8 +42,7 @@ std::string pem(X509 *cert)
     return bioText(bio.get());
 }
 
-std::string pem(EVP_PKEY *key)
-{
+std::string pem(EVP_PKEY *key) {
     Bio bio(BIO_new(BIO_s_mem()), BIO_free);
     if (!PEM_write_bio_PrivateKey(bio.get(), key, nullptr, nullptr, 0, nullptr, nullptr)) {
         fail("cannot encode key");
@@ -54,22 +50,18 @@ std::string pem(EVP_PKEY *key)
     return bioText(bio.get());
 }
 
-Cert readCert(const std::filesystem::path &path)
-{
+Cert readCert(const std::filesystem::path &path) {
     Bio bio(BIO_new_file(path.c_str(), "r"), BIO_free);
-    return Cert(bio ? PEM_read_bio_X509(bio.get(), nullptr, nullptr, nullptr) : nullptr,
-                X509_free);
+    return Cert(bio ? PEM_read_bio_X509(bio.get(), nullptr, nullptr, nullptr) : nullptr, X509_free);
 }
 
-Key readKey(const std::filesystem::path &path)
-{
+Key readKey(const std::filesystem::path &path) {
     Bio bio(BIO_new_file(path.c_str(), "r"), BIO_free);
     return Key(bio ? PEM_read_bio_PrivateKey(bio.get(), nullptr, nullptr, nullptr) : nullptr,
                EVP_PKEY_free);
 }
 
-Key newKey()
-{
+Key newKey() {
     Key key(EVP_EC_gen("P-256"), EVP_PKEY_free);
     if (!key) {
         fail("cannot generate key");
@@ -77,8 +69,7 @@ Key newKey()
     return key;
 }
 
-void addExtension(X509 *cert, X509 *issuer, int nid, const char *value)
-{
+void addExtension(X509 *cert, X509 *issuer, int nid, const char *value) {
     X509V3_CTX ctx;
     X509V3_set_ctx_nodb(&ctx);
     X509V3_set_ctx(&ctx, issuer, cert, nullptr, nullptr, 0);
@@ -89,8 +80,7 @@ void addExtension(X509 *cert, X509 *issuer, int nid, const char *value)
     X509_EXTENSION_free(ext);
 }
 
-Cert newCertificate(EVP_PKEY *key, const char *commonName, long validDays)
-{
+Cert newCertificate(EVP_PKEY *key, const char *commonName, long validDays) {
     Cert cert(X509_new(), X509_free);
     X509_set_version(cert.get(), 2);
     // Random serials: a regenerated certificate must never repeat an earlier serial.
@@ -113,8 +103,7 @@ Cert newCertificate(EVP_PKEY *key, const char *commonName, long validDays)
     return cert;
 }
 
-bool serverCertificateUsable(X509 *cert, EVP_PKEY *key, EVP_PKEY *caKey)
-{
+bool serverCertificateUsable(X509 *cert, EVP_PKEY *key, EVP_PKEY *caKey) {
     if (!cert || !key || X509_verify(cert, caKey) != 1 || X509_check_private_key(cert, key) != 1) {
         return false;
     }
@@ -124,8 +113,7 @@ bool serverCertificateUsable(X509 *cert, EVP_PKEY *key, EVP_PKEY *caKey)
 
 } // namespace
 
-TlsFiles ensureCertificates(const std::filesystem::path &dataDir)
-{
+TlsFiles ensureCertificates(const std::filesystem::path &dataDir) {
     TlsFiles files{dataDir / "ca.pem", dataDir / "server.pem", dataDir / "server-key.pem"};
     const auto caKeyPath = dataDir / "ca-key.pem";
 

@@ -10,8 +10,7 @@
 
 namespace devserver::crypto {
 
-std::string randomBytes(std::size_t count)
-{
+std::string randomBytes(std::size_t count) {
     std::string out(count, '\0');
     if (RAND_bytes(reinterpret_cast<unsigned char *>(out.data()), static_cast<int>(count)) != 1) {
         std::fputs("fatal: no random bytes available\n", stderr);
@@ -20,8 +19,7 @@ std::string randomBytes(std::size_t count)
     return out;
 }
 
-std::string base64Url(std::string_view bytes)
-{
+std::string base64Url(std::string_view bytes) {
     static constexpr char alphabet[] =
         "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
     std::string out;
@@ -48,10 +46,11 @@ std::string base64Url(std::string_view bytes)
     return out;
 }
 
-std::string randomToken() { return base64Url(randomBytes(32)); }
+std::string randomToken() {
+    return base64Url(randomBytes(32));
+}
 
-std::string hex(std::string_view bytes)
-{
+std::string hex(std::string_view bytes) {
     static constexpr char digits[] = "0123456789abcdef";
     std::string out;
     out.reserve(bytes.size() * 2);
@@ -63,8 +62,7 @@ std::string hex(std::string_view bytes)
     return out;
 }
 
-std::string sha256Hex(std::string_view data)
-{
+std::string sha256Hex(std::string_view data) {
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
     EVP_Digest(data.data(), data.size(), digest, &length, EVP_sha256(), nullptr);
@@ -73,8 +71,7 @@ std::string sha256Hex(std::string_view data)
 
 namespace {
 
-std::string pbkdf2(std::string_view password, std::string_view salt, int iterations)
-{
+std::string pbkdf2(std::string_view password, std::string_view salt, int iterations) {
     std::string out(32, '\0');
     PKCS5_PBKDF2_HMAC(password.data(), static_cast<int>(password.size()),
                       reinterpret_cast<const unsigned char *>(salt.data()),
@@ -83,8 +80,7 @@ std::string pbkdf2(std::string_view password, std::string_view salt, int iterati
     return out;
 }
 
-std::vector<std::string_view> split(std::string_view text, char separator)
-{
+std::vector<std::string_view> split(std::string_view text, char separator) {
     std::vector<std::string_view> parts;
     std::size_t start = 0;
     for (std::size_t pos; (pos = text.find(separator, start)) != std::string_view::npos;
@@ -97,15 +93,13 @@ std::vector<std::string_view> split(std::string_view text, char separator)
 
 } // namespace
 
-std::string hashPassword(std::string_view password, int iterations)
-{
+std::string hashPassword(std::string_view password, int iterations) {
     const std::string salt = randomBytes(16);
     return "pbkdf2-sha256$" + std::to_string(iterations) + "$" + hex(salt) + "$" +
            hex(pbkdf2(password, salt, iterations));
 }
 
-bool verifyPassword(std::string_view password, std::string_view stored)
-{
+bool verifyPassword(std::string_view password, std::string_view stored) {
     const auto parts = split(stored, '$');
     if (parts.size() != 4 || parts[0] != "pbkdf2-sha256" || parts[2].size() % 2 != 0) {
         return false;
@@ -121,8 +115,7 @@ bool verifyPassword(std::string_view password, std::string_view stored)
     return constantTimeEquals(hex(pbkdf2(password, salt, iterations)), parts[3]);
 }
 
-bool constantTimeEquals(std::string_view a, std::string_view b)
-{
+bool constantTimeEquals(std::string_view a, std::string_view b) {
     return a.size() == b.size() && CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
 }
 

@@ -12,8 +12,7 @@ namespace {
 // One prepared statement; binds by position starting at 1.
 class Stmt {
 public:
-    Stmt(sqlite3 *db, const char *sql) : db_(db)
-    {
+    Stmt(sqlite3 *db, const char *sql) : db_(db) {
         if (sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) != SQLITE_OK) {
             throw std::runtime_error(std::string("sql prepare: ") + sqlite3_errmsg(db));
         }
@@ -22,37 +21,32 @@ public:
     Stmt(const Stmt &) = delete;
     Stmt &operator=(const Stmt &) = delete;
 
-    Stmt &bind(std::int64_t value)
-    {
+    Stmt &bind(std::int64_t value) {
         sqlite3_bind_int64(stmt_, ++index_, value);
         return *this;
     }
     Stmt &bind(int value) { return bind(static_cast<std::int64_t>(value)); }
     Stmt &bind(bool value) { return bind(static_cast<std::int64_t>(value ? 1 : 0)); }
-    Stmt &bind(const std::string &value)
-    {
+    Stmt &bind(const std::string &value) {
         sqlite3_bind_text(stmt_, ++index_, value.data(), static_cast<int>(value.size()),
                           SQLITE_TRANSIENT);
         return *this;
     }
     Stmt &bind(const Text &value) { return value ? bind(*value) : bindNull(); }
-    Stmt &bind(std::optional<double> value)
-    {
+    Stmt &bind(std::optional<double> value) {
         if (!value) {
             return bindNull();
         }
         sqlite3_bind_double(stmt_, ++index_, *value);
         return *this;
     }
-    Stmt &bindNull()
-    {
+    Stmt &bindNull() {
         sqlite3_bind_null(stmt_, ++index_);
         return *this;
     }
 
     // True while a row is available.
-    bool step()
-    {
+    bool step() {
         const int rc = sqlite3_step(stmt_);
         if (rc == SQLITE_ROW) {
             return true;
@@ -63,8 +57,7 @@ public:
         throw std::runtime_error(std::string("sql step: ") + sqlite3_errmsg(db_));
     }
     // For statements that may violate a constraint: false instead of an exception.
-    bool stepAllowingConflict()
-    {
+    bool stepAllowingConflict() {
         const int rc = sqlite3_step(stmt_);
         if (rc == SQLITE_CONSTRAINT) {
             return false;
@@ -78,16 +71,14 @@ public:
     std::int64_t integer(int column) { return sqlite3_column_int64(stmt_, column); }
     double real(int column) { return sqlite3_column_double(stmt_, column); }
     bool isNull(int column) { return sqlite3_column_type(stmt_, column) == SQLITE_NULL; }
-    std::string text(int column)
-    {
+    std::string text(int column) {
         const auto *data = sqlite3_column_text(stmt_, column);
         return data ? std::string(reinterpret_cast<const char *>(data),
                                   static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column)))
                     : std::string();
     }
     Text optText(int column) { return isNull(column) ? Text() : Text(text(column)); }
-    std::optional<double> optReal(int column)
-    {
+    std::optional<double> optReal(int column) {
         return isNull(column) ? std::optional<double>() : std::optional<double>(real(column));
     }
 
@@ -148,8 +139,7 @@ CREATE TABLE analytics (
 
 } // namespace
 
-Database::Database(const std::filesystem::path &file)
-{
+Database::Database(const std::filesystem::path &file) {
     created_ = !std::filesystem::exists(file);
     if (sqlite3_open_v2(file.c_str(), &db_,
                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
@@ -166,10 +156,11 @@ Database::Database(const std::filesystem::path &file)
     }
 }
 
-Database::~Database() { sqlite3_close(db_); }
+Database::~Database() {
+    sqlite3_close(db_);
+}
 
-void Database::exec(const char *sql)
-{
+void Database::exec(const char *sql) {
     char *error = nullptr;
     if (sqlite3_exec(db_, sql, nullptr, nullptr, &error) != SQLITE_OK) {
         const std::string message = error ? error : "unknown error";
@@ -178,30 +169,29 @@ void Database::exec(const char *sql)
     }
 }
 
-void Database::createSchema()
-{
+void Database::createSchema() {
     std::lock_guard lock(mutex_);
     exec("BEGIN");
     exec(schema);
     exec("COMMIT");
 }
 
-void Database::setSetting(const std::string &key, const std::string &value)
-{
+void Database::setSetting(const std::string &key, const std::string &value) {
     std::lock_guard lock(mutex_);
-    Stmt(db_, "INSERT OR REPLACE INTO settings(key, value) VALUES (?, ?)").bind(key).bind(value).step();
+    Stmt(db_, "INSERT OR REPLACE INTO settings(key, value) VALUES (?, ?)")
+        .bind(key)
+        .bind(value)
+        .step();
 }
 
-std::optional<std::string> Database::setting(const std::string &key)
-{
+std::optional<std::string> Database::setting(const std::string &key) {
     std::lock_guard lock(mutex_);
     Stmt s(db_, "SELECT value FROM settings WHERE key = ?");
     s.bind(key);
     return s.step() ? std::optional<std::string>(s.text(0)) : std::nullopt;
 }
 
-void Database::insertCategory(const CategoryRecord &c, int position)
-{
+void Database::insertCategory(const CategoryRecord &c, int position) {
     std::lock_guard lock(mutex_);
     Stmt(db_, "INSERT INTO categories(id, position, name, thumbnail, header_image, header_text) "
               "VALUES (?, ?, ?, ?, ?, ?)")
@@ -214,8 +204,7 @@ void Database::insertCategory(const CategoryRecord &c, int position)
         .step();
 }
 
-void Database::insertBenefit(const BenefitRecord &b)
-{
+void Database::insertBenefit(const BenefitRecord &b) {
     std::lock_guard lock(mutex_);
     Stmt(db_, "INSERT INTO benefits(id, title, website, description_short, description_long, "
               "provider, discount, from_date, to_date, benefit_status, details, thumbnail, "
@@ -254,14 +243,18 @@ void Database::insertBenefit(const BenefitRecord &b)
         } else {
             s.bindNull();
         }
-        s.bind(b.id).bind(position++).bind(l.address).bind(l.lat).bind(l.lng).bind(l.email).bind(
-            l.phone);
+        s.bind(b.id)
+            .bind(position++)
+            .bind(l.address)
+            .bind(l.lat)
+            .bind(l.lng)
+            .bind(l.email)
+            .bind(l.phone);
         s.step();
     }
 }
 
-bool Database::hasBenefit(std::int64_t id)
-{
+bool Database::hasBenefit(std::int64_t id) {
     std::lock_guard lock(mutex_);
     Stmt s(db_, "SELECT 1 FROM benefits WHERE id = ?");
     s.bind(id);
@@ -269,8 +262,7 @@ bool Database::hasBenefit(std::int64_t id)
 }
 
 void Database::insertUser(const std::string &email, const std::string &login,
-                          const std::string &passwordHash, bool active)
-{
+                          const std::string &passwordHash, bool active) {
     std::lock_guard lock(mutex_);
     Stmt(db_, "INSERT INTO users(email, login, password_hash, active) VALUES (?, ?, ?, ?)")
         .bind(email)
@@ -280,14 +272,12 @@ void Database::insertUser(const std::string &email, const std::string &login,
         .step();
 }
 
-void Database::insertVisitorCode(const std::string &code, const std::string &label)
-{
+void Database::insertVisitorCode(const std::string &code, const std::string &label) {
     std::lock_guard lock(mutex_);
     Stmt(db_, "INSERT INTO visitor_codes(code, label) VALUES (?, ?)").bind(code).bind(label).step();
 }
 
-std::optional<UserRecord> Database::userByEmail(const std::string &normalisedEmail)
-{
+std::optional<UserRecord> Database::userByEmail(const std::string &normalisedEmail) {
     std::lock_guard lock(mutex_);
     Stmt s(db_, "SELECT id, email, password_hash, active FROM users WHERE email = ?");
     s.bind(normalisedEmail);
@@ -298,29 +288,28 @@ std::optional<UserRecord> Database::userByEmail(const std::string &normalisedEma
 }
 
 bool Database::createUser(const std::string &normalisedEmail, const std::string &login,
-                          const std::string &passwordHash)
-{
+                          const std::string &passwordHash) {
     std::lock_guard lock(mutex_);
     Stmt s(db_, "INSERT INTO users(email, login, password_hash, active) VALUES (?, ?, ?, 0)");
     s.bind(normalisedEmail).bind(login).bind(passwordHash);
     return s.stepAllowingConflict();
 }
 
-void Database::setPassword(std::int64_t userId, const std::string &passwordHash)
-{
+void Database::setPassword(std::int64_t userId, const std::string &passwordHash) {
     std::lock_guard lock(mutex_);
-    Stmt(db_, "UPDATE users SET password_hash = ? WHERE id = ?").bind(passwordHash).bind(userId).step();
+    Stmt(db_, "UPDATE users SET password_hash = ? WHERE id = ?")
+        .bind(passwordHash)
+        .bind(userId)
+        .step();
 }
 
-void Database::activate(std::int64_t userId)
-{
+void Database::activate(std::int64_t userId) {
     std::lock_guard lock(mutex_);
     Stmt(db_, "UPDATE users SET active = 1 WHERE id = ?").bind(userId).step();
 }
 
 void Database::addKey(const std::string &kind, const std::string &keyHash, std::int64_t userId,
-                      std::int64_t expiresMs)
-{
+                      std::int64_t expiresMs) {
     std::lock_guard lock(mutex_);
     Stmt(db_, "INSERT INTO one_time_keys(key_hash, kind, user_id, expires_ms) VALUES (?, ?, ?, ?)")
         .bind(keyHash)
@@ -331,8 +320,7 @@ void Database::addKey(const std::string &kind, const std::string &keyHash, std::
 }
 
 std::optional<std::int64_t> Database::consumeKey(const std::string &kind,
-                                                 const std::string &keyHash, std::int64_t nowMs)
-{
+                                                 const std::string &keyHash, std::int64_t nowMs) {
     std::lock_guard lock(mutex_);
     Stmt s(db_, "UPDATE one_time_keys SET used = 1 WHERE key_hash = ? AND kind = ? AND used = 0 "
                 "AND expires_ms > ? RETURNING user_id");
@@ -347,8 +335,7 @@ std::optional<std::int64_t> Database::consumeKey(const std::string &kind,
 }
 
 void Database::addToken(const std::string &tokenHash, const Principal &principal,
-                        std::int64_t expiresMs)
-{
+                        std::int64_t expiresMs) {
     std::lock_guard lock(mutex_);
     Stmt(db_, "INSERT INTO tokens(token_hash, principal_kind, principal_id, expires_ms) "
               "VALUES (?, ?, ?, ?)")
@@ -360,8 +347,7 @@ void Database::addToken(const std::string &tokenHash, const Principal &principal
 }
 
 std::optional<Principal> Database::principalForToken(const std::string &tokenHash,
-                                                     std::int64_t nowMs)
-{
+                                                     std::int64_t nowMs) {
     std::lock_guard lock(mutex_);
     Stmt s(db_, "SELECT principal_kind, principal_id FROM tokens WHERE token_hash = ? AND "
                 "expires_ms > ?");
@@ -373,14 +359,12 @@ std::optional<Principal> Database::principalForToken(const std::string &tokenHas
                      s.integer(1)};
 }
 
-void Database::pruneExpiredTokens(std::int64_t nowMs)
-{
+void Database::pruneExpiredTokens(std::int64_t nowMs) {
     std::lock_guard lock(mutex_);
     Stmt(db_, "DELETE FROM tokens WHERE expires_ms <= ?").bind(nowMs).step();
 }
 
-void Database::revokeTokens(const Principal &principal)
-{
+void Database::revokeTokens(const Principal &principal) {
     std::lock_guard lock(mutex_);
     Stmt(db_, "DELETE FROM tokens WHERE principal_kind = ? AND principal_id = ?")
         .bind(std::string(principal.kind == Principal::Kind::User ? "user" : "visitor"))
@@ -388,16 +372,14 @@ void Database::revokeTokens(const Principal &principal)
         .step();
 }
 
-std::optional<std::int64_t> Database::visitorCodeId(const std::string &code)
-{
+std::optional<std::int64_t> Database::visitorCodeId(const std::string &code) {
     std::lock_guard lock(mutex_);
     Stmt s(db_, "SELECT id FROM visitor_codes WHERE code = ?");
     s.bind(code);
     return s.step() ? std::optional<std::int64_t>(s.integer(0)) : std::nullopt;
 }
 
-std::vector<std::pair<std::int64_t, std::string>> Database::visitorCodes()
-{
+std::vector<std::pair<std::int64_t, std::string>> Database::visitorCodes() {
     std::lock_guard lock(mutex_);
     Stmt s(db_, "SELECT id, code FROM visitor_codes ORDER BY id");
     std::vector<std::pair<std::int64_t, std::string>> codes;
@@ -412,15 +394,13 @@ constexpr const char *categoryColumns =
     "SELECT c.id, c.name, c.thumbnail, c.header_image, c.header_text, "
     "(SELECT COUNT(*) FROM benefit_categories bc WHERE bc.category_id = c.id) FROM categories c ";
 
-CategoryRecord readCategory(Stmt &s)
-{
-    return CategoryRecord{s.integer(0), s.text(1),     s.optText(2),
+CategoryRecord readCategory(Stmt &s) {
+    return CategoryRecord{s.integer(0), s.text(1),    s.optText(2),
                           s.optText(3), s.optText(4), s.integer(5)};
 }
 } // namespace
 
-std::vector<CategoryRecord> Database::categories()
-{
+std::vector<CategoryRecord> Database::categories() {
     std::lock_guard lock(mutex_);
     Stmt s(db_, (std::string(categoryColumns) + "ORDER BY c.position, c.id").c_str());
     std::vector<CategoryRecord> result;
@@ -430,8 +410,7 @@ std::vector<CategoryRecord> Database::categories()
     return result;
 }
 
-std::vector<CategoryRecord> Database::categoriesByIds(const std::vector<std::int64_t> &ids)
-{
+std::vector<CategoryRecord> Database::categoriesByIds(const std::vector<std::int64_t> &ids) {
     std::vector<CategoryRecord> result;
     const auto all = categories();
     for (const auto id : ids) {
@@ -444,8 +423,7 @@ std::vector<CategoryRecord> Database::categoriesByIds(const std::vector<std::int
     return result;
 }
 
-bool Database::categoryExists(std::int64_t id)
-{
+bool Database::categoryExists(std::int64_t id) {
     std::lock_guard lock(mutex_);
     Stmt s(db_, "SELECT 1 FROM categories WHERE id = ?");
     s.bind(id);
@@ -453,8 +431,7 @@ bool Database::categoryExists(std::int64_t id)
 }
 
 std::vector<BenefitRecord> Database::loadBenefits(const char *where,
-                                                  std::optional<std::int64_t> arg)
-{
+                                                  std::optional<std::int64_t> arg) {
     std::lock_guard lock(mutex_);
     const std::string sql =
         std::string("SELECT b.id, b.title, b.website, b.description_short, b.description_long, "
@@ -521,8 +498,7 @@ std::vector<BenefitRecord> Database::loadBenefits(const char *where,
     return result;
 }
 
-std::vector<BenefitRecord> Database::benefits(std::optional<std::int64_t> categoryId)
-{
+std::vector<BenefitRecord> Database::benefits(std::optional<std::int64_t> categoryId) {
     if (categoryId) {
         return loadBenefits("WHERE b.id IN (SELECT benefit_id FROM benefit_categories WHERE "
                             "category_id = ?)",
@@ -531,8 +507,7 @@ std::vector<BenefitRecord> Database::benefits(std::optional<std::int64_t> catego
     return loadBenefits("", std::nullopt);
 }
 
-std::optional<BenefitRecord> Database::benefit(std::int64_t id)
-{
+std::optional<BenefitRecord> Database::benefit(std::int64_t id) {
     auto found = loadBenefits("WHERE b.id = ?", id);
     if (found.empty()) {
         return std::nullopt;
@@ -540,8 +515,7 @@ std::optional<BenefitRecord> Database::benefit(std::int64_t id)
     return std::move(found.front());
 }
 
-void Database::rate(std::int64_t userId, std::int64_t benefitId, int value, std::int64_t nowMs)
-{
+void Database::rate(std::int64_t userId, std::int64_t benefitId, int value, std::int64_t nowMs) {
     std::lock_guard lock(mutex_);
     Stmt(db_, "INSERT INTO ratings(user_id, benefit_id, value, time_ms) VALUES (?, ?, ?, ?) "
               "ON CONFLICT(user_id, benefit_id) DO UPDATE SET value = excluded.value, "
@@ -554,8 +528,7 @@ void Database::rate(std::int64_t userId, std::int64_t benefitId, int value, std:
 }
 
 void Database::addContactMessage(const Principal &from, const std::string &appVersion,
-                                 const std::string &message, std::int64_t nowMs)
-{
+                                 const std::string &message, std::int64_t nowMs) {
     std::lock_guard lock(mutex_);
     Stmt(db_, "INSERT INTO contact_messages(principal, app_version, message, time_ms) "
               "VALUES (?, ?, ?, ?)")
@@ -566,8 +539,7 @@ void Database::addContactMessage(const Principal &from, const std::string &appVe
         .step();
 }
 
-void Database::addSuggestion(const Principal &from, const std::string &text, std::int64_t nowMs)
-{
+void Database::addSuggestion(const Principal &from, const std::string &text, std::int64_t nowMs) {
     std::lock_guard lock(mutex_);
     Stmt(db_, "INSERT INTO suggestions(principal, suggestion, time_ms) VALUES (?, ?, ?)")
         .bind(from.key())
@@ -576,8 +548,7 @@ void Database::addSuggestion(const Principal &from, const std::string &text, std
         .step();
 }
 
-void Database::addDeviceToken(const Principal &owner, const std::string &deviceToken)
-{
+void Database::addDeviceToken(const Principal &owner, const std::string &deviceToken) {
     std::lock_guard lock(mutex_);
     Stmt(db_, "INSERT OR IGNORE INTO device_tokens(principal, token) VALUES (?, ?)")
         .bind(owner.key())
@@ -585,14 +556,12 @@ void Database::addDeviceToken(const Principal &owner, const std::string &deviceT
         .step();
 }
 
-void Database::removeDeviceTokens(const Principal &owner)
-{
+void Database::removeDeviceTokens(const Principal &owner) {
     std::lock_guard lock(mutex_);
     Stmt(db_, "DELETE FROM device_tokens WHERE principal = ?").bind(owner.key()).step();
 }
 
-std::vector<std::string> Database::deviceTokensOfUser(std::int64_t userId)
-{
+std::vector<std::string> Database::deviceTokensOfUser(std::int64_t userId) {
     std::lock_guard lock(mutex_);
     Stmt s(db_, "SELECT DISTINCT token FROM device_tokens WHERE principal = ? ORDER BY token");
     s.bind(Principal{Principal::Kind::User, userId}.key());
@@ -603,8 +572,7 @@ std::vector<std::string> Database::deviceTokensOfUser(std::int64_t userId)
     return tokens;
 }
 
-std::vector<std::string> Database::allDeviceTokens()
-{
+std::vector<std::string> Database::allDeviceTokens() {
     std::lock_guard lock(mutex_);
     Stmt s(db_, "SELECT DISTINCT token FROM device_tokens ORDER BY token");
     std::vector<std::string> tokens;
@@ -614,8 +582,7 @@ std::vector<std::string> Database::allDeviceTokens()
     return tokens;
 }
 
-void Database::addPushRegistration(const std::string &registrationToken, std::int64_t nowMs)
-{
+void Database::addPushRegistration(const std::string &registrationToken, std::int64_t nowMs) {
     std::lock_guard lock(mutex_);
     Stmt(db_, "INSERT INTO push_registrations(token, time_ms) VALUES (?, ?)")
         .bind(registrationToken)
@@ -623,16 +590,14 @@ void Database::addPushRegistration(const std::string &registrationToken, std::in
         .step();
 }
 
-bool Database::pushRegistrationExists(const std::string &registrationToken)
-{
+bool Database::pushRegistrationExists(const std::string &registrationToken) {
     std::lock_guard lock(mutex_);
     Stmt s(db_, "SELECT 1 FROM push_registrations WHERE token = ?");
     s.bind(registrationToken);
     return s.step();
 }
 
-void Database::addMail(const MailRecord &mail)
-{
+void Database::addMail(const MailRecord &mail) {
     std::lock_guard lock(mutex_);
     Stmt(db_, "INSERT INTO outbox(recipient, subject, body, link, time_ms) VALUES (?, ?, ?, ?, ?)")
         .bind(mail.to)
@@ -643,8 +608,7 @@ void Database::addMail(const MailRecord &mail)
         .step();
 }
 
-std::vector<MailRecord> Database::mails()
-{
+std::vector<MailRecord> Database::mails() {
     std::lock_guard lock(mutex_);
     Stmt s(db_, "SELECT recipient, subject, body, link, time_ms FROM outbox ORDER BY id");
     std::vector<MailRecord> result;
@@ -654,8 +618,7 @@ std::vector<MailRecord> Database::mails()
     return result;
 }
 
-void Database::addAnalytics(const std::vector<AnalyticsRecord> &events)
-{
+void Database::addAnalytics(const std::vector<AnalyticsRecord> &events) {
     transaction([&] {
         for (const auto &e : events) {
             Stmt(db_, "INSERT INTO analytics(name, time_json, received_ms) VALUES (?, ?, ?)")
@@ -667,8 +630,7 @@ void Database::addAnalytics(const std::vector<AnalyticsRecord> &events)
     });
 }
 
-std::vector<AnalyticsRecord> Database::analytics()
-{
+std::vector<AnalyticsRecord> Database::analytics() {
     std::lock_guard lock(mutex_);
     Stmt s(db_, "SELECT name, time_json, received_ms FROM analytics ORDER BY id");
     std::vector<AnalyticsRecord> result;

@@ -57,8 +57,7 @@ struct UserRecord {
 struct Principal {
     enum class Kind { User, Visitor } kind = Kind::User;
     std::int64_t id = 0;
-    [[nodiscard]] std::string key() const
-    {
+    [[nodiscard]] std::string key() const {
         return (kind == Kind::User ? "user:" : "visitor:") + std::to_string(id);
     }
 };
@@ -85,8 +84,7 @@ public:
     [[nodiscard]] bool created() const { return created_; }
 
     // Runs fn inside one transaction; rolls back and rethrows on exception.
-    template <typename Fn> void transaction(Fn &&fn)
-    {
+    template <typename Fn> void transaction(Fn &&fn) {
         std::lock_guard lock(mutex_);
         exec("BEGIN IMMEDIATE");
         try {
@@ -104,7 +102,7 @@ public:
     void insertBenefit(const BenefitRecord &benefit);
     bool hasBenefit(std::int64_t id);
     void insertUser(const std::string &email, const std::string &login,
-                            const std::string &passwordHash, bool active);
+                    const std::string &passwordHash, bool active);
     void insertVisitorCode(const std::string &code, const std::string &label);
 
     std::optional<std::string> setting(const std::string &key);
@@ -124,8 +122,7 @@ public:
     std::optional<std::int64_t> consumeKey(const std::string &kind, const std::string &keyHash,
                                            std::int64_t nowMs);
 
-    void addToken(const std::string &tokenHash, const Principal &principal,
-                  std::int64_t expiresMs);
+    void addToken(const std::string &tokenHash, const Principal &principal, std::int64_t expiresMs);
     std::optional<Principal> principalForToken(const std::string &tokenHash, std::int64_t nowMs);
     void pruneExpiredTokens(std::int64_t nowMs);
     void revokeTokens(const Principal &principal);

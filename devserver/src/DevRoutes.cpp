@@ -15,22 +15,28 @@ namespace {
 constexpr auto keepaliveInterval = std::chrono::seconds(15);
 constexpr std::uintmax_t staticFileLimit = 16 * 1024 * 1024;
 
-std::string contentTypeFor(const std::filesystem::path &file)
-{
+std::string contentTypeFor(const std::filesystem::path &file) {
     const std::string ext = file.extension().string();
-    if (ext == ".svg") return "image/svg+xml";
-    if (ext == ".png") return "image/png";
-    if (ext == ".jpg" || ext == ".jpeg") return "image/jpeg";
-    if (ext == ".webp") return "image/webp";
-    if (ext == ".pdf") return "application/pdf";
-    if (ext == ".json") return "application/json";
-    if (ext == ".txt") return "text/plain; charset=utf-8";
-    if (ext == ".html") return "text/html; charset=utf-8";
+    if (ext == ".svg")
+        return "image/svg+xml";
+    if (ext == ".png")
+        return "image/png";
+    if (ext == ".jpg" || ext == ".jpeg")
+        return "image/jpeg";
+    if (ext == ".webp")
+        return "image/webp";
+    if (ext == ".pdf")
+        return "application/pdf";
+    if (ext == ".json")
+        return "application/json";
+    if (ext == ".txt")
+        return "text/plain; charset=utf-8";
+    if (ext == ".html")
+        return "text/html; charset=utf-8";
     return "application/octet-stream";
 }
 
-bool isDigits(const QString &text)
-{
+bool isDigits(const QString &text) {
     if (text.isEmpty() || text.size() > 15) {
         return false;
     }
@@ -43,8 +49,7 @@ bool isDigits(const QString &text)
 }
 
 // Analytics uploads come as a JSON array of events, one event object, or JSON lines.
-std::optional<std::vector<QJsonObject>> analyticsEvents(const std::string &body)
-{
+std::optional<std::vector<QJsonObject>> analyticsEvents(const std::string &body) {
     std::vector<QJsonObject> events;
     QJsonParseError error{};
     const QJsonDocument whole = QJsonDocument::fromJson(QByteArray::fromStdString(body), &error);
@@ -67,7 +72,8 @@ std::optional<std::vector<QJsonObject>> analyticsEvents(const std::string &body)
         if (end == std::string::npos) {
             end = body.size();
         }
-        const QByteArray line = QByteArray::fromStdString(body.substr(start, end - start)).trimmed();
+        const QByteArray line =
+            QByteArray::fromStdString(body.substr(start, end - start)).trimmed();
         start = end + 1;
         if (line.isEmpty()) {
             continue;
@@ -86,15 +92,13 @@ std::optional<std::vector<QJsonObject>> analyticsEvents(const std::string &body)
 
 } // namespace
 
-void Server::pushRegister(Context &ctx)
-{
+void Server::pushRegister(Context &ctx) {
     const std::string token = crypto::randomToken();
     db_->addPushRegistration(token, nowMs());
     sendJson(ctx.res, 200, QJsonObject{{QStringLiteral("registrationToken"), fromUtf8(token)}});
 }
 
-void Server::pushEvents(Context &ctx)
-{
+void Server::pushEvents(Context &ctx) {
     const std::string token = ctx.req.get_param_value("registrationToken");
     if (token.empty() || !db_->pushRegistrationExists(token)) {
         sendError(ctx.res, 404, "errUnknownRegistration");
@@ -131,8 +135,7 @@ void Server::pushEvents(Context &ctx)
         });
 }
 
-void Server::pushSend(Context &ctx)
-{
+void Server::pushSend(Context &ctx) {
     const auto body = jsonObjectBody(ctx.req);
     const auto title = body ? textMember(*body, "title") : std::nullopt;
     const auto text = body ? textMember(*body, "body") : std::nullopt;
@@ -176,8 +179,7 @@ void Server::pushSend(Context &ctx)
     sendJson(ctx.res, 200, QJsonObject{{QStringLiteral("delivered"), delivered}});
 }
 
-void Server::postAnalytics(Context &ctx)
-{
+void Server::postAnalytics(Context &ctx) {
     const auto events = analyticsEvents(ctx.req.body);
     if (!events) {
         sendError(ctx.res, 400, "errBadRequest");
@@ -202,8 +204,7 @@ void Server::postAnalytics(Context &ctx)
              QJsonObject{{QStringLiteral("stored"), static_cast<qint64>(records.size())}});
 }
 
-void Server::getAnalytics(Context &ctx)
-{
+void Server::getAnalytics(Context &ctx) {
     QJsonArray data;
     for (const auto &e : db_->analytics()) {
         // time_json holds a one-element array so any JSON value round-trips.
@@ -216,8 +217,7 @@ void Server::getAnalytics(Context &ctx)
     sendJson(ctx.res, 200, QJsonObject{{QStringLiteral("data"), data}});
 }
 
-void Server::getOutbox(Context &ctx)
-{
+void Server::getOutbox(Context &ctx) {
     QJsonArray data;
     for (const auto &m : db_->mails()) {
         data.append(QJsonObject{{QStringLiteral("to"), fromUtf8(m.to)},
@@ -229,8 +229,7 @@ void Server::getOutbox(Context &ctx)
     sendJson(ctx.res, 200, QJsonObject{{QStringLiteral("data"), data}});
 }
 
-void Server::activateAccount(Context &ctx)
-{
+void Server::activateAccount(Context &ctx) {
     const std::string key = ctx.req.get_param_value("key");
     const auto userId =
         key.empty() ? std::nullopt : db_->consumeKey("activation", crypto::sha256Hex(key), nowMs());
@@ -245,32 +244,29 @@ void Server::activateAccount(Context &ctx)
              QStringLiteral("<p>Your account is active. You can sign in to Orvane Quil now.</p>"));
 }
 
-void Server::resetPage(Context &ctx)
-{
+void Server::resetPage(Context &ctx) {
     sendHtml(ctx.res, 200, QStringLiteral("Open this link in the app"),
              QStringLiteral("<p>This password-reset link is meant for the Orvane Quil app. Open "
                             "it on the phone where the app is installed, and the app will ask "
                             "for your new password.</p>"));
 }
 
-void Server::privacyPage(Context &ctx)
-{
-    sendHtml(ctx.res, 200, QStringLiteral("Privacy notice"),
-             QStringLiteral(
-                 "<p>This is the privacy notice of the Orvane Quil development backend. It "
-                 "holds fictional data only.</p>"
-                 "<h2>What we keep</h2><ul>"
-                 "<li>Your company e-mail address and a salted hash of your password.</li>"
-                 "<li>Your ratings, messages and benefit suggestions.</li>"
-                 "<li>The push registration of your device, until you turn notifications "
-                 "off.</li>"
-                 "<li>Usage events without personal content.</li></ul>"
-                 "<h2>What we do not keep</h2><p>Your position never leaves your phone: "
-                 "distances to partners are computed on the device.</p>"));
+void Server::privacyPage(Context &ctx) {
+    sendHtml(
+        ctx.res, 200, QStringLiteral("Privacy notice"),
+        QStringLiteral("<p>This is the privacy notice of the Orvane Quil development backend. It "
+                       "holds fictional data only.</p>"
+                       "<h2>What we keep</h2><ul>"
+                       "<li>Your company e-mail address and a salted hash of your password.</li>"
+                       "<li>Your ratings, messages and benefit suggestions.</li>"
+                       "<li>The push registration of your device, until you turn notifications "
+                       "off.</li>"
+                       "<li>Usage events without personal content.</li></ul>"
+                       "<h2>What we do not keep</h2><p>Your position never leaves your phone: "
+                       "distances to partners are computed on the device.</p>"));
 }
 
-void Server::staticFile(Context &ctx)
-{
+void Server::staticFile(Context &ctx) {
     std::filesystem::path file = staticDir_;
     for (const auto &segment : ctx.params) {
         // Each decoded segment must stay one plain name: no separators, no hidden files.

@@ -15,8 +15,7 @@
 namespace devserver {
 
 void writeFileAtomically(const std::filesystem::path &path, std::string_view content,
-                         unsigned mode)
-{
+                         unsigned mode) {
     const auto temporary = path.string() + ".tmp";
     ::unlink(temporary.c_str());
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
@@ -34,14 +33,12 @@ void writeFileAtomically(const std::filesystem::path &path, std::string_view con
         written += static_cast<std::size_t>(n);
     }
     ::fchmod(fd, static_cast<mode_t>(mode));
-    if (::fsync(fd) != 0 || ::close(fd) != 0 ||
-        std::rename(temporary.c_str(), path.c_str()) != 0) {
+    if (::fsync(fd) != 0 || ::close(fd) != 0 || std::rename(temporary.c_str(), path.c_str()) != 0) {
         throw std::runtime_error("cannot write " + path.string());
     }
 }
 
-std::optional<std::string> readFile(const std::filesystem::path &path)
-{
+std::optional<std::string> readFile(const std::filesystem::path &path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         return std::nullopt;
@@ -51,14 +48,12 @@ std::optional<std::string> readFile(const std::filesystem::path &path)
     return buffer.str();
 }
 
-std::int64_t nowMs()
-{
+std::int64_t nowMs() {
     using namespace std::chrono;
     return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
 }
 
-std::string isoTime(std::int64_t ms)
-{
+std::string isoTime(std::int64_t ms) {
     const std::time_t seconds = static_cast<std::time_t>(ms / 1000);
     std::tm utc{};
     gmtime_r(&seconds, &utc);
@@ -67,49 +62,43 @@ std::string isoTime(std::int64_t ms)
     return text;
 }
 
-std::string toUtf8(const QString &text)
-{
+std::string toUtf8(const QString &text) {
     const QByteArray bytes = text.toUtf8();
     return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
-QString fromUtf8(std::string_view text)
-{
+QString fromUtf8(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 namespace {
 
-void sendDocument(httplib::Response &res, int status, const QJsonDocument &document)
-{
+void sendDocument(httplib::Response &res, int status, const QJsonDocument &document) {
     const QByteArray bytes = document.toJson(QJsonDocument::Compact);
     res.status = status;
     res.set_header("Cache-Control", "no-store");
-    res.set_content(bytes.constData(), static_cast<std::size_t>(bytes.size()),
-                    "application/json");
+    res.set_content(bytes.constData(), static_cast<std::size_t>(bytes.size()), "application/json");
 }
 
-QString escapeHtml(const QString &text) { return text.toHtmlEscaped(); }
+QString escapeHtml(const QString &text) {
+    return text.toHtmlEscaped();
+}
 
 } // namespace
 
-void sendJson(httplib::Response &res, int status, const QJsonObject &body)
-{
+void sendJson(httplib::Response &res, int status, const QJsonObject &body) {
     sendDocument(res, status, QJsonDocument(body));
 }
 
-void sendJson(httplib::Response &res, int status, const QJsonArray &body)
-{
+void sendJson(httplib::Response &res, int status, const QJsonArray &body) {
     sendDocument(res, status, QJsonDocument(body));
 }
 
-void sendError(httplib::Response &res, int status, const char *errCode)
-{
+void sendError(httplib::Response &res, int status, const char *errCode) {
     sendJson(res, status, QJsonObject{{QStringLiteral("err_code"), QString::fromLatin1(errCode)}});
 }
 
-void sendHtml(httplib::Response &res, int status, const QString &title, const QString &text)
-{
+void sendHtml(httplib::Response &res, int status, const QString &title, const QString &text) {
     const QString page = QStringLiteral("<!DOCTYPE html>\n<html lang=\"en\"><head>"
                                         "<meta charset=\"utf-8\">"
                                         "<meta name=\"viewport\" content=\"width=device-width\">"
@@ -122,20 +111,17 @@ void sendHtml(httplib::Response &res, int status, const QString &title, const QS
     res.set_content(toUtf8(page), "text/html; charset=utf-8");
 }
 
-std::optional<QJsonObject> jsonObjectBody(const httplib::Request &req)
-{
+std::optional<QJsonObject> jsonObjectBody(const httplib::Request &req) {
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(
-        QByteArray::fromRawData(req.body.data(), static_cast<qsizetype>(req.body.size())),
-        &error);
+        QByteArray::fromRawData(req.body.data(), static_cast<qsizetype>(req.body.size())), &error);
     if (error.error != QJsonParseError::NoError || !document.isObject()) {
         return std::nullopt;
     }
     return document.object();
 }
 
-std::optional<QString> textMember(const QJsonObject &object, const char *name)
-{
+std::optional<QString> textMember(const QJsonObject &object, const char *name) {
     const QJsonValue value = object.value(QLatin1String(name));
     if (!value.isString()) {
         return std::nullopt;
@@ -143,13 +129,14 @@ std::optional<QString> textMember(const QJsonObject &object, const char *name)
     return value.toString();
 }
 
-bool isLoopback(const std::string &address)
-{
+bool isLoopback(const std::string &address) {
     return address.starts_with("127.") || address == "::1" || address.starts_with("::ffff:127.");
 }
 
 } // namespace devserver
 
 namespace devserver {
-std::string normaliseEmail(const QString &email) { return toUtf8(email.trimmed().toLower()); }
+std::string normaliseEmail(const QString &email) {
+    return toUtf8(email.trimmed().toLower());
+}
 } // namespace devserver

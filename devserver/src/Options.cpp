@@ -22,8 +22,7 @@ constexpr const char *usage =
     "  --seed-scale N        add N generated benefits for load work (default 0)\n"
     "  --help                show this text\n";
 
-template <typename T> bool parseNumber(std::string_view text, T &out, T min, T max)
-{
+template <typename T> bool parseNumber(std::string_view text, T &out, T min, T max) {
     T value{};
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (error != std::errc() || end != text.data() + text.size() || value < min || value > max) {
@@ -35,8 +34,7 @@ template <typename T> bool parseNumber(std::string_view text, T &out, T min, T m
 
 } // namespace
 
-ParsedOptions parseOptions(int argc, char **argv, const std::filesystem::path &defaultSeed)
-{
+ParsedOptions parseOptions(int argc, char **argv, const std::filesystem::path &defaultSeed) {
     Options options;
     options.seedFile = defaultSeed;
     auto failure = [](std::string message) {

@@ -2,8 +2,7 @@
 
 namespace devserver {
 
-void PushHub::post(const std::string &registrationToken, const std::string &payload)
-{
+void PushHub::post(const std::string &registrationToken, const std::string &payload) {
     {
         std::lock_guard lock(mutex_);
         auto &queue = queues_[registrationToken];
@@ -15,8 +14,7 @@ void PushHub::post(const std::string &registrationToken, const std::string &payl
     changed_.notify_all();
 }
 
-void PushHub::putBack(const std::string &registrationToken, const std::string &payload)
-{
+void PushHub::putBack(const std::string &registrationToken, const std::string &payload) {
     {
         std::lock_guard lock(mutex_);
         queues_[registrationToken].push_front(payload);
@@ -25,8 +23,7 @@ void PushHub::putBack(const std::string &registrationToken, const std::string &p
 }
 
 PushHub::Next PushHub::waitNext(const std::string &registrationToken,
-                                std::chrono::milliseconds timeout)
-{
+                                std::chrono::milliseconds timeout) {
     std::unique_lock lock(mutex_);
     const bool woken = changed_.wait_for(lock, timeout, [&] {
         if (stopping_) {
@@ -47,8 +44,7 @@ PushHub::Next PushHub::waitNext(const std::string &registrationToken,
     return next;
 }
 
-void PushHub::stop()
-{
+void PushHub::stop() {
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;

@@ -8,8 +8,7 @@
 
 namespace devserver {
 
-std::optional<std::string> qrCodePng(const std::string &text)
-{
+std::optional<std::string> qrCodePng(const std::string &text) {
     std::unique_ptr<QRcode, decltype(&QRcode_free)> code(
         QRcode_encodeString8bit(text.c_str(), 0, QR_ECLEVEL_M), QRcode_free);
     if (!code) {

@@ -4,8 +4,7 @@ namespace devserver {
 
 namespace {
 
-int hexValue(char c)
-{
+int hexValue(char c) {
     if (c >= '0' && c <= '9') {
         return c - '0';
     }
@@ -18,12 +17,13 @@ int hexValue(char c)
     return -1;
 }
 
-bool isDotSegment(std::string_view s) { return s == "." || s == ".."; }
+bool isDotSegment(std::string_view s) {
+    return s == "." || s == "..";
+}
 
 } // namespace
 
-std::optional<std::string> percentDecode(std::string_view text)
-{
+std::optional<std::string> percentDecode(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -45,8 +45,7 @@ std::optional<std::string> percentDecode(std::string_view text)
     return out;
 }
 
-std::optional<RawTarget> parseRawTarget(std::string_view target)
-{
+std::optional<RawTarget> parseRawTarget(std::string_view target) {
     if (target.empty() || target.front() != '/' || target.find('#') != std::string_view::npos) {
         return std::nullopt;
     }
@@ -59,9 +58,8 @@ std::optional<RawTarget> parseRawTarget(std::string_view target)
     std::size_t start = 1;
     while (true) {
         const auto slash = path.find('/', start);
-        const std::string_view raw = path.substr(start, slash == std::string_view::npos
-                                                            ? std::string_view::npos
-                                                            : slash - start);
+        const std::string_view raw = path.substr(
+            start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
         auto decoded = percentDecode(raw);
         if (isDotSegment(raw) || !decoded || isDotSegment(*decoded) ||
             decoded->find('\0') != std::string::npos) {

@@ -15,13 +15,11 @@ namespace devserver {
 
 namespace {
 
-[[noreturn]] void invalid(const QString &where, const char *what)
-{
+[[noreturn]] void invalid(const QString &where, const char *what) {
     throw std::runtime_error("seed: " + toUtf8(where) + ": " + what);
 }
 
-Text optionalText(const QJsonObject &o, const char *name, const QString &where)
-{
+Text optionalText(const QJsonObject &o, const char *name, const QString &where) {
     const QJsonValue v = o.value(QLatin1String(name));
     if (v.isUndefined() || v.isNull()) {
         return std::nullopt;
@@ -32,8 +30,7 @@ Text optionalText(const QJsonObject &o, const char *name, const QString &where)
     return toUtf8(v.toString());
 }
 
-std::string requiredText(const QJsonObject &o, const char *name, const QString &where)
-{
+std::string requiredText(const QJsonObject &o, const char *name, const QString &where) {
     auto text = optionalText(o, name, where);
     if (!text || text->empty()) {
         invalid(where + QLatin1Char('.') + QLatin1String(name), "missing");
@@ -41,8 +38,7 @@ std::string requiredText(const QJsonObject &o, const char *name, const QString &
     return *text;
 }
 
-std::int64_t requiredId(const QJsonObject &o, const QString &where)
-{
+std::int64_t requiredId(const QJsonObject &o, const QString &where) {
     const QJsonValue v = o.value(QLatin1String("id"));
     const double d = v.toDouble(-1);
     if (!v.isDouble() || d < 1 || d != std::floor(d) ||
@@ -52,8 +48,7 @@ std::int64_t requiredId(const QJsonObject &o, const QString &where)
     return static_cast<std::int64_t>(d);
 }
 
-std::optional<double> optionalNumber(const QJsonObject &o, const char *name, const QString &where)
-{
+std::optional<double> optionalNumber(const QJsonObject &o, const char *name, const QString &where) {
     const QJsonValue v = o.value(QLatin1String(name));
     if (v.isUndefined() || v.isNull()) {
         return std::nullopt;
@@ -64,8 +59,7 @@ std::optional<double> optionalNumber(const QJsonObject &o, const char *name, con
     return v.toDouble();
 }
 
-LocationRecord readLocation(const QJsonObject &o, const QString &where)
-{
+LocationRecord readLocation(const QJsonObject &o, const QString &where) {
     LocationRecord l;
     l.id = requiredId(o, where);
     l.address = optionalText(o, "address", where);
@@ -80,8 +74,7 @@ LocationRecord readLocation(const QJsonObject &o, const QString &where)
 }
 
 BenefitRecord readBenefit(const QJsonObject &o, const QString &where,
-                          const std::set<std::int64_t> &categoryIds)
-{
+                          const std::set<std::int64_t> &categoryIds) {
     BenefitRecord b;
     b.id = requiredId(o, where);
     b.title = requiredText(o, "title", where);
@@ -112,16 +105,15 @@ BenefitRecord readBenefit(const QJsonObject &o, const QString &where,
     }
     const QJsonArray locations = o.value(QStringLiteral("locations")).toArray();
     for (qsizetype i = 0; i < locations.size(); ++i) {
-        b.locations.push_back(readLocation(
-            locations.at(i).toObject(), where + QStringLiteral(".locations[%1]").arg(i)));
+        b.locations.push_back(readLocation(locations.at(i).toObject(),
+                                           where + QStringLiteral(".locations[%1]").arg(i)));
     }
     return b;
 }
 
 } // namespace
 
-void seedDatabase(Database &db, const std::filesystem::path &seedFile)
-{
+void seedDatabase(Database &db, const std::filesystem::path &seedFile) {
     const auto content = readFile(seedFile);
     if (!content) {
         throw std::runtime_error("seed: cannot read " + seedFile.string());
@@ -149,10 +141,9 @@ void seedDatabase(Database &db, const std::filesystem::path &seedFile)
         const QString where = QStringLiteral("accounts[%1]").arg(i);
         const std::string email = requiredText(a, "email", where);
         const std::string password = requiredText(a, "password", where);
-        accounts.push_back({normaliseEmail(fromUtf8(email)),
-                            optionalText(a, "login", where).value_or(email),
-                            crypto::hashPassword(password),
-                            a.value(QStringLiteral("active")).toBool(true)});
+        accounts.push_back(
+            {normaliseEmail(fromUtf8(email)), optionalText(a, "login", where).value_or(email),
+             crypto::hashPassword(password), a.value(QStringLiteral("active")).toBool(true)});
     }
 
     db.transaction([&] {
@@ -189,8 +180,7 @@ void seedDatabase(Database &db, const std::filesystem::path &seedFile)
     });
 }
 
-void ensureGeneratedBenefits(Database &db, int count)
-{
+void ensureGeneratedBenefits(Database &db, int count) {
     if (count <= 0) {
         return;
     }
@@ -207,9 +197,9 @@ void ensureGeneratedBenefits(Database &db, int count)
         return static_cast<double>(state >> 11) / static_cast<double>(1ULL << 53);
     };
     static const char *const streets[] = {"Slovenska cesta", "Trubarjeva cesta", "Celovška cesta",
-                                          "Dunajska cesta", "Zaloška cesta", "Tržaška cesta"};
-    static const char *const kinds[] = {"Bistro", "Studio", "Trgovina", "Servis", "Atelje",
-                                        "Kavarna"};
+                                          "Dunajska cesta",  "Zaloška cesta",    "Tržaška cesta"};
+    static const char *const kinds[] = {"Bistro", "Studio", "Trgovina",
+                                        "Servis", "Atelje", "Kavarna"};
     db.transaction([&] {
         for (int k = 1; k <= count; ++k) {
             const std::int64_t id = firstGeneratedBenefitId + k - 1;
@@ -232,11 +222,12 @@ void ensureGeneratedBenefits(Database &db, int count)
             b.baseRating = rating;
             b.baseVotes = 3;
             if (!categories.empty()) {
-                b.categoryIds.push_back(categories[static_cast<std::size_t>(k) % categories.size()]);
+                b.categoryIds.push_back(
+                    categories[static_cast<std::size_t>(k) % categories.size()]);
             }
             LocationRecord l;
-            l.address = std::string(streets[street]) + " " + std::to_string(number) +
-                        ", 1000 Ljubljana";
+            l.address =
+                std::string(streets[street]) + " " + std::to_string(number) + ", 1000 Ljubljana";
             l.lat = lat;
             l.lng = lng;
             b.locations.push_back(l);

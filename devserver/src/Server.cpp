@@ -20,14 +20,13 @@ namespace {
 constexpr std::size_t apiBodyLimit = 64 * 1024;
 constexpr std::size_t devBodyLimit = 1024 * 1024;
 
-std::vector<std::string> splitPath(const std::string &path)
-{
+std::vector<std::string> splitPath(const std::string &path) {
     std::vector<std::string> parts;
     std::size_t start = 1;
     while (true) {
         const auto slash = path.find('/', start);
-        parts.push_back(path.substr(start, slash == std::string::npos ? std::string::npos
-                                                                      : slash - start));
+        parts.push_back(
+            path.substr(start, slash == std::string::npos ? std::string::npos : slash - start));
         if (slash == std::string::npos) {
             return parts;
         }
@@ -35,22 +34,27 @@ std::vector<std::string> splitPath(const std::string &path)
     }
 }
 
-const char *errorCodeForStatus(int status)
-{
+const char *errorCodeForStatus(int status) {
     switch (status) {
-    case 401: return "errUnauthorized";
-    case 403: return "errForbidden";
-    case 404: return "errNotFound";
-    case 405: return "errMethodNotAllowed";
-    case 413: return "errPayloadTooLarge";
-    case 414: return "errUriTooLong";
-    default: return status >= 500 ? "errInternal" : "errBadRequest";
+    case 401:
+        return "errUnauthorized";
+    case 403:
+        return "errForbidden";
+    case 404:
+        return "errNotFound";
+    case 405:
+        return "errMethodNotAllowed";
+    case 413:
+        return "errPayloadTooLarge";
+    case 414:
+        return "errUriTooLong";
+    default:
+        return status >= 500 ? "errInternal" : "errBadRequest";
     }
 }
 
 // The address clients use to reach the server: wildcard listeners are reached on loopback.
-std::string publicHost(const std::string &host)
-{
+std::string publicHost(const std::string &host) {
     if (host == "0.0.0.0" || host == "::" || host.empty()) {
         return "127.0.0.1";
     }
@@ -60,8 +64,7 @@ std::string publicHost(const std::string &host)
     return host;
 }
 
-std::string loadOrCreateSecret(const std::filesystem::path &file)
-{
+std::string loadOrCreateSecret(const std::filesystem::path &file) {
     if (auto existing = readFile(file)) {
         while (!existing->empty() && (existing->back() == '\n' || existing->back() == '\r')) {
             existing->pop_back();
@@ -79,24 +82,21 @@ std::string loadOrCreateSecret(const std::filesystem::path &file)
 } // namespace
 
 Server::Server(Options options, std::filesystem::path dataDir, std::filesystem::path staticDir)
-    : options_(std::move(options)), dataDir_(std::move(dataDir)), staticDir_(std::move(staticDir))
-{
+    : options_(std::move(options)), dataDir_(std::move(dataDir)), staticDir_(std::move(staticDir)) {
     addRoutes();
 }
 
 Server::~Server() = default;
 
 void Server::addRoute(const std::string &method, const std::string &path, Access access,
-                      void (Server::*handler)(Context &))
-{
+                      void (Server::*handler)(Context &)) {
     const bool dev = access == Access::Loopback || access == Access::DevSecret;
     routes_.push_back(Route{method, splitPath(path), access,
                             [handler](Server &server, Context &ctx) { (server.*handler)(ctx); },
                             path, dev ? devBodyLimit : apiBodyLimit});
 }
 
-void Server::addRoutes()
-{
+void Server::addRoutes() {
     const auto A = Access::Public;
     const auto B = Access::Bearer;
     addRoute("POST", "/mobile/v1/register", A, &Server::registerAccount);
@@ -128,8 +128,7 @@ void Server::addRoutes()
 }
 
 bool Server::matches(const Route &route, const std::vector<std::string> &segments,
-                     std::vector<std::string> *params) const
-{
+                     std::vector<std::string> *params) const {
     const auto &pattern = route.pattern;
     const bool rest = !pattern.empty() && pattern.back() == "{*}";
     const std::size_t fixed = rest ? pattern.size() - 1 : pattern.size();
@@ -154,8 +153,7 @@ bool Server::matches(const Route &route, const std::vector<std::string> &segment
     return true;
 }
 
-std::string Server::logLabel(const std::string &target) const
-{
+std::string Server::logLabel(const std::string &target) const {
     const auto parsed = parseRawTarget(target);
     if (!parsed) {
         return "(malformed target)";
@@ -177,8 +175,7 @@ std::string Server::logLabel(const std::string &target) const
     return "(no route)";
 }
 
-void Server::dispatch(const httplib::Request &req, httplib::Response &res)
-{
+void Server::dispatch(const httplib::Request &req, httplib::Response &res) {
     const auto target = parseRawTarget(req.target);
     if (!target) {
         sendError(res, 400, "errBadRequest");
@@ -252,8 +249,7 @@ void Server::dispatch(const httplib::Request &req, httplib::Response &res)
     chosen->handler(*this, ctx);
 }
 
-int Server::start()
-{
+int Server::start() {
     std::filesystem::create_directories(dataDir_);
     ::chmod(dataDir_.c_str(), 0700);
     ensureCertificates(dataDir_);
@@ -306,14 +302,14 @@ int Server::start()
     http_->Delete(any, handler);
     http_->Options(any, handler);
 
-    http_->set_error_handler(httplib::Server::HandlerWithResponse(
-        [](const httplib::Request &, httplib::Response &res) {
-        if (!res.body.empty()) {
-            return httplib::Server::HandlerResponse::Unhandled;
-        }
-        sendError(res, res.status, errorCodeForStatus(res.status));
-        return httplib::Server::HandlerResponse::Handled;
-    }));
+    http_->set_error_handler(
+        httplib::Server::HandlerWithResponse([](const httplib::Request &, httplib::Response &res) {
+            if (!res.body.empty()) {
+                return httplib::Server::HandlerResponse::Unhandled;
+            }
+            sendError(res, res.status, errorCodeForStatus(res.status));
+            return httplib::Server::HandlerResponse::Handled;
+        }));
     http_->set_exception_handler(
         [](const httplib::Request &, httplib::Response &res, std::exception_ptr error) {
             try {
@@ -326,9 +322,8 @@ int Server::start()
             sendError(res, 500, "errInternal");
         });
     http_->set_logger([this](const httplib::Request &req, const httplib::Response &res) {
-        const std::string line = isoTime(nowMs()) + " " + req.remote_addr + " " + req.method +
-                                 " " + logLabel(req.target) + " " + std::to_string(res.status) +
-                                 "\n";
+        const std::string line = isoTime(nowMs()) + " " + req.remote_addr + " " + req.method + " " +
+                                 logLabel(req.target) + " " + std::to_string(res.status) + "\n";
         std::fputs(line.c_str(), stderr);
     });
 
@@ -339,8 +334,8 @@ int Server::start()
             throw std::runtime_error("cannot listen on " + options_.host);
         }
     } else if (!http_->bind_to_port(options_.host, port)) {
-        throw std::runtime_error("cannot listen on " + options_.host + ":" +
-                                 std::to_string(port) + " (in use?)");
+        throw std::runtime_error("cannot listen on " + options_.host + ":" + std::to_string(port) +
+                                 " (in use?)");
     }
     linkHost_ = publicHost(options_.host) + ":" + std::to_string(port);
     baseUrl_ = "https://" + linkHost_;
@@ -349,18 +344,18 @@ int Server::start()
     return port;
 }
 
-bool Server::serve() { return http_->listen_after_bind(); }
+bool Server::serve() {
+    return http_->listen_after_bind();
+}
 
-void Server::stop()
-{
+void Server::stop() {
     hub_.stop();
     if (http_) {
         http_->stop();
     }
 }
 
-void Server::writeClientConfig()
-{
+void Server::writeClientConfig() {
     const auto absolute = [](const std::filesystem::path &p) {
         return QString::fromStdString(std::filesystem::absolute(p).lexically_normal().string());
     };
@@ -378,8 +373,7 @@ void Server::writeClientConfig()
     writeFileAtomically(clientConfigPath(), QJsonDocument(config).toJson().toStdString(), 0600);
 }
 
-void Server::writeVisitorCodePictures()
-{
+void Server::writeVisitorCodePictures() {
     int n = 0;
     for (const auto &[id, code] : db_->visitorCodes()) {
         ++n;
@@ -391,8 +385,7 @@ void Server::writeVisitorCodePictures()
     }
 }
 
-std::string Server::absoluteUrl(const std::optional<std::string> &stored) const
-{
+std::string Server::absoluteUrl(const std::optional<std::string> &stored) const {
     if (!stored) {
         return {};
     }
@@ -402,17 +395,14 @@ std::string Server::absoluteUrl(const std::optional<std::string> &stored) const
     return baseUrl_ + "/" + (stored->starts_with('/') ? stored->substr(1) : *stored);
 }
 
-std::string Server::issueToken(const Principal &principal)
-{
+std::string Server::issueToken(const Principal &principal) {
     const std::string token = crypto::randomToken();
-    db_->addToken(crypto::sha256Hex(token), principal,
-                  nowMs() + options_.tokenTtlSeconds * 1000);
+    db_->addToken(crypto::sha256Hex(token), principal, nowMs() + options_.tokenTtlSeconds * 1000);
     return token;
 }
 
 void Server::sendMail(const std::string &to, const std::string &subject, const std::string &text,
-                      const std::string &link)
-{
+                      const std::string &link) {
     db_->addMail(MailRecord{to, subject, text, link, nowMs()});
 }
 

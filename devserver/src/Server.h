@@ -36,8 +36,7 @@ public:
 
     [[nodiscard]] std::string baseUrl() const { return baseUrl_; }
     [[nodiscard]] std::filesystem::path caCertificatePath() const { return dataDir_ / "ca.pem"; }
-    [[nodiscard]] std::filesystem::path clientConfigPath() const
-    {
+    [[nodiscard]] std::filesystem::path clientConfigPath() const {
         return dataDir_ / "client-config.json";
     }
 
@@ -46,10 +45,10 @@ public:
 
 private:
     enum class Access {
-        Public,       // anyone
-        Bearer,       // a valid session token
-        Loopback,     // only from this machine
-        DevSecret,    // only from this machine, with the X-Dev-Secret header
+        Public,    // anyone
+        Bearer,    // a valid session token
+        Loopback,  // only from this machine
+        DevSecret, // only from this machine, with the X-Dev-Secret header
     };
 
     struct Context {

@@ -17,16 +17,14 @@
 
 namespace {
 
-void printLine(const std::string &line)
-{
+void printLine(const std::string &line) {
     std::fputs((line + "\n").c_str(), stdout);
     std::fflush(stdout); // whoever waits for these lines reads them through a pipe
 }
 
 } // namespace
 
-int main(int argc, char **argv)
-{
+int main(int argc, char **argv) {
     using namespace devserver;
 
     // The database holds password hashes and session data: nothing here is for other users.

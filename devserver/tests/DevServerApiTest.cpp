@@ -29,38 +29,34 @@ using Headers = std::multimap<std::string, std::string>;
 
 namespace {
 
-QJsonObject objectOf(const std::string &body)
-{
+QJsonObject objectOf(const std::string &body) {
     return QJsonDocument::fromJson(QByteArray::fromStdString(body)).object();
 }
 
-QString errCode(const ServerProcess::Reply &reply)
-{
+QString errCode(const ServerProcess::Reply &reply) {
     return objectOf(reply.body).value(QStringLiteral("err_code")).toString();
 }
 
-std::string jsonText(const QJsonObject &object)
-{
+std::string jsonText(const QJsonObject &object) {
     return QJsonDocument(object).toJson(QJsonDocument::Compact).toStdString();
 }
 
-Headers bearer(const std::string &token) { return {{"Authorization", "Bearer " + token}}; }
+Headers bearer(const std::string &token) {
+    return {{"Authorization", "Bearer " + token}};
+}
 
-bool isWholeNumber(const QJsonValue &v)
-{
+bool isWholeNumber(const QJsonValue &v) {
     return v.isDouble() && v.toDouble() == std::floor(v.toDouble());
 }
 
 // Text after "key=" in a mailed link.
-std::string keyOf(const QString &link)
-{
+std::string keyOf(const QString &link) {
     const auto at = link.indexOf(QStringLiteral("key="));
     return at < 0 ? std::string() : link.mid(at + 4).toStdString();
 }
 
 // The seed file the server was started with: accounts, codes and records to compare with.
-QJsonObject loadSeed()
-{
+QJsonObject loadSeed() {
     QFile file(QStringLiteral(ORVANE_DEVSERVER_SEED));
     if (!file.open(QIODevice::ReadOnly)) {
         return {};
@@ -81,33 +77,30 @@ private:
     QStringList secretsSeen_; // values that must never show up in the server's log
     int logCount_ = 0;
 
-    QString nextLogFile() { return dataDir_.filePath(QStringLiteral("server-%1.log").arg(++logCount_)); }
+    QString nextLogFile() {
+        return dataDir_.filePath(QStringLiteral("server-%1.log").arg(++logCount_));
+    }
 
-    QJsonObject account(int index) const
-    {
+    QJsonObject account(int index) const {
         return seed_.value(QStringLiteral("accounts")).toArray().at(index).toObject();
     }
-    std::string seedEmail(int index) const
-    {
+    std::string seedEmail(int index) const {
         return account(index).value(QStringLiteral("email")).toString().toStdString();
     }
-    std::string seedPassword(int index) const
-    {
+    std::string seedPassword(int index) const {
         return account(index).value(QStringLiteral("password")).toString().toStdString();
     }
 
     ServerProcess::Reply authenticate(const ServerProcess &server, const std::string &user,
-                                      const std::string &password) const
-    {
-        return server.request("POST", "/mobile/v1/authenticate",
-                              jsonText({{QStringLiteral("username"), QString::fromStdString(user)},
-                                        {QStringLiteral("password"),
-                                         QString::fromStdString(password)}}));
+                                      const std::string &password) const {
+        return server.request(
+            "POST", "/mobile/v1/authenticate",
+            jsonText({{QStringLiteral("username"), QString::fromStdString(user)},
+                      {QStringLiteral("password"), QString::fromStdString(password)}}));
     }
 
     std::string login(const ServerProcess &server, const std::string &user,
-                      const std::string &password)
-    {
+                      const std::string &password) {
         const auto reply = authenticate(server, user, password);
         const std::string token =
             objectOf(reply.body).value(QStringLiteral("id_token")).toString().toStdString();
@@ -117,14 +110,12 @@ private:
 
     Headers devHeaders() const { return {{"X-Dev-Secret", server_->devSecret()}}; }
 
-    QJsonArray outbox() const
-    {
+    QJsonArray outbox() const {
         const auto reply = server_->request("GET", "/dev/outbox", {}, devHeaders());
         return objectOf(reply.body).value(QStringLiteral("data")).toArray();
     }
 
-    QJsonObject lastMailTo(const QString &address) const
-    {
+    QJsonObject lastMailTo(const QString &address) const {
         const QJsonArray mails = outbox();
         for (auto i = mails.size() - 1; i >= 0; --i) {
             if (mails.at(i).toObject().value(QStringLiteral("to")).toString() == address) {
@@ -135,13 +126,11 @@ private:
     }
 
     // Registers an account and opens its activation link, as a new employee would.
-    void createActiveAccount(const QString &email, const QString &password)
-    {
-        const auto reply = server_->request(
-            "POST", "/mobile/v1/register",
-            jsonText({{QStringLiteral("login"), email},
-                      {QStringLiteral("email"), email},
-                      {QStringLiteral("password"), password}}));
+    void createActiveAccount(const QString &email, const QString &password) {
+        const auto reply = server_->request("POST", "/mobile/v1/register",
+                                            jsonText({{QStringLiteral("login"), email},
+                                                      {QStringLiteral("email"), email},
+                                                      {QStringLiteral("password"), password}}));
         QCOMPARE(reply.status, 200);
         const QString link = lastMailTo(email).value(QStringLiteral("link")).toString();
         QVERIFY(link.startsWith(server_->baseUrl() + QStringLiteral("/dev/activate?key=")));
@@ -151,8 +140,7 @@ private:
     }
 
 private slots:
-    void initTestCase()
-    {
+    void initTestCase() {
         QVERIFY(dataDir_.isValid());
         seed_ = loadSeed();
         QVERIFY(!seed_.isEmpty());
@@ -170,8 +158,7 @@ private slots:
         }
     }
 
-    void announcesItselfAndWritesClientConfig()
-    {
+    void announcesItselfAndWritesClientConfig() {
         const QString dir = server_->dataDir();
         QCOMPARE(server_->caPath(), dir + QStringLiteral("/ca.pem"));
         QCOMPARE(server_->configPath(), dir + QStringLiteral("/client-config.json"));
@@ -192,7 +179,8 @@ private slots:
         QCOMPARE(config, expected);
         for (const char *name : {"client-config.json", "dev-secret", "ca-key.pem", "server-key.pem",
                                  "orvane.sqlite"}) {
-            const auto permissions = QFileInfo(dir + QLatin1Char('/') + QLatin1String(name)).permissions();
+            const auto permissions =
+                QFileInfo(dir + QLatin1Char('/') + QLatin1String(name)).permissions();
             QVERIFY2(!(permissions & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup |
                                       QFile::WriteOther)),
                      name);
@@ -202,8 +190,7 @@ private slots:
         QVERIFY(privacy.contentType.starts_with("text/html"));
     }
 
-    void untrustedClientsCannotConnect()
-    {
+    void untrustedClientsCannotConnect() {
         // Without the development CA the handshake must fail: the server is not trusted by
         // accident through some system store.
         httplib::SSLClient client("127.0.0.1", server_->port());
@@ -213,8 +200,7 @@ private slots:
         QVERIFY(!client.Get("/privacy"));
     }
 
-    void signInReplies_data()
-    {
+    void signInReplies_data() {
         QTest::addColumn<QString>("user");
         QTest::addColumn<QString>("password");
         QTest::addColumn<int>("status");
@@ -223,26 +209,26 @@ private slots:
         const QString anaPassword = QString::fromStdString(seedPassword(0));
         const QString inactive = QString::fromStdString(seedEmail(2));
         const QString inactivePassword = QString::fromStdString(seedPassword(2));
-        QTest::newRow("address in other letter case") << ana.toUpper() << anaPassword << 200 << QString();
+        QTest::newRow("address in other letter case")
+            << ana.toUpper() << anaPassword << 200 << QString();
         QTest::newRow("unknown address") << QStringLiteral("nobody@orvane.example") << anaPassword
                                          << 404 << QStringLiteral("errEmailNotFound");
         QTest::newRow("wrong password") << ana << anaPassword + QStringLiteral("x") << 401
                                         << QStringLiteral("errIncorrectPassword");
-        QTest::newRow("four characters") << ana << QStringLiteral("abcd") << 400
-                                         << QStringLiteral("errInvalidPassword");
-        QTest::newRow("51 characters") << ana << QString(51, QLatin1Char('a')) << 400
-                                       << QStringLiteral("errInvalidPassword");
+        QTest::newRow("four characters")
+            << ana << QStringLiteral("abcd") << 400 << QStringLiteral("errInvalidPassword");
+        QTest::newRow("51 characters")
+            << ana << QString(51, QLatin1Char('a')) << 400 << QStringLiteral("errInvalidPassword");
         // Five letters of two bytes each: the length rule counts characters, not bytes.
-        QTest::newRow("five two-byte characters") << ana << QStringLiteral("ččččč") << 401
-                                                  << QStringLiteral("errIncorrectPassword");
-        QTest::newRow("50 two-byte characters") << ana << QString(50, QChar(0x17E)) << 401
-                                                << QStringLiteral("errIncorrectPassword");
-        QTest::newRow("not activated") << inactive << inactivePassword << 403
-                                       << QStringLiteral("errUserNotActivated");
+        QTest::newRow("five two-byte characters")
+            << ana << QStringLiteral("ččččč") << 401 << QStringLiteral("errIncorrectPassword");
+        QTest::newRow("50 two-byte characters")
+            << ana << QString(50, QChar(0x17E)) << 401 << QStringLiteral("errIncorrectPassword");
+        QTest::newRow("not activated")
+            << inactive << inactivePassword << 403 << QStringLiteral("errUserNotActivated");
     }
 
-    void signInReplies()
-    {
+    void signInReplies() {
         QFETCH(QString, user);
         QFETCH(QString, password);
         QFETCH(int, status);
@@ -260,11 +246,12 @@ private slots:
         }
     }
 
-    void categoriesAndBenefitsHaveTheClientsShapes()
-    {
-        const auto categoriesReply = server_->request("GET", "/mobile/v1/categories", {}, bearer(anaToken_));
+    void categoriesAndBenefitsHaveTheClientsShapes() {
+        const auto categoriesReply =
+            server_->request("GET", "/mobile/v1/categories", {}, bearer(anaToken_));
         QCOMPARE(categoriesReply.status, 200);
-        const QJsonArray categories = objectOf(categoriesReply.body).value(QStringLiteral("data")).toArray();
+        const QJsonArray categories =
+            objectOf(categoriesReply.body).value(QStringLiteral("data")).toArray();
         QVERIFY(categories.size() >= 8);
         bool sawEmpty = false;
         for (const auto &value : categories) {
@@ -272,21 +259,29 @@ private slots:
             QVERIFY(isWholeNumber(c.value(QStringLiteral("id"))));
             QVERIFY(c.value(QStringLiteral("name")).isString());
             QVERIFY(isWholeNumber(c.value(QStringLiteral("benefits"))));
-            QVERIFY(c.value(QStringLiteral("thumbnail")).toString().startsWith(server_->baseUrl() + QStringLiteral("/static/")));
-            QVERIFY(c.value(QStringLiteral("headerImage")).toString().startsWith(server_->baseUrl() + QStringLiteral("/static/")));
+            QVERIFY(c.value(QStringLiteral("thumbnail"))
+                        .toString()
+                        .startsWith(server_->baseUrl() + QStringLiteral("/static/")));
+            QVERIFY(c.value(QStringLiteral("headerImage"))
+                        .toString()
+                        .startsWith(server_->baseUrl() + QStringLiteral("/static/")));
             sawEmpty = sawEmpty || c.value(QStringLiteral("benefits")).toInt() == 0;
 
             // The count shown on the tile is the length of the category's list.
-            const auto listReply = server_->request(
-                "GET", "/mobile/v1/benefits?category=" + std::to_string(c.value(QStringLiteral("id")).toInt()), {},
-                bearer(anaToken_));
+            const auto listReply =
+                server_->request("GET",
+                                 "/mobile/v1/benefits?category=" +
+                                     std::to_string(c.value(QStringLiteral("id")).toInt()),
+                                 {}, bearer(anaToken_));
             QCOMPARE(listReply.status, 200);
-            const QJsonArray list = objectOf(listReply.body).value(QStringLiteral("data")).toArray();
+            const QJsonArray list =
+                objectOf(listReply.body).value(QStringLiteral("data")).toArray();
             QCOMPARE(list.size(), c.value(QStringLiteral("benefits")).toInt());
             for (const auto &b : list) {
                 bool listed = false;
                 for (const auto &bc : b.toObject().value(QStringLiteral("categories")).toArray()) {
-                    listed = listed || bc.toObject().value(QStringLiteral("id")) == c.value(QStringLiteral("id"));
+                    listed = listed || bc.toObject().value(QStringLiteral("id")) ==
+                                           c.value(QStringLiteral("id"));
                 }
                 QVERIFY(listed);
             }
@@ -303,7 +298,8 @@ private slots:
             QVERIFY(isWholeNumber(b.value(QStringLiteral("id"))));
             QVERIFY(b.value(QStringLiteral("title")).isString());
             QVERIFY(b.value(QStringLiteral("multipleAddress")).isBool());
-            QVERIFY(!b.contains(QStringLiteral("rating")) || b.value(QStringLiteral("rating")).isDouble());
+            QVERIFY(!b.contains(QStringLiteral("rating")) ||
+                    b.value(QStringLiteral("rating")).isDouble());
             QVERIFY(b.value(QStringLiteral("thumbnail")).toString().startsWith(server_->baseUrl()));
             QVERIFY(!b.value(QStringLiteral("categories")).toArray().isEmpty());
             for (const auto &c : b.value(QStringLiteral("categories")).toArray()) {
@@ -324,12 +320,15 @@ private slots:
                 QVERIFY(at.value(QStringLiteral("lat")).isDouble());
                 QVERIFY(at.value(QStringLiteral("lng")).isDouble());
                 // Roughly 100 km from Ljubljana in either direction.
-                farAway += std::hypot(at.value(QStringLiteral("lat")).toDouble() - 46.05,
-                                      (at.value(QStringLiteral("lng")).toDouble() - 14.51) * 0.69) > 0.95;
+                farAway +=
+                    std::hypot(at.value(QStringLiteral("lat")).toDouble() - 46.05,
+                               (at.value(QStringLiteral("lng")).toDouble() - 14.51) * 0.69) > 0.95;
             }
             if (b.contains(QStringLiteral("details"))) {
                 ++documents;
-                QVERIFY(b.value(QStringLiteral("details")).toString().startsWith(server_->baseUrl() + QStringLiteral("/static/")));
+                QVERIFY(b.value(QStringLiteral("details"))
+                            .toString()
+                            .startsWith(server_->baseUrl() + QStringLiteral("/static/")));
             }
         }
         QVERIFY(multiple >= 1);
@@ -341,23 +340,24 @@ private slots:
         // One benefit alone comes bare, equal to its entry in the list.
         const QJsonObject first = benefits.at(0).toObject();
         const auto one = server_->request(
-            "GET", "/mobile/v1/benefits/" + std::to_string(first.value(QStringLiteral("id")).toInt()), {},
+            "GET",
+            "/mobile/v1/benefits/" + std::to_string(first.value(QStringLiteral("id")).toInt()), {},
             bearer(anaToken_));
         QCOMPARE(one.status, 200);
         QCOMPARE(objectOf(one.body), first);
     }
 
-    void picturesAndDocumentsAreServed_data()
-    {
+    void picturesAndDocumentsAreServed_data() {
         QTest::addColumn<QString>("member");
         QTest::addColumn<QString>("contentType");
         QTest::addColumn<QByteArray>("start");
-        QTest::newRow("logo") << QStringLiteral("thumbnail") << QStringLiteral("image/svg+xml") << QByteArray("<svg");
-        QTest::newRow("document") << QStringLiteral("details") << QStringLiteral("application/pdf") << QByteArray("%PDF-");
+        QTest::newRow("logo") << QStringLiteral("thumbnail") << QStringLiteral("image/svg+xml")
+                              << QByteArray("<svg");
+        QTest::newRow("document") << QStringLiteral("details") << QStringLiteral("application/pdf")
+                                  << QByteArray("%PDF-");
     }
 
-    void picturesAndDocumentsAreServed()
-    {
+    void picturesAndDocumentsAreServed() {
         QFETCH(QString, member);
         QFETCH(QString, contentType);
         QFETCH(QByteArray, start);
@@ -370,52 +370,56 @@ private slots:
         }
         QVERIFY(!urls.isEmpty());
         for (const QString &url : std::as_const(urls)) {
-            const auto file = server_->request("GET", url.mid(server_->baseUrl().size()).toStdString());
+            const auto file =
+                server_->request("GET", url.mid(server_->baseUrl().size()).toStdString());
             QCOMPARE(file.status, 200);
             QCOMPARE(QString::fromStdString(file.contentType), contentType);
             QVERIFY2(QByteArray::fromStdString(file.body).startsWith(start), qPrintable(url));
         }
     }
 
-    void catalogueErrors_data()
-    {
+    void catalogueErrors_data() {
         QTest::addColumn<QString>("method");
         QTest::addColumn<QString>("target");
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("code");
         const QString invalidCategory = QStringLiteral("errInvalidCategory");
         for (const char *value : {"abc", "999", "-1", "", "1.5", "1%20"}) {
-            QTest::addRow("category=%s", value) << QStringLiteral("GET")
-                                                << QStringLiteral("/mobile/v1/benefits?category=") + QLatin1String(value)
-                                                << 400 << invalidCategory;
+            QTest::addRow("category=%s", value)
+                << QStringLiteral("GET")
+                << QStringLiteral("/mobile/v1/benefits?category=") + QLatin1String(value) << 400
+                << invalidCategory;
         }
-        QTest::newRow("unknown benefit") << QStringLiteral("GET") << QStringLiteral("/mobile/v1/benefits/99999")
-                                         << 404 << QStringLiteral("errBenefitNotFound");
-        QTest::newRow("benefit id not a number") << QStringLiteral("GET") << QStringLiteral("/mobile/v1/benefits/abc")
-                                                 << 404 << QStringLiteral("errBenefitNotFound");
+        QTest::newRow("unknown benefit")
+            << QStringLiteral("GET") << QStringLiteral("/mobile/v1/benefits/99999") << 404
+            << QStringLiteral("errBenefitNotFound");
+        QTest::newRow("benefit id not a number")
+            << QStringLiteral("GET") << QStringLiteral("/mobile/v1/benefits/abc") << 404
+            << QStringLiteral("errBenefitNotFound");
         for (const char *value : {"0", "6", "x", "33", "-1"}) {
-            QTest::addRow("rating %s", value) << QStringLiteral("POST")
-                                              << QStringLiteral("/mobile/v1/benefits/1/rating/") + QLatin1String(value)
-                                              << 400 << QStringLiteral("errInvalidRating");
+            QTest::addRow("rating %s", value)
+                << QStringLiteral("POST")
+                << QStringLiteral("/mobile/v1/benefits/1/rating/") + QLatin1String(value) << 400
+                << QStringLiteral("errInvalidRating");
         }
-        QTest::newRow("rating an unknown benefit") << QStringLiteral("POST") << QStringLiteral("/mobile/v1/benefits/99999/rating/4")
-                                                   << 404 << QStringLiteral("errBenefitNotFound");
+        QTest::newRow("rating an unknown benefit")
+            << QStringLiteral("POST") << QStringLiteral("/mobile/v1/benefits/99999/rating/4") << 404
+            << QStringLiteral("errBenefitNotFound");
     }
 
-    void catalogueErrors()
-    {
+    void catalogueErrors() {
         QFETCH(QString, method);
         QFETCH(QString, target);
         QFETCH(int, status);
         QFETCH(QString, code);
-        const auto reply = server_->request(method.toStdString(), target.toStdString(), {}, bearer(anaToken_));
+        const auto reply =
+            server_->request(method.toStdString(), target.toStdString(), {}, bearer(anaToken_));
         QCOMPARE(reply.status, status);
         QCOMPARE(reply.contentType, std::string("application/json"));
         QCOMPARE(errCode(reply), code);
     }
 
-    void protectedTargetsNeedAValidToken_data()
-    {
+    void protectedTargetsNeedAValidToken_data() {
         QTest::addColumn<QString>("method");
         QTest::addColumn<QString>("target");
         QTest::addColumn<QString>("authorization");
@@ -432,7 +436,8 @@ private slots:
             {"unknown token", QStringLiteral("Bearer r_I8JKAgVmM02xHMjHq5q5pystWw1cTQ1RHt5egGDJk")},
             {"token without scheme", QString::fromStdString(anaToken_)},
             {"other scheme", QStringLiteral("Basic ") + QString::fromStdString(anaToken_)},
-            {"token with extra text", QStringLiteral("Bearer ") + QString::fromStdString(anaToken_) + QStringLiteral("x")},
+            {"token with extra text",
+             QStringLiteral("Bearer ") + QString::fromStdString(anaToken_) + QStringLiteral("x")},
         };
         for (const auto &target : targets) {
             for (const auto &[name, value] : headers) {
@@ -442,8 +447,7 @@ private slots:
         }
     }
 
-    void protectedTargetsNeedAValidToken()
-    {
+    void protectedTargetsNeedAValidToken() {
         QFETCH(QString, method);
         QFETCH(QString, target);
         QFETCH(QString, authorization);
@@ -451,16 +455,17 @@ private slots:
         if (!authorization.isNull()) {
             headers.emplace("Authorization", authorization.toStdString());
         }
-        const std::string body = method == QStringLiteral("POST")
-                                     ? "{\"appVersion\":\"1.0.0\",\"message\":\"m\",\"benefitSuggestion\":\"s\"}"
-                                     : "";
-        const auto reply = server_->request(method.toStdString(), target.toStdString(), body, headers);
+        const std::string body =
+            method == QStringLiteral("POST")
+                ? "{\"appVersion\":\"1.0.0\",\"message\":\"m\",\"benefitSuggestion\":\"s\"}"
+                : "";
+        const auto reply =
+            server_->request(method.toStdString(), target.toStdString(), body, headers);
         QCOMPARE(reply.status, 401);
         QCOMPARE(errCode(reply), QStringLiteral("errUnauthorized"));
     }
 
-    void tokensExpireAfterTheirLifetime()
-    {
+    void tokensExpireAfterTheirLifetime() {
         QTemporaryDir dir;
         ServerProcess shortLived(dir.filePath(QStringLiteral("data")), nextLogFile(),
                                  {QStringLiteral("--token-ttl"), QStringLiteral("0")});
@@ -472,12 +477,12 @@ private slots:
         QCOMPARE(reply.status, 401);
         QCOMPARE(errCode(reply), QStringLiteral("errUnauthorized"));
         // The same request with a live token on the main server succeeds.
-        QCOMPARE(server_->request("GET", "/mobile/v1/categories", {}, bearer(anaToken_)).status, 200);
+        QCOMPARE(server_->request("GET", "/mobile/v1/categories", {}, bearer(anaToken_)).status,
+                 200);
         QVERIFY2(shortLived.stop(&error), qPrintable(error));
     }
 
-    void registrationNeedsActivation()
-    {
+    void registrationNeedsActivation() {
         const QString email = QStringLiteral("Lea.Hribar@orvane.example");
         const QString password = QStringLiteral("Šmarna-gora-669");
         auto registerWith = [&](const QString &address) {
@@ -494,10 +499,9 @@ private slots:
         const auto again = registerWith(email.toLower());
         QCOMPARE(again.status, 409);
         QCOMPARE(errCode(again), QStringLiteral("errEmailAlreadyExists"));
-        for (const QString &foreign : {QStringLiteral("lea@example.com"),
-                                       QStringLiteral("lea@orvane.example.evil.example"),
-                                       QStringLiteral("lea@sub.orvane.example"),
-                                       QStringLiteral("orvane.example")}) {
+        for (const QString &foreign :
+             {QStringLiteral("lea@example.com"), QStringLiteral("lea@orvane.example.evil.example"),
+              QStringLiteral("lea@sub.orvane.example"), QStringLiteral("orvane.example")}) {
             const auto refused = registerWith(foreign);
             QCOMPARE(refused.status, 400);
             QCOMPARE(errCode(refused), QStringLiteral("errInvalidEmail"));
@@ -505,7 +509,8 @@ private slots:
 
         const QJsonObject mail = lastMailTo(email.toLower());
         const QString link = mail.value(QStringLiteral("link")).toString();
-        QVERIFY2(link.startsWith(server_->baseUrl() + QStringLiteral("/dev/activate?key=")), qPrintable(link));
+        QVERIFY2(link.startsWith(server_->baseUrl() + QStringLiteral("/dev/activate?key=")),
+                 qPrintable(link));
         QVERIFY(mail.value(QStringLiteral("body")).toString().contains(link));
         secretsSeen_ << QString::fromStdString(keyOf(link)) << password;
         const std::string path = link.mid(server_->baseUrl().size()).toStdString();
@@ -518,13 +523,13 @@ private slots:
         QCOMPARE(authenticate(*server_, email.toStdString(), password.toStdString()).status, 200);
     }
 
-    void passwordResetReplacesThePassword()
-    {
+    void passwordResetReplacesThePassword() {
         const QString email = QStringLiteral("tine.rozman@orvane.example");
         const QString oldPassword = QStringLiteral("Old-password-1");
         const QString newPassword = QStringLiteral("New-password-2");
         createActiveAccount(email, oldPassword);
-        const std::string oldSession = login(*server_, email.toStdString(), oldPassword.toStdString());
+        const std::string oldSession =
+            login(*server_, email.toStdString(), oldPassword.toStdString());
         QVERIFY(!oldSession.empty());
 
         auto init = [&](const QString &address) {
@@ -542,7 +547,8 @@ private slots:
 
         QCOMPARE(init(email.toUpper()).status, 200);
         const QString link = lastMailTo(email).value(QStringLiteral("link")).toString();
-        const QString prefix = QStringLiteral("https://127.0.0.1:%1/reset?key=").arg(server_->port());
+        const QString prefix =
+            QStringLiteral("https://127.0.0.1:%1/reset?key=").arg(server_->port());
         QVERIFY2(link.startsWith(prefix), qPrintable(link));
         const std::string key = keyOf(link);
         secretsSeen_ << QString::fromStdString(key) << newPassword;
@@ -559,13 +565,14 @@ private slots:
 
         QCOMPARE(errCode(authenticate(*server_, email.toStdString(), oldPassword.toStdString())),
                  QStringLiteral("errIncorrectPassword"));
-        QCOMPARE(authenticate(*server_, email.toStdString(), newPassword.toStdString()).status, 200);
+        QCOMPARE(authenticate(*server_, email.toStdString(), newPassword.toStdString()).status,
+                 200);
         // Sessions opened with the old password end with it.
-        QCOMPARE(server_->request("GET", "/mobile/v1/categories", {}, bearer(oldSession)).status, 401);
+        QCOMPARE(server_->request("GET", "/mobile/v1/categories", {}, bearer(oldSession)).status,
+                 401);
     }
 
-    void visitorCodes_data()
-    {
+    void visitorCodes_data() {
         QTest::addColumn<QString>("rawCode");
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("code");
@@ -577,19 +584,20 @@ private slots:
         const QString bad = QStringLiteral("errBadRequest");
         QTest::newRow("unknown") << QStringLiteral("nope") << 404 << invalid;
         QTest::newRow("encoded slashes") << QStringLiteral("a%2F..%2Fb") << 404 << invalid;
-        QTest::newRow("encoded path to a list") << QStringLiteral("..%2F..%2Fcategories") << 404 << invalid;
+        QTest::newRow("encoded path to a list")
+            << QStringLiteral("..%2F..%2Fcategories") << 404 << invalid;
         QTest::newRow("dot dot") << QStringLiteral("..") << 400 << bad;
         QTest::newRow("encoded dot dot") << QStringLiteral("%2e%2E") << 400 << bad;
         QTest::newRow("dot") << QStringLiteral(".") << 400 << bad;
         QTest::newRow("bad escape") << QStringLiteral("a%zz") << 400 << bad;
     }
 
-    void visitorCodes()
-    {
+    void visitorCodes() {
         QFETCH(QString, rawCode);
         QFETCH(int, status);
         QFETCH(QString, code);
-        const auto reply = server_->request("GET", "/mobile/v1/users/guest/" + rawCode.toStdString());
+        const auto reply =
+            server_->request("GET", "/mobile/v1/users/guest/" + rawCode.toStdString());
         QCOMPARE(reply.status, status);
         const QJsonObject body = objectOf(reply.body);
         if (status != 200) {
@@ -600,33 +608,39 @@ private slots:
         const std::string token = body.value(QStringLiteral("id_token")).toString().toStdString();
         secretsSeen_ << QString::fromStdString(token);
         QCOMPARE(server_->request("GET", "/mobile/v1/categories", {}, bearer(token)).status, 200);
-        const auto rating = server_->request("POST", "/mobile/v1/benefits/1/rating/5", {}, bearer(token));
+        const auto rating =
+            server_->request("POST", "/mobile/v1/benefits/1/rating/5", {}, bearer(token));
         QCOMPARE(rating.status, 403);
         QCOMPARE(errCode(rating), QStringLiteral("errForbidden"));
     }
 
-    void rawPathsNeverReachAnotherResource_data()
-    {
+    void rawPathsNeverReachAnotherResource_data() {
         QTest::addColumn<QString>("target");
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("code");
         const QString bad = QStringLiteral("errBadRequest");
         const QString notFound = QStringLiteral("errNotFound");
-        QTest::newRow("dot segments after a benefit") << QStringLiteral("/mobile/v1/benefits/1/../../categories") << 400 << bad;
-        QTest::newRow("encoded slash as separator") << QStringLiteral("/mobile/v1%2Fcategories") << 404 << notFound;
-        QTest::newRow("encoded trailing slash") << QStringLiteral("/mobile/v1/categories%2F") << 404 << notFound;
+        QTest::newRow("dot segments after a benefit")
+            << QStringLiteral("/mobile/v1/benefits/1/../../categories") << 400 << bad;
+        QTest::newRow("encoded slash as separator")
+            << QStringLiteral("/mobile/v1%2Fcategories") << 404 << notFound;
+        QTest::newRow("encoded trailing slash")
+            << QStringLiteral("/mobile/v1/categories%2F") << 404 << notFound;
         QTest::newRow("static dot dot") << QStringLiteral("/static/../seed.json") << 400 << bad;
-        QTest::newRow("static encoded dot dot") << QStringLiteral("/static/logos/%2E%2E/%2e%2e/seed.json") << 400 << bad;
-        QTest::newRow("static encoded slash") << QStringLiteral("/static/..%2Fseed.json") << 400 << bad;
+        QTest::newRow("static encoded dot dot")
+            << QStringLiteral("/static/logos/%2E%2E/%2e%2e/seed.json") << 400 << bad;
+        QTest::newRow("static encoded slash")
+            << QStringLiteral("/static/..%2Fseed.json") << 400 << bad;
         QTest::newRow("static hidden file") << QStringLiteral("/static/.seed") << 400 << bad;
-        QTest::newRow("static missing file") << QStringLiteral("/static/logos/none.svg") << 404 << notFound;
+        QTest::newRow("static missing file")
+            << QStringLiteral("/static/logos/none.svg") << 404 << notFound;
         QTest::newRow("static folder") << QStringLiteral("/static/logos") << 404 << notFound;
-        QTest::newRow("unknown route") << QStringLiteral("/mobile/v2/categories") << 404 << notFound;
+        QTest::newRow("unknown route")
+            << QStringLiteral("/mobile/v2/categories") << 404 << notFound;
         QTest::newRow("not absolute") << QStringLiteral("mobile/v1/categories") << 400 << bad;
     }
 
-    void rawPathsNeverReachAnotherResource()
-    {
+    void rawPathsNeverReachAnotherResource() {
         QFETCH(QString, target);
         QFETCH(int, status);
         QFETCH(QString, code);
@@ -636,8 +650,7 @@ private slots:
         QCOMPARE(errCode(reply), code);
     }
 
-    void badRequestsGetCleanErrors_data()
-    {
+    void badRequestsGetCleanErrors_data() {
         QTest::addColumn<QString>("method");
         QTest::addColumn<QString>("target");
         QTest::addColumn<QByteArray>("body");
@@ -646,32 +659,50 @@ private slots:
         const QString bad = QStringLiteral("errBadRequest");
         const QString post = QStringLiteral("POST");
         const QString authenticate = QStringLiteral("/mobile/v1/authenticate");
-        QTest::newRow("truncated JSON") << post << authenticate << QByteArray("{\"username\":") << 400 << bad;
+        QTest::newRow("truncated JSON")
+            << post << authenticate << QByteArray("{\"username\":") << 400 << bad;
         QTest::newRow("JSON array") << post << authenticate << QByteArray("[]") << 400 << bad;
         QTest::newRow("JSON null") << post << authenticate << QByteArray("null") << 400 << bad;
-        QTest::newRow("number as user") << post << authenticate << QByteArray("{\"username\":1,\"password\":\"secret1\"}") << 400 << bad;
-        QTest::newRow("missing password") << post << authenticate << QByteArray("{\"username\":\"a@orvane.example\"}") << 400 << bad;
+        QTest::newRow("number as user")
+            << post << authenticate << QByteArray("{\"username\":1,\"password\":\"secret1\"}")
+            << 400 << bad;
+        QTest::newRow("missing password")
+            << post << authenticate << QByteArray("{\"username\":\"a@orvane.example\"}") << 400
+            << bad;
         QTest::newRow("no body") << post << authenticate << QByteArray() << 400 << bad;
-        QTest::newRow("register garbage") << post << QStringLiteral("/mobile/v1/register") << QByteArray("\xff\xfe") << 400 << bad;
-        QTest::newRow("contact without version") << post << QStringLiteral("/mobile/v1/contact-us") << QByteArray("{\"message\":\"hi\"}") << 400 << bad;
-        QTest::newRow("empty suggestion object") << post << QStringLiteral("/mobile/v1/suggest/benefit") << QByteArray("{}") << 400 << bad;
-        const QByteArray big = "{\"appVersion\":\"1.0.0\",\"message\":\"" + QByteArray(100 * 1024, 'a') + "\"}";
-        QTest::newRow("100 KiB message") << post << QStringLiteral("/mobile/v1/contact-us") << big << 413 << QStringLiteral("errPayloadTooLarge");
-        QTest::newRow("2 MiB body") << post << authenticate << QByteArray(2 * 1024 * 1024, ' ') << 413 << QStringLiteral("errPayloadTooLarge");
-        QTest::newRow("GET on a POST target") << QStringLiteral("GET") << authenticate << QByteArray() << 405 << QStringLiteral("errMethodNotAllowed");
-        QTest::newRow("DELETE on a list") << QStringLiteral("DELETE") << QStringLiteral("/mobile/v1/categories") << QByteArray() << 405 << QStringLiteral("errMethodNotAllowed");
-        QTest::newRow("PATCH on a benefit") << QStringLiteral("PATCH") << QStringLiteral("/mobile/v1/benefits/1") << QByteArray("{}") << 405 << QStringLiteral("errMethodNotAllowed");
+        QTest::newRow("register garbage") << post << QStringLiteral("/mobile/v1/register")
+                                          << QByteArray("\xff\xfe") << 400 << bad;
+        QTest::newRow("contact without version")
+            << post << QStringLiteral("/mobile/v1/contact-us") << QByteArray("{\"message\":\"hi\"}")
+            << 400 << bad;
+        QTest::newRow("empty suggestion object")
+            << post << QStringLiteral("/mobile/v1/suggest/benefit") << QByteArray("{}") << 400
+            << bad;
+        const QByteArray big =
+            "{\"appVersion\":\"1.0.0\",\"message\":\"" + QByteArray(100 * 1024, 'a') + "\"}";
+        QTest::newRow("100 KiB message") << post << QStringLiteral("/mobile/v1/contact-us") << big
+                                         << 413 << QStringLiteral("errPayloadTooLarge");
+        QTest::newRow("2 MiB body") << post << authenticate << QByteArray(2 * 1024 * 1024, ' ')
+                                    << 413 << QStringLiteral("errPayloadTooLarge");
+        QTest::newRow("GET on a POST target")
+            << QStringLiteral("GET") << authenticate << QByteArray() << 405
+            << QStringLiteral("errMethodNotAllowed");
+        QTest::newRow("DELETE on a list")
+            << QStringLiteral("DELETE") << QStringLiteral("/mobile/v1/categories") << QByteArray()
+            << 405 << QStringLiteral("errMethodNotAllowed");
+        QTest::newRow("PATCH on a benefit")
+            << QStringLiteral("PATCH") << QStringLiteral("/mobile/v1/benefits/1")
+            << QByteArray("{}") << 405 << QStringLiteral("errMethodNotAllowed");
     }
 
-    void badRequestsGetCleanErrors()
-    {
+    void badRequestsGetCleanErrors() {
         QFETCH(QString, method);
         QFETCH(QString, target);
         QFETCH(QByteArray, body);
         QFETCH(int, status);
         QFETCH(QString, code);
-        const auto reply = server_->request(method.toStdString(), target.toStdString(), body.toStdString(),
-                                            bearer(anaToken_));
+        const auto reply = server_->request(method.toStdString(), target.toStdString(),
+                                            body.toStdString(), bearer(anaToken_));
         QCOMPARE(reply.status, status);
         QCOMPARE(reply.contentType, std::string("application/json"));
         QCOMPARE(errCode(reply), code);
@@ -680,28 +711,33 @@ private slots:
         }
     }
 
-    void searchIsCaseInsensitiveAcrossScripts_data()
-    {
+    void searchIsCaseInsensitiveAcrossScripts_data() {
         QTest::addColumn<QString>("rawKeyword");
         QTest::addColumn<QString>("expectedTitlePart"); // empty: no result at all
-        QTest::newRow("upper-case umlaut") << QStringLiteral("%C3%84RZTE") << QStringLiteral("Ärzte");
-        QTest::newRow("decomposed umlaut") << QStringLiteral("A%CC%88rzte") << QStringLiteral("Ärzte");
-        QTest::newRow("lower-case caron") << QStringLiteral("%C4%8Dajnica") << QStringLiteral("Čajnica");
-        QTest::newRow("upper-case caron") << QStringLiteral("%C4%8CAJNICA%20%C5%BDABICA") << QStringLiteral("Čajnica Žabica");
-        QTest::newRow("street in the address") << QStringLiteral("WOLFOVA") << QStringLiteral("Kavarna Zvezda");
-        QTest::newRow("long description") << QStringLiteral("partner%20since%202015") << QStringLiteral("Kavarna Zvezda");
-        QTest::newRow("percent sign in a discount") << QStringLiteral("50%25%20off") << QStringLiteral("Café Union");
+        QTest::newRow("upper-case umlaut")
+            << QStringLiteral("%C3%84RZTE") << QStringLiteral("Ärzte");
+        QTest::newRow("decomposed umlaut")
+            << QStringLiteral("A%CC%88rzte") << QStringLiteral("Ärzte");
+        QTest::newRow("lower-case caron")
+            << QStringLiteral("%C4%8Dajnica") << QStringLiteral("Čajnica");
+        QTest::newRow("upper-case caron")
+            << QStringLiteral("%C4%8CAJNICA%20%C5%BDABICA") << QStringLiteral("Čajnica Žabica");
+        QTest::newRow("street in the address")
+            << QStringLiteral("WOLFOVA") << QStringLiteral("Kavarna Zvezda");
+        QTest::newRow("long description")
+            << QStringLiteral("partner%20since%202015") << QStringLiteral("Kavarna Zvezda");
+        QTest::newRow("percent sign in a discount")
+            << QStringLiteral("50%25%20off") << QStringLiteral("Café Union");
         // Decoded once this is the text "%35"; decoded twice it would be "5" and match a lot.
         QTest::newRow("decoded only once") << QStringLiteral("%2535") << QString();
         QTest::newRow("no match") << QStringLiteral("zzqqxx") << QString();
     }
 
-    void searchIsCaseInsensitiveAcrossScripts()
-    {
+    void searchIsCaseInsensitiveAcrossScripts() {
         QFETCH(QString, rawKeyword);
         QFETCH(QString, expectedTitlePart);
-        const auto reply = server_->request("GET", "/mobile/v1/search/" + rawKeyword.toStdString(), {},
-                                            bearer(anaToken_));
+        const auto reply = server_->request("GET", "/mobile/v1/search/" + rawKeyword.toStdString(),
+                                            {}, bearer(anaToken_));
         QCOMPARE(reply.status, 200);
         const QJsonArray found = objectOf(reply.body).value(QStringLiteral("data")).toArray();
         if (expectedTitlePart.isEmpty()) {
@@ -712,12 +748,12 @@ private slots:
         for (const auto &b : found) {
             titles << b.toObject().value(QStringLiteral("title")).toString();
         }
-        QVERIFY2(titles.filter(expectedTitlePart).size() == 1, qPrintable(titles.join(QStringLiteral(", "))));
+        QVERIFY2(titles.filter(expectedTitlePart).size() == 1,
+                 qPrintable(titles.join(QStringLiteral(", "))));
         QVERIFY(found.size() < seed_.value(QStringLiteral("benefits")).toArray().size());
     }
 
-    void ratingKeepsOneVotePerUser()
-    {
+    void ratingKeepsOneVotePerUser() {
         // Start from a seeded benefit with votes and one without any.
         QJsonObject voted, unvoted;
         for (const auto &b : seed_.value(QStringLiteral("benefits")).toArray()) {
@@ -731,19 +767,27 @@ private slots:
         }
         QVERIFY(!voted.isEmpty() && !unvoted.isEmpty());
         auto rate = [&](const QJsonObject &b, int n) {
-            return server_->request("POST", "/mobile/v1/benefits/" + std::to_string(b.value(QStringLiteral("id")).toInt()) +
-                                                "/rating/" + std::to_string(n),
+            return server_->request("POST",
+                                    "/mobile/v1/benefits/" +
+                                        std::to_string(b.value(QStringLiteral("id")).toInt()) +
+                                        "/rating/" + std::to_string(n),
                                     {}, bearer(anaToken_));
         };
         auto currentRating = [&](const QJsonObject &b) {
             const auto reply = server_->request(
-                "GET", "/mobile/v1/benefits/" + std::to_string(b.value(QStringLiteral("id")).toInt()), {},
+                "GET",
+                "/mobile/v1/benefits/" + std::to_string(b.value(QStringLiteral("id")).toInt()), {},
                 bearer(anaToken_));
             return objectOf(reply.body).value(QStringLiteral("rating"));
         };
-        QVERIFY(!objectOf(server_->request("GET", "/mobile/v1/benefits/" + std::to_string(unvoted.value(QStringLiteral("id")).toInt()),
-                                           {}, bearer(anaToken_)).body)
-                     .contains(QStringLiteral("rating")));
+        QVERIFY(
+            !objectOf(server_
+                          ->request("GET",
+                                    "/mobile/v1/benefits/" +
+                                        std::to_string(unvoted.value(QStringLiteral("id")).toInt()),
+                                    {}, bearer(anaToken_))
+                          .body)
+                 .contains(QStringLiteral("rating")));
         QCOMPARE(rate(unvoted, 4).status, 200);
         QCOMPARE(currentRating(unvoted).toDouble(), 4.0);
 
@@ -751,53 +795,66 @@ private slots:
         const double votes = voted.value(QStringLiteral("ratingVotes")).toDouble();
         QCOMPARE(rate(voted, 5).status, 200);
         QCOMPARE(rate(voted, 1).status, 200); // replaces the 5
-        QVERIFY(std::abs(currentRating(voted).toDouble() - (base * votes + 1) / (votes + 1)) < 1e-9);
+        QVERIFY(std::abs(currentRating(voted).toDouble() - (base * votes + 1) / (votes + 1)) <
+                1e-9);
 
         // A second employee's vote is counted beside Ana's.
         const std::string marko = login(*server_, seedEmail(1), seedPassword(1));
-        QCOMPARE(server_->request("POST", "/mobile/v1/benefits/" + std::to_string(voted.value(QStringLiteral("id")).toInt()) + "/rating/3",
-                                  {}, bearer(marko)).status,
+        QCOMPARE(server_
+                     ->request("POST",
+                               "/mobile/v1/benefits/" +
+                                   std::to_string(voted.value(QStringLiteral("id")).toInt()) +
+                                   "/rating/3",
+                               {}, bearer(marko))
+                     .status,
                  200);
-        QVERIFY(std::abs(currentRating(voted).toDouble() - (base * votes + 1 + 3) / (votes + 2)) < 1e-9);
+        QVERIFY(std::abs(currentRating(voted).toDouble() - (base * votes + 1 + 3) / (votes + 2)) <
+                1e-9);
     }
 
-    void feedbackIsStored()
-    {
-        const QString message = QStringLiteral("Zelo dobra aplikacija – %1").arg(QDateTime::currentMSecsSinceEpoch());
-        const auto contact = server_->request(
-            "POST", "/mobile/v1/contact-us",
-            jsonText({{QStringLiteral("appVersion"), QStringLiteral("1.0.0")}, {QStringLiteral("message"), message}}),
-            bearer(anaToken_));
+    void feedbackIsStored() {
+        const QString message =
+            QStringLiteral("Zelo dobra aplikacija – %1").arg(QDateTime::currentMSecsSinceEpoch());
+        const auto contact =
+            server_->request("POST", "/mobile/v1/contact-us",
+                             jsonText({{QStringLiteral("appVersion"), QStringLiteral("1.0.0")},
+                                       {QStringLiteral("message"), message}}),
+                             bearer(anaToken_));
         QCOMPARE(contact.status, 200);
         QCOMPARE(objectOf(contact.body), QJsonObject());
-        const auto emptyContact = server_->request("POST", "/mobile/v1/contact-us",
-                                                   "{\"appVersion\":\"1.0.0\",\"message\":\"\"}", bearer(anaToken_));
+        const auto emptyContact =
+            server_->request("POST", "/mobile/v1/contact-us",
+                             "{\"appVersion\":\"1.0.0\",\"message\":\"\"}", bearer(anaToken_));
         QCOMPARE(emptyContact.status, 200);
-        const auto suggestion = server_->request(
-            "POST", "/mobile/v1/suggest/benefit",
-            jsonText({{QStringLiteral("benefitSuggestion"), message + QStringLiteral(" (suggestion)")}}), bearer(anaToken_));
+        const auto suggestion =
+            server_->request("POST", "/mobile/v1/suggest/benefit",
+                             jsonText({{QStringLiteral("benefitSuggestion"),
+                                        message + QStringLiteral(" (suggestion)")}}),
+                             bearer(anaToken_));
         QCOMPARE(suggestion.status, 200);
 
         sqlite3 *db = nullptr;
-        QCOMPARE(sqlite3_open_v2(qPrintable(server_->dataDir() + QStringLiteral("/orvane.sqlite")), &db,
-                                 SQLITE_OPEN_READONLY, nullptr),
+        QCOMPARE(sqlite3_open_v2(qPrintable(server_->dataDir() + QStringLiteral("/orvane.sqlite")),
+                                 &db, SQLITE_OPEN_READONLY, nullptr),
                  SQLITE_OK);
         auto count = [db](const char *sql, const QString &value) {
             sqlite3_stmt *stmt = nullptr;
             sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
             const QByteArray utf8 = value.toUtf8();
-            sqlite3_bind_text(stmt, 1, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_text(stmt, 1, utf8.constData(), static_cast<int>(utf8.size()),
+                              SQLITE_TRANSIENT);
             const int n = sqlite3_step(stmt) == SQLITE_ROW ? sqlite3_column_int(stmt, 0) : -1;
             sqlite3_finalize(stmt);
             return n;
         };
         QCOMPARE(count("SELECT COUNT(*) FROM contact_messages WHERE message = ?", message), 1);
-        QCOMPARE(count("SELECT COUNT(*) FROM suggestions WHERE suggestion = ?", message + QStringLiteral(" (suggestion)")), 1);
+        QCOMPARE(count("SELECT COUNT(*) FROM suggestions WHERE suggestion = ?",
+                       message + QStringLiteral(" (suggestion)")),
+                 1);
         sqlite3_close(db);
     }
 
-    void sidechannelsNeedTheSecret_data()
-    {
+    void sidechannelsNeedTheSecret_data() {
         QTest::addColumn<QString>("method");
         QTest::addColumn<QString>("target");
         QTest::addColumn<QString>("secret");
@@ -807,14 +864,18 @@ private slots:
             {"GET", "/dev/analytics"},      {"GET", "/dev/outbox"},
         };
         for (const auto &t : targets) {
-            QTest::addRow("%s %s without secret", t[0], t[1]) << QString::fromLatin1(t[0]) << QString::fromLatin1(t[1]) << QString();
-            QTest::addRow("%s %s with a wrong secret", t[0], t[1]) << QString::fromLatin1(t[0]) << QString::fromLatin1(t[1]) << QStringLiteral("0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef");
-            QTest::addRow("%s %s with an empty secret", t[0], t[1]) << QString::fromLatin1(t[0]) << QString::fromLatin1(t[1]) << QStringLiteral("");
+            QTest::addRow("%s %s without secret", t[0], t[1])
+                << QString::fromLatin1(t[0]) << QString::fromLatin1(t[1]) << QString();
+            QTest::addRow("%s %s with a wrong secret", t[0], t[1])
+                << QString::fromLatin1(t[0]) << QString::fromLatin1(t[1])
+                << QStringLiteral(
+                       "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef");
+            QTest::addRow("%s %s with an empty secret", t[0], t[1])
+                << QString::fromLatin1(t[0]) << QString::fromLatin1(t[1]) << QStringLiteral("");
         }
     }
 
-    void sidechannelsNeedTheSecret()
-    {
+    void sidechannelsNeedTheSecret() {
         QFETCH(QString, method);
         QFETCH(QString, target);
         QFETCH(QString, secret);
@@ -822,30 +883,36 @@ private slots:
         if (!secret.isNull()) {
             headers.emplace("X-Dev-Secret", secret.toStdString());
         }
-        const std::string body = method == QStringLiteral("POST") ? "{\"title\":\"t\",\"body\":\"b\"}" : "";
-        const auto reply = server_->request(method.toStdString(), target.toStdString(), body, headers);
+        const std::string body =
+            method == QStringLiteral("POST") ? "{\"title\":\"t\",\"body\":\"b\"}" : "";
+        const auto reply =
+            server_->request(method.toStdString(), target.toStdString(), body, headers);
         QCOMPARE(reply.status, 403);
         QCOMPARE(errCode(reply), QStringLiteral("errForbidden"));
     }
 
-    void pushReachesTheEventStream()
-    {
+    void pushReachesTheEventStream() {
         const auto registration = server_->request("POST", "/dev/push/register", {}, devHeaders());
         QCOMPARE(registration.status, 200);
-        const std::string device =
-            objectOf(registration.body).value(QStringLiteral("registrationToken")).toString().toStdString();
+        const std::string device = objectOf(registration.body)
+                                       .value(QStringLiteral("registrationToken"))
+                                       .toString()
+                                       .toStdString();
         QVERIFY(device.size() >= 32);
         secretsSeen_ << QString::fromStdString(device);
-        QCOMPARE(server_->request("PUT", "/mobile/v1/user/" + device, {}, bearer(anaToken_)).status, 200);
+        QCOMPARE(server_->request("PUT", "/mobile/v1/user/" + device, {}, bearer(anaToken_)).status,
+                 200);
 
         auto send = [&](const QJsonObject &message) {
-            const auto reply = server_->request("POST", "/dev/push/send", jsonText(message), devHeaders());
+            const auto reply =
+                server_->request("POST", "/dev/push/send", jsonText(message), devHeaders());
             return objectOf(reply.body).value(QStringLiteral("delivered")).toInt(-1);
         };
-        const QJsonObject forAna{{QStringLiteral("title"), QStringLiteral("Nova ugodnost")},
-                                 {QStringLiteral("body"), QStringLiteral("20 % popusta v Kavarni Zvezda")},
-                                 {QStringLiteral("benefitId"), QStringLiteral("12")},
-                                 {QStringLiteral("email"), QString::fromStdString(seedEmail(0)).toUpper()}};
+        const QJsonObject forAna{
+            {QStringLiteral("title"), QStringLiteral("Nova ugodnost")},
+            {QStringLiteral("body"), QStringLiteral("20 % popusta v Kavarni Zvezda")},
+            {QStringLiteral("benefitId"), QStringLiteral("12")},
+            {QStringLiteral("email"), QString::fromStdString(seedEmail(0)).toUpper()}};
         QCOMPARE(send(forAna), 1);
 
         // The stream may open after the send: the notification waits for it.
@@ -861,7 +928,8 @@ private slots:
                      [&](const char *data, size_t length) {
                          buffer.append(data, length);
                          const auto start = buffer.find("data: ");
-                         const auto end = buffer.find("\n\n", start == std::string::npos ? 0 : start);
+                         const auto end =
+                             buffer.find("\n\n", start == std::string::npos ? 0 : start);
                          if (start != std::string::npos && end != std::string::npos) {
                              event.set_value(buffer.substr(start + 6, end - start - 6));
                              done = true;
@@ -873,7 +941,8 @@ private slots:
                 event.set_value({});
             }
         });
-        const bool arrived = eventFuture.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+        const bool arrived =
+            eventFuture.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
         reader.join();
         QVERIFY(arrived);
         const QJsonObject payload = objectOf(eventFuture.get());
@@ -888,18 +957,24 @@ private slots:
         forEveryone.remove(QStringLiteral("email"));
         QVERIFY(send(forEveryone) >= 1);
 
-        QCOMPARE(server_->request("DELETE", "/mobile/v1/user/token", {}, bearer(anaToken_)).status, 200);
+        QCOMPARE(server_->request("DELETE", "/mobile/v1/user/token", {}, bearer(anaToken_)).status,
+                 200);
         QCOMPARE(send(forAna), 0);
     }
 
-    void analyticsAreCollected()
-    {
-        const std::string array = "[{\"name\":\"LoginViewController\",\"time\":\"2024-05-01T10:00:00Z\"},{\"name\":\"user_logged_in\",\"time\":1714557600}]";
-        const std::string lines = "{\"name\":\"guest_logged_in\",\"time\":\"t1\"}\n{\"name\":\"user rated an offer\"}\n";
+    void analyticsAreCollected() {
+        const std::string array = "[{\"name\":\"LoginViewController\",\"time\":\"2024-05-01T10:00:"
+                                  "00Z\"},{\"name\":\"user_logged_in\",\"time\":1714557600}]";
+        const std::string lines =
+            "{\"name\":\"guest_logged_in\",\"time\":\"t1\"}\n{\"name\":\"user rated an offer\"}\n";
         QCOMPARE(server_->request("POST", "/dev/analytics", array, devHeaders()).status, 200);
         QCOMPARE(server_->request("POST", "/dev/analytics", lines, devHeaders()).status, 200);
-        QCOMPARE(server_->request("POST", "/dev/analytics", "[{\"time\":1}]", devHeaders()).status, 400);
-        QCOMPARE(server_->request("POST", "/dev/analytics", "{\"name\":\"x\"}\nnot json", devHeaders()).status, 400);
+        QCOMPARE(server_->request("POST", "/dev/analytics", "[{\"time\":1}]", devHeaders()).status,
+                 400);
+        QCOMPARE(
+            server_->request("POST", "/dev/analytics", "{\"name\":\"x\"}\nnot json", devHeaders())
+                .status,
+            400);
 
         const auto reply = server_->request("GET", "/dev/analytics", {}, devHeaders());
         QCOMPARE(reply.status, 200);
@@ -909,13 +984,15 @@ private slots:
             names << e.toObject().value(QStringLiteral("name")).toString();
             times << e.toObject().value(QStringLiteral("time"));
         }
-        QCOMPARE(names, (QStringList{QStringLiteral("LoginViewController"), QStringLiteral("user_logged_in"),
-                                     QStringLiteral("guest_logged_in"), QStringLiteral("user rated an offer")}));
-        QCOMPARE(times, (QJsonArray{QStringLiteral("2024-05-01T10:00:00Z"), 1714557600, QStringLiteral("t1"), QJsonValue()}));
+        QCOMPARE(names,
+                 (QStringList{QStringLiteral("LoginViewController"),
+                              QStringLiteral("user_logged_in"), QStringLiteral("guest_logged_in"),
+                              QStringLiteral("user rated an offer")}));
+        QCOMPARE(times, (QJsonArray{QStringLiteral("2024-05-01T10:00:00Z"), 1714557600,
+                                    QStringLiteral("t1"), QJsonValue()}));
     }
 
-    void visitorQrPicturesDecode()
-    {
+    void visitorQrPicturesDecode() {
 #ifndef ORVANE_HAVE_ZXING
         QSKIP("ZXing is not installed");
 #else
@@ -931,21 +1008,23 @@ private slots:
             QVERIFY(png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr));
             const ZXing::ImageView view(pixels.data(), static_cast<int>(image.width),
                                         static_cast<int>(image.height), ZXing::ImageFormat::Lum);
-            const auto result = ZXing::ReadBarcode(view, ZXing::DecodeHints().setFormats(ZXing::BarcodeFormat::QRCode));
+            const auto result = ZXing::ReadBarcode(
+                view, ZXing::DecodeHints().setFormats(ZXing::BarcodeFormat::QRCode));
             QVERIFY(result.isValid());
-            QCOMPARE(QString::fromStdString(result.text()), codes.at(i).toObject().value(QStringLiteral("code")).toString());
+            QCOMPARE(QString::fromStdString(result.text()),
+                     codes.at(i).toObject().value(QStringLiteral("code")).toString());
         }
 #endif
     }
 
-    void servesConcurrentRequests()
-    {
+    void servesConcurrentRequests() {
         std::atomic<int> ok = 0;
         std::vector<std::thread> threads;
         for (int t = 0; t < 6; ++t) {
             threads.emplace_back([&] {
                 for (int i = 0; i < 5; ++i) {
-                    ok += server_->request("GET", "/mobile/v1/benefits", {}, bearer(anaToken_)).status == 200;
+                    ok += server_->request("GET", "/mobile/v1/benefits", {}, bearer(anaToken_))
+                              .status == 200;
                 }
             });
         }
@@ -955,8 +1034,7 @@ private slots:
         QCOMPARE(ok.load(), 30);
     }
 
-    void restartKeepsDataAndStopsWithOpenStreams()
-    {
+    void restartKeepsDataAndStopsWithOpenStreams() {
         const QString dir = server_->dataDir();
         auto read = [&](const char *name) {
             QFile f(dir + QLatin1Char('/') + QLatin1String(name));
@@ -965,11 +1043,15 @@ private slots:
         const QString oldBaseUrl = server_->baseUrl();
         const QByteArray ca = read("ca.pem");
         const QByteArray secret = read("dev-secret");
-        const auto before = objectOf(server_->request("GET", "/mobile/v1/benefits/1", {}, bearer(anaToken_)).body);
+        const auto before =
+            objectOf(server_->request("GET", "/mobile/v1/benefits/1", {}, bearer(anaToken_)).body);
 
         // An open event stream must not keep the server from stopping.
         const auto registration = server_->request("POST", "/dev/push/register", {}, devHeaders());
-        const std::string device = objectOf(registration.body).value(QStringLiteral("registrationToken")).toString().toStdString();
+        const std::string device = objectOf(registration.body)
+                                       .value(QStringLiteral("registrationToken"))
+                                       .toString()
+                                       .toStdString();
         std::promise<void> opened;
         const Headers dev = devHeaders();
         const httplib::Headers streamHeaders(dev.begin(), dev.end());
@@ -1002,13 +1084,14 @@ private slots:
         const QString oldBase = QString::fromUtf8(QJsonDocument(before).toJson());
         QVERIFY(oldBase.contains(oldBaseUrl));
         const QString moved = QString(oldBase).replace(oldBaseUrl, server_->baseUrl());
-        QCOMPARE(objectOf(server_->request("GET", "/mobile/v1/benefits/1", {}, bearer(anaToken_)).body),
-                 QJsonDocument::fromJson(moved.toUtf8()).object());
-        QCOMPARE(authenticate(*server_, "lea.hribar@orvane.example", "Šmarna-gora-669").status, 200);
+        QCOMPARE(
+            objectOf(server_->request("GET", "/mobile/v1/benefits/1", {}, bearer(anaToken_)).body),
+            QJsonDocument::fromJson(moved.toUtf8()).object());
+        QCOMPARE(authenticate(*server_, "lea.hribar@orvane.example", "Šmarna-gora-669").status,
+                 200);
     }
 
-    void logsNameRoutesButNoSecrets()
-    {
+    void logsNameRoutesButNoSecrets() {
         QByteArray log;
         for (int i = 1; i <= logCount_; ++i) {
             QFile file(dataDir_.filePath(QStringLiteral("server-%1.log").arg(i)));
@@ -1021,12 +1104,12 @@ private slots:
         QVERIFY(secretsSeen_.size() > 10);
         for (const QString &secret : std::as_const(secretsSeen_)) {
             QVERIFY(!secret.isEmpty());
-            QVERIFY2(!log.contains(secret.toUtf8()), qPrintable(QStringLiteral("log shows a secret")));
+            QVERIFY2(!log.contains(secret.toUtf8()),
+                     qPrintable(QStringLiteral("log shows a secret")));
         }
     }
 
-    void cleanupTestCase()
-    {
+    void cleanupTestCase() {
         if (server_) {
             QString error;
             QVERIFY2(server_->stop(&error), qPrintable(error));

@@ -7,26 +7,22 @@
 #include <QRegularExpression>
 
 ServerProcess::ServerProcess(QString dataDir, QString logFile, QStringList extraArgs)
-    : dataDir_(std::move(dataDir)), logFile_(std::move(logFile)), extraArgs_(std::move(extraArgs))
-{
+    : dataDir_(std::move(dataDir)), logFile_(std::move(logFile)), extraArgs_(std::move(extraArgs)) {
 }
 
-ServerProcess::~ServerProcess()
-{
+ServerProcess::~ServerProcess() {
     if (process_.state() != QProcess::NotRunning) {
         process_.kill();
         process_.waitForFinished(10000);
     }
 }
 
-bool ServerProcess::start(QString *error)
-{
+bool ServerProcess::start(QString *error) {
     process_.setProgram(QStringLiteral(ORVANE_DEVSERVER_BINARY));
-    process_.setArguments(QStringList{QStringLiteral("--port"), QStringLiteral("0"),
-                                      QStringLiteral("--data-dir"), dataDir_,
-                                      QStringLiteral("--seed"),
-                                      QStringLiteral(ORVANE_DEVSERVER_SEED)} +
-                          extraArgs_);
+    process_.setArguments(
+        QStringList{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data-dir"),
+                    dataDir_, QStringLiteral("--seed"), QStringLiteral(ORVANE_DEVSERVER_SEED)} +
+        extraArgs_);
     process_.setStandardErrorFile(logFile_, QIODevice::Append);
     process_.start();
     if (!process_.waitForStarted(10000)) {
@@ -64,8 +60,7 @@ bool ServerProcess::start(QString *error)
     return true;
 }
 
-bool ServerProcess::stop(QString *error)
-{
+bool ServerProcess::stop(QString *error) {
     process_.terminate();
     if (!process_.waitForFinished(30000)) {
         *error = QStringLiteral("server did not stop after SIGTERM");
@@ -80,8 +75,7 @@ bool ServerProcess::stop(QString *error)
     return true;
 }
 
-std::string ServerProcess::devSecret() const
-{
+std::string ServerProcess::devSecret() const {
     QFile file(dataDir_ + QStringLiteral("/dev-secret"));
     if (!file.open(QIODevice::ReadOnly)) {
         return {};
@@ -89,8 +83,7 @@ std::string ServerProcess::devSecret() const
     return file.readAll().trimmed().toStdString();
 }
 
-std::unique_ptr<httplib::SSLClient> ServerProcess::client() const
-{
+std::unique_ptr<httplib::SSLClient> ServerProcess::client() const {
     auto client = std::make_unique<httplib::SSLClient>("127.0.0.1", port_);
     client->set_ca_cert_path(caPath_.toStdString().c_str());
     client->enable_server_certificate_verification(true);
@@ -100,10 +93,10 @@ std::unique_ptr<httplib::SSLClient> ServerProcess::client() const
     return client;
 }
 
-ServerProcess::Reply ServerProcess::request(const std::string &method, const std::string &target,
-                                            const std::string &body,
-                                            const std::multimap<std::string, std::string> &headers) const
-{
+ServerProcess::Reply
+ServerProcess::request(const std::string &method, const std::string &target,
+                       const std::string &body,
+                       const std::multimap<std::string, std::string> &headers) const {
     auto cli = client();
     httplib::Request req;
     req.method = method;
