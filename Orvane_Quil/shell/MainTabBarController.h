@@ -1,0 +1,12 @@
+#pragma once
+
+#include "kit/ui/TabBarController.h"
+
+// The main screen of a signed-in employee or visitor: the tabs Benefits, Search, ID card and
+// Settings, each on its own navigation stack.
+class MainTabBarController final : public kit::TabBarController {
+    Q_OBJECT
+
+public:
+    explicit MainTabBarController(QObject *parent = nullptr);
+};
