@@ -410,19 +410,6 @@ std::vector<CategoryRecord> Database::categories() {
     return result;
 }
 
-std::vector<CategoryRecord> Database::categoriesByIds(const std::vector<std::int64_t> &ids) {
-    std::vector<CategoryRecord> result;
-    const auto all = categories();
-    for (const auto id : ids) {
-        for (const auto &c : all) {
-            if (c.id == id) {
-                result.push_back(c);
-            }
-        }
-    }
-    return result;
-}
-
 bool Database::categoryExists(std::int64_t id) {
     std::lock_guard lock(mutex_);
     Stmt s(db_, "SELECT 1 FROM categories WHERE id = ?");

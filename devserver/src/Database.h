@@ -135,7 +135,6 @@ public:
     // All benefits, or those of one category, in id order, with categories and locations.
     std::vector<BenefitRecord> benefits(std::optional<std::int64_t> categoryId = std::nullopt);
     std::optional<BenefitRecord> benefit(std::int64_t id);
-    std::vector<CategoryRecord> categoriesByIds(const std::vector<std::int64_t> &ids);
 
     // One rating per user and benefit; a new one replaces the old.
     void rate(std::int64_t userId, std::int64_t benefitId, int value, std::int64_t nowMs);
