@@ -16,6 +16,10 @@ std::optional<QString> textMember(const QByteArray &body, std::string_view key) 
 }
 } // namespace
 
-std::optional<QString> errorCode(const QByteArray &body) { return textMember(body, "err_code"); }
+std::optional<QString> errorCode(const QByteArray &body) {
+    return textMember(body, "err_code");
+}
 
-std::optional<QString> idToken(const QByteArray &body) { return textMember(body, "id_token"); }
+std::optional<QString> idToken(const QByteArray &body) {
+    return textMember(body, "id_token");
+}

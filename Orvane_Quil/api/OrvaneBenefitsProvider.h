@@ -10,16 +10,29 @@
 // Every catalogue and feedback request: categories, benefit lists, one benefit, search, rating,
 // the contact-us message and the benefit suggestion. A value of this type is one request.
 struct OrvaneBenefitsProvider {
-    struct GetBenefitFor { qint64 categoryId; };
-    struct RateBenefit { qint64 benefitId; qint64 rating; };
-    struct GetBenefit { qint64 benefitId; };
-    struct SuggestBenefit { QString suggestion; };
-    struct ContactUs { QString message; };
-    struct Search { QString keyword; };
+    struct GetBenefitFor {
+        qint64 categoryId;
+    };
+    struct RateBenefit {
+        qint64 benefitId;
+        qint64 rating;
+    };
+    struct GetBenefit {
+        qint64 benefitId;
+    };
+    struct SuggestBenefit {
+        QString suggestion;
+    };
+    struct ContactUs {
+        QString message;
+    };
+    struct Search {
+        QString keyword;
+    };
     struct GetBenefits {};
     struct GetCategories {};
-    using Case = std::variant<GetBenefitFor, RateBenefit, GetBenefit, SuggestBenefit, ContactUs, Search,
-                              GetBenefits, GetCategories>;
+    using Case = std::variant<GetBenefitFor, RateBenefit, GetBenefit, SuggestBenefit, ContactUs,
+                              Search, GetBenefits, GetCategories>;
 
     Case value;
 

@@ -9,14 +9,31 @@
 // Every account request the client sends: sign-in, registration, password reset, visitor access
 // and the push-token registration. A value of this type is one request, described as data.
 struct OrvaneUserApiProvider {
-    struct ResetPassword { QString userName; };
-    struct Authenticate { QString userName; QString password; };
-    struct RegisterAccount { QString userName; QString password; };
-    struct ResetPasswordFinish { QString key; QString password; };
-    struct SetPushNotificationsToken { QString token; };
-    struct DeletePushNotificationsToken { QString token; };
-    struct LoginAsGuest { QString hashCode; };
-    struct ChangePassword {};  // declared by the API, issued by no screen
+    struct ResetPassword {
+        QString userName;
+    };
+    struct Authenticate {
+        QString userName;
+        QString password;
+    };
+    struct RegisterAccount {
+        QString userName;
+        QString password;
+    };
+    struct ResetPasswordFinish {
+        QString key;
+        QString password;
+    };
+    struct SetPushNotificationsToken {
+        QString token;
+    };
+    struct DeletePushNotificationsToken {
+        QString token;
+    };
+    struct LoginAsGuest {
+        QString hashCode;
+    };
+    struct ChangePassword {}; // declared by the API, issued by no screen
     using Case = std::variant<ResetPassword, Authenticate, RegisterAccount, ResetPasswordFinish,
                               SetPushNotificationsToken, DeletePushNotificationsToken, LoginAsGuest,
                               ChangePassword>;
@@ -24,9 +41,12 @@ struct OrvaneUserApiProvider {
     Case value;
 
     [[nodiscard]] static OrvaneUserApiProvider resetPassword(const QString &userName);
-    [[nodiscard]] static OrvaneUserApiProvider authenticate(const QString &userName, const QString &password);
-    [[nodiscard]] static OrvaneUserApiProvider registerAccount(const QString &userName, const QString &password);
-    [[nodiscard]] static OrvaneUserApiProvider resetPasswordFinish(const QString &key, const QString &password);
+    [[nodiscard]] static OrvaneUserApiProvider authenticate(const QString &userName,
+                                                            const QString &password);
+    [[nodiscard]] static OrvaneUserApiProvider registerAccount(const QString &userName,
+                                                               const QString &password);
+    [[nodiscard]] static OrvaneUserApiProvider resetPasswordFinish(const QString &key,
+                                                                   const QString &password);
     [[nodiscard]] static OrvaneUserApiProvider setPushNotificationsToken(const QString &token);
     [[nodiscard]] static OrvaneUserApiProvider deletePushNotificationsToken(const QString &token);
     [[nodiscard]] static OrvaneUserApiProvider loginAsGuest(const QString &hashCode);

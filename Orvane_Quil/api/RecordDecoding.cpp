@@ -30,7 +30,8 @@ public:
         return !value.is_null();
     }
 
-    bool text(const object &o, std::string_view key, const QString &where, std::optional<QString> &out) {
+    bool text(const object &o, std::string_view key, const QString &where,
+              std::optional<QString> &out) {
         element value;
         if (!member(o, key, value))
             return true;
@@ -41,7 +42,8 @@ public:
         return true;
     }
 
-    bool integer(const object &o, std::string_view key, const QString &where, std::optional<qint64> &out) {
+    bool integer(const object &o, std::string_view key, const QString &where,
+                 std::optional<qint64> &out) {
         element value;
         if (!member(o, key, value))
             return true;
@@ -52,19 +54,21 @@ public:
         case element_type::DOUBLE: {
             // 4.0 is the whole number 4; 4.5 and anything beyond 64 bits is not an integer.
             const double number = value.get_double().value_unsafe();
-            constexpr double limit = 9223372036854775808.0;  // 2^63
-            if (std::isfinite(number) && std::trunc(number) == number && number >= -limit && number < limit) {
+            constexpr double limit = 9223372036854775808.0; // 2^63
+            if (std::isfinite(number) && std::trunc(number) == number && number >= -limit &&
+                number < limit) {
                 out = static_cast<qint64>(number);
                 return true;
             }
             return fail(field(where, key), "a whole number within 64 bits");
         }
-        default:  // UINT64 only holds values beyond the signed range
+        default: // UINT64 only holds values beyond the signed range
             return fail(field(where, key), "a whole number within 64 bits");
         }
     }
 
-    bool floating(const object &o, std::string_view key, const QString &where, std::optional<double> &out) {
+    bool floating(const object &o, std::string_view key, const QString &where,
+                  std::optional<double> &out) {
         element value;
         if (!member(o, key, value))
             return true;
@@ -83,7 +87,8 @@ public:
         return true;
     }
 
-    bool boolean(const object &o, std::string_view key, const QString &where, std::optional<bool> &out) {
+    bool boolean(const object &o, std::string_view key, const QString &where,
+                 std::optional<bool> &out) {
         element value;
         if (!member(o, key, value))
             return true;
@@ -95,7 +100,8 @@ public:
     }
 
     template <typename Record, typename ElementDecoder>
-    bool list(const element &value, const QString &where, QList<Record> &out, ElementDecoder decodeElement) {
+    bool list(const element &value, const QString &where, QList<Record> &out,
+              ElementDecoder decodeElement) {
         array elements;
         if (value.get_array().get(elements) != simdjson::SUCCESS)
             return fail(where, "an array");
@@ -153,8 +159,9 @@ public:
         object o;
         if (value.get_object().get(o) != simdjson::SUCCESS)
             return fail(where, "an object");
-        return text(o, "thumbnail", where, out.thumbnail) && integer(o, "benefits", where, out.benefits) &&
-               text(o, "name", where, out.name) && text(o, "headerImage", where, out.headerImage) &&
+        return text(o, "thumbnail", where, out.thumbnail) &&
+               integer(o, "benefits", where, out.benefits) && text(o, "name", where, out.name) &&
+               text(o, "headerImage", where, out.headerImage) &&
                text(o, "headerText", where, out.headerText) && integer(o, "id", where, out.id);
     }
 
@@ -162,18 +169,24 @@ public:
         object o;
         if (value.get_object().get(o) != simdjson::SUCCESS)
             return fail(where, "an object");
-        auto asCategory = [this](const element &e, const QString &w, Category &c) { return category(e, w, c); };
-        auto asLocation = [this](const element &e, const QString &w, Location &l) { return location(e, w, l); };
+        auto asCategory = [this](const element &e, const QString &w, Category &c) {
+            return category(e, w, c);
+        };
+        auto asLocation = [this](const element &e, const QString &w, Location &l) {
+            return location(e, w, l);
+        };
         return integer(o, "id", where, out.id) &&
                optionalList(o, "categories", where, out.categories, asCategory) &&
                optionalList(o, "locations", where, out.locations, asLocation) &&
                text(o, "title", where, out.title) && text(o, "website", where, out.website) &&
                text(o, "descriptionShort", where, out.descriptionShort) &&
                text(o, "descriptionLong", where, out.descriptionLong) &&
-               text(o, "provider", where, out.provider) && text(o, "discount", where, out.discount) &&
+               text(o, "provider", where, out.provider) &&
+               text(o, "discount", where, out.discount) &&
                text(o, "fromDate", where, out.fromDate) && text(o, "toDate", where, out.toDate) &&
-               text(o, "benefitStatus", where, out.benefitStatus) && text(o, "details", where, out.details) &&
-               floating(o, "rating", where, out.rating) && text(o, "thumbnail", where, out.thumbnail) &&
+               text(o, "benefitStatus", where, out.benefitStatus) &&
+               text(o, "details", where, out.details) && floating(o, "rating", where, out.rating) &&
+               text(o, "thumbnail", where, out.thumbnail) &&
                text(o, "contactName", where, out.contactName) &&
                text(o, "contactEmail", where, out.contactEmail) &&
                text(o, "contactPhone", where, out.contactPhone) &&
@@ -213,15 +226,13 @@ DecodeResult<QList<Record>> decodeList(const QByteArray &body, ElementDecoder de
 } // namespace
 
 DecodeResult<QList<Category>> decodeCategoryList(const QByteArray &body) {
-    return decodeList<Category>(body, [](Decoder &d, const element &e, const QString &w, Category &c) {
-        return d.category(e, w, c);
-    });
+    return decodeList<Category>(body, [](Decoder &d, const element &e, const QString &w,
+                                         Category &c) { return d.category(e, w, c); });
 }
 
 DecodeResult<QList<Benefit>> decodeBenefitList(const QByteArray &body) {
-    return decodeList<Benefit>(body, [](Decoder &d, const element &e, const QString &w, Benefit &b) {
-        return d.benefit(e, w, b);
-    });
+    return decodeList<Benefit>(body, [](Decoder &d, const element &e, const QString &w,
+                                        Benefit &b) { return d.benefit(e, w, b); });
 }
 
 DecodeResult<Benefit> decodeBenefit(const QByteArray &body) {

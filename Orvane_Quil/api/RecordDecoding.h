@@ -17,7 +17,7 @@ struct DecodeError {
 // A decoded value or the reason there is none.
 template <typename T> class DecodeResult {
 public:
-    DecodeResult(T value) : content(std::move(value)) {}          // NOLINT: implicit by design
+    DecodeResult(T value) : content(std::move(value)) {}           // NOLINT: implicit by design
     DecodeResult(DecodeError error) : content(std::move(error)) {} // NOLINT: implicit by design
 
     [[nodiscard]] bool ok() const { return std::holds_alternative<T>(content); }

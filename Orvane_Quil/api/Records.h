@@ -31,7 +31,7 @@ struct Location {
 // A benefit category, as the categories screen shows it.
 struct Category {
     std::optional<QString> thumbnail;
-    std::optional<qint64> benefits;  // number of benefits in the category
+    std::optional<qint64> benefits; // number of benefits in the category
     std::optional<QString> name;
     std::optional<QString> headerImage;
     std::optional<QString> headerText;

@@ -29,11 +29,14 @@ QByteArray readSecret(const QString &path) {
 } // namespace
 
 DevAnalytics::DevAnalytics(Options options, std::shared_ptr<net::Transport> transport)
-    : options(std::move(options)), transport(std::move(transport)), secret(readSecret(this->options.devSecretFile)) {}
+    : options(std::move(options)), transport(std::move(transport)),
+      secret(readSecret(this->options.devSecretFile)) {}
 
 DevAnalytics::~DevAnalytics() = default;
 
-QString DevAnalytics::filePath() const { return options.dataDirectory + u'/' + fileName; }
+QString DevAnalytics::filePath() const {
+    return options.dataDirectory + u'/' + fileName;
+}
 
 void DevAnalytics::start() {
     upload();
@@ -91,16 +94,18 @@ void DevAnalytics::upload() {
         current.close();
         writePrivateFile(path, rest);
     };
-    if (events.isEmpty()) {  // nothing valid to send: drop the broken lines
+    if (events.isEmpty()) { // nothing valid to send: drop the broken lines
         removeUploaded();
         return;
     }
     auto url = net::buildUrl(options.endpoint, {}, {});
     if (!std::holds_alternative<QUrl>(url))
         return;
-    net::Request request{QByteArrayLiteral("POST"), std::get<QUrl>(url),
-                         {{QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/json")}},
-                         QJsonDocument(events).toJson(QJsonDocument::Compact)};
+    net::Request request{
+        QByteArrayLiteral("POST"),
+        std::get<QUrl>(url),
+        {{QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/json")}},
+        QJsonDocument(events).toJson(QJsonDocument::Compact)};
     if (!secret.isEmpty())
         request.headers.append({QByteArrayLiteral("X-Dev-Secret"), secret});
     uploading = true;
@@ -115,10 +120,11 @@ void DevAnalytics::upload() {
             failing = false;
             return;
         }
-        if (!failing) {  // one line per outage, not one per attempt
+        if (!failing) { // one line per outage, not one per attempt
             const QString why = reply ? u"status "_qs + QString::number(reply->statusCode)
                                       : std::get<net::TransportFailure>(result).description;
-            qWarning().noquote() << u"analytics: upload failed (" + why + u"); events kept for later";
+            qWarning().noquote() << u"analytics: upload failed (" + why +
+                                        u"); events kept for later";
         }
         failing = true;
     });

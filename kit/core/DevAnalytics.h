@@ -19,10 +19,10 @@ namespace kit {
 class DevAnalytics final : public Analytics {
 public:
     struct Options {
-        QString dataDirectory;       // the file is <dataDirectory>/analytics.jsonl
-        QUrl endpoint;               // the collector; empty: events stay in the file
-        QString devSecretFile;       // sent as "X-Dev-Secret" when given
-        int batchSize = 10;          // events that trigger an upload
+        QString dataDirectory; // the file is <dataDirectory>/analytics.jsonl
+        QUrl endpoint;         // the collector; empty: events stay in the file
+        QString devSecretFile; // sent as "X-Dev-Secret" when given
+        int batchSize = 10;    // events that trigger an upload
         Duration uploadInterval = std::chrono::seconds(30);
         qint64 maxBatchBytes = 256 * 1024;
     };

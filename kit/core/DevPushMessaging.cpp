@@ -15,7 +15,7 @@ namespace kit {
 namespace {
 constexpr Duration firstBackoff = std::chrono::seconds(1);
 constexpr Duration maxBackoff = std::chrono::seconds(60);
-constexpr int streamSilenceMs = 90'000;  // the backend sends keep-alives well within this
+constexpr int streamSilenceMs = 90'000; // the backend sends keep-alives well within this
 
 QByteArray readSecret(const QString &path) {
     if (path.isEmpty())
@@ -37,7 +37,7 @@ bool EventStreamParser::feed(const QByteArray &chunk, QList<QByteArray> &events)
         }
         if (line.endsWith('\r'))
             line.chop(1);
-        if (line.isEmpty()) {  // a blank line ends the event
+        if (line.isEmpty()) { // a blank line ends the event
             if (hasData)
                 events.append(data);
             data.clear();
@@ -50,7 +50,7 @@ bool EventStreamParser::feed(const QByteArray &chunk, QList<QByteArray> &events)
                 data += '\n';
             data += value;
             hasData = true;
-        }  // ":" comments, "event:", "id:" and "retry:" are not used
+        } // ":" comments, "event:", "id:" and "retry:" are not used
         line.clear();
     }
     return true;
@@ -63,9 +63,10 @@ void EventStreamParser::reset() {
 }
 
 DevPushMessaging::DevPushMessaging(Options options, std::shared_ptr<net::Transport> transport)
-    : options(std::move(options)), transport(std::move(transport)), secret(readSecret(this->options.devSecretFile)),
-      ssl(net::makeSslConfiguration(this->options.caCertificate)), manager(std::make_unique<QNetworkAccessManager>()),
-      backoff(firstBackoff) {}
+    : options(std::move(options)), transport(std::move(transport)),
+      secret(readSecret(this->options.devSecretFile)),
+      ssl(net::makeSslConfiguration(this->options.caCertificate)),
+      manager(std::make_unique<QNetworkAccessManager>()), backoff(firstBackoff) {}
 
 DevPushMessaging::~DevPushMessaging() {
     retry.cancel();
@@ -85,9 +86,11 @@ void DevPushMessaging::registerDevice() {
     auto url = net::buildUrl(options.pushEndpoint, {u"register"_qs}, {});
     if (!std::holds_alternative<QUrl>(url))
         return;
-    net::Request request{QByteArrayLiteral("POST"), std::get<QUrl>(url),
-                         {{QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/json")}},
-                         QByteArrayLiteral("{}")};
+    net::Request request{
+        QByteArrayLiteral("POST"),
+        std::get<QUrl>(url),
+        {{QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/json")}},
+        QByteArrayLiteral("{}")};
     if (!secret.isEmpty())
         request.headers.append({QByteArrayLiteral("X-Dev-Secret"), secret});
     std::weak_ptr<int> watch = alive;
@@ -118,7 +121,8 @@ void DevPushMessaging::registerDevice() {
 void DevPushMessaging::openStream() {
     if (!token)
         return;
-    auto url = net::buildUrl(options.pushEndpoint, {u"events"_qs}, {{u"registrationToken"_qs, *token}});
+    auto url =
+        net::buildUrl(options.pushEndpoint, {u"events"_qs}, {{u"registrationToken"_qs, *token}});
     if (!std::holds_alternative<QUrl>(url) || std::get<QUrl>(url).scheme() != u"https")
         return;
     QNetworkRequest request(std::get<QUrl>(url));
@@ -126,12 +130,16 @@ void DevPushMessaging::openStream() {
     request.setRawHeader("Accept", "text/event-stream");
     if (!secret.isEmpty())
         request.setRawHeader("X-Dev-Secret", secret);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::SameOriginRedirectPolicy);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
+                         QNetworkRequest::AlwaysNetwork);
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
     request.setTransferTimeout(streamSilenceMs);
     parser.reset();
     stream = manager->get(request);
+    stream->setReadBufferSize(
+        EventStreamParser::maxEventBytes); // QNAM buffers no more than one event
     connect(stream, &QNetworkReply::metaDataChanged, this, [this] {
         if (stream && stream->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200) {
             backoff = firstBackoff;
@@ -163,7 +171,8 @@ void DevPushMessaging::streamEnded(bool unknownRegistration) {
         qWarning("push: the development push stream ended; reconnecting later");
     complained = true;
     // A backend that forgot the registration (a fresh database) hands out a new token.
-    retryLater(unknownRegistration ? &DevPushMessaging::registerDevice : &DevPushMessaging::openStream);
+    retryLater(unknownRegistration ? &DevPushMessaging::registerDevice
+                                   : &DevPushMessaging::openStream);
 }
 
 void DevPushMessaging::retryLater(void (DevPushMessaging::*step)()) {

@@ -40,9 +40,9 @@ class DevPushMessaging final : public QObject, public Messaging {
     Q_OBJECT
 public:
     struct Options {
-        QUrl pushEndpoint;       // <pushEndpoint>/register and <pushEndpoint>/events
-        QString devSecretFile;   // sent as "X-Dev-Secret" when given
-        QString caCertificate;   // the stream's extra trusted CA, as for the API
+        QUrl pushEndpoint;     // <pushEndpoint>/register and <pushEndpoint>/events
+        QString devSecretFile; // sent as "X-Dev-Secret" when given
+        QString caCertificate; // the stream's extra trusted CA, as for the API
     };
 
     // Registration goes through `transport` (the product's QnamTransport); the long-lived event

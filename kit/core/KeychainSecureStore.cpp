@@ -28,11 +28,15 @@ template <typename Done> bool waitUntil(Done done, std::chrono::milliseconds tim
 }
 } // namespace
 
-KeychainSecureStore::KeychainSecureStore(QHash<QString, QString> loaded) : values(std::move(loaded)) {}
+KeychainSecureStore::KeychainSecureStore(QHash<QString, QString> loaded)
+    : values(std::move(loaded)) {}
 
-KeychainSecureStore::~KeychainSecureStore() { flush(); }
+KeychainSecureStore::~KeychainSecureStore() {
+    flush();
+}
 
-std::shared_ptr<SecureStore> KeychainSecureStore::open(const QStringList &keys, std::chrono::milliseconds timeout) {
+std::shared_ptr<SecureStore> KeychainSecureStore::open(const QStringList &keys,
+                                                       std::chrono::milliseconds timeout) {
     QHash<QString, QString> loaded;
     int finished = 0;
     bool reachable = true;
@@ -41,19 +45,21 @@ std::shared_ptr<SecureStore> KeychainSecureStore::open(const QStringList &keys, 
         auto *job = new QKeychain::ReadPasswordJob(serviceName);
         job->setAutoDelete(false);
         job->setKey(key);
-        QObject::connect(job, &QKeychain::Job::finished, job, [&loaded, &finished, &reachable, key](QKeychain::Job *j) {
-            ++finished;
-            if (j->error() == QKeychain::NoError)
-                loaded.insert(key, static_cast<QKeychain::ReadPasswordJob *>(j)->textData());
-            else if (j->error() != QKeychain::EntryNotFound)
-                reachable = false;
-        });
+        QObject::connect(job, &QKeychain::Job::finished, job,
+                         [&loaded, &finished, &reachable, key](QKeychain::Job *j) {
+                             ++finished;
+                             if (j->error() == QKeychain::NoError)
+                                 loaded.insert(
+                                     key, static_cast<QKeychain::ReadPasswordJob *>(j)->textData());
+                             else if (j->error() != QKeychain::EntryNotFound)
+                                 reachable = false;
+                         });
         jobs.append(job);
         job->start();
     }
     const bool allDone = waitUntil([&] { return finished == keys.size(); }, timeout);
     for (auto *job : jobs) {
-        job->disconnect();  // the lambdas refer to this frame
+        job->disconnect(); // the lambdas refer to this frame
         if (allDone)
             delete job;
         else

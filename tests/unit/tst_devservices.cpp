@@ -61,15 +61,18 @@ private slots:
         analytics.logEvent(u"LoginViewController"_qs);
         clock->advance(1500ms);
         analytics.logEvent(u"user rated an offer"_qs);
-        QCOMPARE(QFile::permissions(analytics.filePath()) & 0x7077, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QCOMPARE(QFile::permissions(analytics.filePath()) & 0x7077,
+                 QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         QCOMPARE(QFile::permissions(folder->filePath(u"data/app"_qs)) & 0x7077,
                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         const auto written = lines(analytics.filePath());
         QCOMPARE(written.size(), 2);
         QCOMPARE(QJsonDocument::fromJson(written[0]).object(),
-                 (QJsonObject{{u"name"_qs, u"LoginViewController"_qs}, {u"time"_qs, u"2026-01-05T09:00:00.000Z"_qs}}));
-        QCOMPARE(QJsonDocument::fromJson(written[1]).object().value(u"time"), u"2026-01-05T09:00:01.500Z"_qs);
-        QVERIFY(transport->requests().isEmpty());  // below the batch size
+                 (QJsonObject{{u"name"_qs, u"LoginViewController"_qs},
+                              {u"time"_qs, u"2026-01-05T09:00:00.000Z"_qs}}));
+        QCOMPARE(QJsonDocument::fromJson(written[1]).object().value(u"time"),
+                 u"2026-01-05T09:00:01.500Z"_qs);
+        QVERIFY(transport->requests().isEmpty()); // below the batch size
     }
 
     void aFullBatchIsUploadedAndLeavesTheFile() {
@@ -85,7 +88,7 @@ private slots:
         const QJsonArray sent = QJsonDocument::fromJson(upload.body).array();
         QCOMPARE(sent.size(), 3);
         QCOMPARE(sent[2].toObject().value(u"name"), u"c"_qs);
-        analytics.logEvent(u"d"_qs);  // while the upload is in flight
+        analytics.logEvent(u"d"_qs); // while the upload is in flight
         transport->deliverAll();
         const auto left = lines(analytics.filePath());
         QCOMPARE(left.size(), 1);
@@ -95,14 +98,14 @@ private slots:
     void aFailedUploadKeepsTheEventsForTheNextTick() {
         kit::DevAnalytics analytics(analyticsOptions(), transport);
         transport->respondFailure(u"the server refused the connection"_qs);
-        analytics.start();  // nothing waiting yet: no request
+        analytics.start(); // nothing waiting yet: no request
         QVERIFY(transport->requests().isEmpty());
         for (const char *name : {"a", "b", "c"})
             analytics.logEvent(QString::fromLatin1(name));
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"analytics: upload failed"_qs));
         transport->deliverAll();
         QCOMPARE(lines(analytics.filePath()).size(), 3);
-        clock->advance(30s);  // the timer tries again
+        clock->advance(30s); // the timer tries again
         QCOMPARE(transport->requests().size(), 2);
         transport->deliverAll();
         QCOMPARE(lines(analytics.filePath()).size(), 0);
@@ -111,12 +114,14 @@ private slots:
     void eventStreamIsSplitIntoEvents() {
         kit::EventStreamParser parser;
         QList<QByteArray> events;
-        const QByteArray stream = ": keep-alive\n\ndata: {\"title\":\"A\"}\r\n\r\nevent: x\ndata: {\"a\":\ndata: 1}\n\n"
-                                  "data: {\"partial\"";
-        for (const char c : stream)  // byte by byte: chunking must not matter
+        const QByteArray stream =
+            ": keep-alive\n\ndata: {\"title\":\"A\"}\r\n\r\nevent: x\ndata: {\"a\":\ndata: 1}\n\n"
+            "data: {\"partial\"";
+        for (const char c : stream) // byte by byte: chunking must not matter
             QVERIFY(parser.feed(QByteArray(1, c), events));
         QCOMPARE(events, (QList<QByteArray>{R"({"title":"A"})", "{\"a\":\n1}"}));
-        QVERIFY(!parser.feed("data: " + QByteArray(kit::EventStreamParser::maxEventBytes, 'x'), events));
+        QVERIFY(!parser.feed("data: " + QByteArray(kit::EventStreamParser::maxEventBytes, 'x'),
+                             events));
     }
 
     void registrationHandsOverTheToken() {
@@ -125,12 +130,14 @@ private slots:
         secret.write("dev-secret");
         secret.close();
         // The stream then fails to connect (nothing listens) and waits on the manual clock.
-        kit::DevPushMessaging messaging({QUrl(u"https://127.0.0.1:1/dev/push"_qs), secret.fileName(), {}}, transport);
+        kit::DevPushMessaging messaging(
+            {QUrl(u"https://127.0.0.1:1/dev/push"_qs), secret.fileName(), {}}, transport);
         QStringList handed;
         messaging.onRegistrationToken = [&](const QString &token) { handed << token; };
         transport->respondJson(200, R"({"registrationToken":"REG-1"})");
         messaging.start();
-        QCOMPARE(transport->lastRequest().url.toString(), u"https://127.0.0.1:1/dev/push/register"_qs);
+        QCOMPARE(transport->lastRequest().url.toString(),
+                 u"https://127.0.0.1:1/dev/push/register"_qs);
         QCOMPARE(transport->lastRequest().method, "POST");
         QCOMPARE(transport->lastRequest().header("X-Dev-Secret"), "dev-secret");
         QCOMPARE(messaging.registrationToken(), std::nullopt);
@@ -139,7 +146,8 @@ private slots:
     }
 
     void anAbsentPushServiceIsRetriedLater() {
-        kit::DevPushMessaging messaging({QUrl(u"https://127.0.0.1:1/dev/push"_qs), {}, {}}, transport);
+        kit::DevPushMessaging messaging({QUrl(u"https://127.0.0.1:1/dev/push"_qs), {}, {}},
+                                        transport);
         transport->respondFailure(u"the server refused the connection"_qs);
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"push: .* not reachable"_qs));
         messaging.start();

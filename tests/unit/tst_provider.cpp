@@ -56,13 +56,15 @@ private slots:
                 threads.append(QThread::currentThread());
             });
         }
-        QVERIFY(results.isEmpty());  // never inside request()
+        QVERIFY(results.isEmpty()); // never inside request()
         QTRY_COMPARE(results.size(), 4);
         QCOMPARE(std::get<Reply>(results[0]).statusCode, 401);
         QCOMPARE(std::get<Reply>(results[1]).statusCode, 500);
         QCOMPARE(std::get<Reply>(results[1]).body, "<html>oops</html>");
-        QCOMPARE(std::get<TransportFailure>(results[2]).description, u"the server refused the connection"_qs);
-        QCOMPARE(std::get<Reply>(results[3]).statusCode, 200);  // the default once the queue is empty
+        QCOMPARE(std::get<TransportFailure>(results[2]).description,
+                 u"the server refused the connection"_qs);
+        QCOMPARE(std::get<Reply>(results[3]).statusCode,
+                 200); // the default once the queue is empty
         QCOMPARE(threads, QList<QThread *>(4, QCoreApplication::instance()->thread()));
     }
 
@@ -85,7 +87,8 @@ private slots:
         provider.request(Benefits::getBenefit(1), [&](const Result &) {
             order << u"first"_qs;
             // A request sent by a completion is delivered by the same deliverAll().
-            provider.request(Benefits::getBenefit(2), [&](const Result &) { order << u"second"_qs; });
+            provider.request(Benefits::getBenefit(2),
+                             [&](const Result &) { order << u"second"_qs; });
         });
         QCoreApplication::processEvents();
         QCOMPARE(transport->pendingCount(), 1);
@@ -102,16 +105,18 @@ private slots:
         {
             kit::net::Provider<Account> provider{/*logging*/ true};
             transport->respondJson(200, R"({"id_token":"ID-TOKEN-2","user":{"name":"Ann"}})");
-            provider.request(Account::authenticate(u"ann@orvane.example"_qs, u"PASSWORD-3"_qs), [](auto &) {});
-            provider.request(Account::resetPasswordFinish(u"RESET-KEY-4"_qs, u"NEW-PASSWORD-5"_qs), [](auto &) {});
+            provider.request(Account::authenticate(u"ann@orvane.example"_qs, u"PASSWORD-3"_qs),
+                             [](auto &) {});
+            provider.request(Account::resetPasswordFinish(u"RESET-KEY-4"_qs, u"NEW-PASSWORD-5"_qs),
+                             [](auto &) {});
             provider.request(Account::setPushNotificationsToken(u"PUSH-TOKEN-6"_qs), [](auto &) {});
             provider.request(Account::loginAsGuest(u"VISITOR-CODE-7"_qs), [](auto &) {});
             transport->deliverAll();
         }
         qInstallMessageHandler(previous);
         const QString log = captured.join(u'\n');
-        for (const char *secret : {"SESSION-TOKEN-1", "ID-TOKEN-2", "PASSWORD-3", "RESET-KEY-4", "NEW-PASSWORD-5",
-                                   "PUSH-TOKEN-6", "VISITOR-CODE-7"})
+        for (const char *secret : {"SESSION-TOKEN-1", "ID-TOKEN-2", "PASSWORD-3", "RESET-KEY-4",
+                                   "NEW-PASSWORD-5", "PUSH-TOKEN-6", "VISITOR-CODE-7"})
             QVERIFY2(!log.contains(QLatin1String(secret)), secret);
         // Requests are logged when sent, replies when they arrive.
         QCOMPARE(captured.size(), 8);
@@ -131,8 +136,9 @@ private slots:
     void redactionIsByStructure_data() {
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("logged");
-        QTest::newRow("nested members") << QByteArray(R"({"a":[{"password":"x","keep":1}],"token":"y"})")
-                                        << uR"({"a":[{"keep":1,"password":"<redacted>"}],"token":"<redacted>"})"_qs;
+        QTest::newRow("nested members")
+            << QByteArray(R"({"a":[{"password":"x","keep":1}],"token":"y"})")
+            << uR"({"a":[{"keep":1,"password":"<redacted>"}],"token":"<redacted>"})"_qs;
         QTest::newRow("html body") << QByteArray("<html>password=x</html>") << u"(not JSON)"_qs;
         QTest::newRow("empty") << QByteArray() << u"(empty)"_qs;
     }
@@ -140,6 +146,13 @@ private slots:
     void redactionIsByStructure() {
         QFETCH(QByteArray, body);
         QTEST(kit::net::redactedBody(body), "logged");
+    }
+
+    void secretQueryValuesAreRedacted() {
+        const QUrl url(
+            u"https://api.example/dev/push/events?registrationToken=REG-9&category=7"_qs);
+        QCOMPARE(kit::net::redactedUrl(url),
+                 u"https://api.example/dev/push/events?registrationToken=<redacted>&category=7"_qs);
     }
 
     void noLoggingWhenTheOwnerHasNone() {

@@ -27,7 +27,7 @@ class TlsServer final : public QTcpServer {
 public:
     QSslCertificate certificate;
     QSslKey key;
-    QList<QByteArray> heads;  // request line and headers, as received
+    QList<QByteArray> heads; // request line and headers, as received
 
     QByteArray origin(const char *host = "127.0.0.1") const {
         return "https://" + QByteArray(host) + ':' + QByteArray::number(serverPort());
@@ -63,7 +63,8 @@ private:
         answer(socket, target);
     }
 
-    static void send(QSslSocket *socket, int status, const QByteArray &body, const QByteArray &extra = {}) {
+    static void send(QSslSocket *socket, int status, const QByteArray &body,
+                     const QByteArray &extra = {}) {
         socket->write("HTTP/1.1 " + QByteArray::number(status) + " X\r\nContent-Length: " +
                       QByteArray::number(body.size()) + "\r\n" + extra + "\r\n" + body);
     }
@@ -89,15 +90,17 @@ private:
         } else if (target == "/redirect-other") {
             send(socket, 302, {}, "Location: " + origin("localhost") + "/echo\r\n");
         } else if (target == "/redirect-http") {
-            send(socket, 302, {}, "Location: http://127.0.0.1:" + QByteArray::number(serverPort()) + "/echo\r\n");
+            send(socket, 302, {},
+                 "Location: http://127.0.0.1:" + QByteArray::number(serverPort()) + "/echo\r\n");
         } else {
-            send(socket, 200, target);  // the path as it arrived
+            send(socket, 200, target); // the path as it arrived
         }
     }
 };
 
 // Stand-in for a screen: sends once and keeps the result.
-Result fetch(kit::net::Transport &transport, const QByteArray &url, const kit::net::Headers &headers = {}) {
+Result fetch(kit::net::Transport &transport, const QByteArray &url,
+             const kit::net::Headers &headers = {}) {
     std::optional<Result> result;
     transport.send(kit::net::Request{"GET", QUrl::fromEncoded(url), headers, {}},
                    [&](const Result &r) { result = r; });
@@ -126,11 +129,12 @@ private slots:
         caFile = folder.filePath(u"cert.pem"_qs);
         const QString keyFile = folder.filePath(u"key.pem"_qs);
         QProcess openssl;
-        openssl.start(u"openssl"_qs, {u"req"_qs, u"-x509"_qs, u"-newkey"_qs, u"ec"_qs, u"-pkeyopt"_qs,
-                                       u"ec_paramgen_curve:prime256v1"_qs, u"-nodes"_qs, u"-days"_qs, u"2"_qs,
-                                       u"-subj"_qs, u"/CN=orvane test"_qs, u"-addext"_qs,
-                                       u"subjectAltName=IP:127.0.0.1,DNS:localhost"_qs, u"-keyout"_qs, keyFile,
-                                       u"-out"_qs, caFile});
+        openssl.start(u"openssl"_qs,
+                      {u"req"_qs, u"-x509"_qs, u"-newkey"_qs, u"ec"_qs, u"-pkeyopt"_qs,
+                       u"ec_paramgen_curve:prime256v1"_qs, u"-nodes"_qs, u"-days"_qs, u"2"_qs,
+                       u"-subj"_qs, u"/CN=orvane test"_qs, u"-addext"_qs,
+                       u"subjectAltName=IP:127.0.0.1,DNS:localhost"_qs, u"-keyout"_qs, keyFile,
+                       u"-out"_qs, caFile});
         QVERIFY(openssl.waitForFinished(20000));
         QCOMPARE(openssl.exitCode(), 0);
         server.certificate = QSslCertificate::fromPath(caFile).value(0);
@@ -144,7 +148,7 @@ private slots:
     void init() { server.heads.clear(); }
 
     void untrustedCertificateIsAFailureWithoutTheUrl() {
-        kit::net::QnamTransport transport;  // system trust store only
+        kit::net::QnamTransport transport; // system trust store only
         const Result result = fetch(transport, server.origin() + "/users/guest/VISITOR-CODE");
         QVERIFY(std::holds_alternative<TransportFailure>(result));
         const QString description = std::get<TransportFailure>(result).description;
@@ -170,7 +174,8 @@ private slots:
     void errorStatusesAreReplies() {
         QFETCH(int, status);
         kit::net::QnamTransport transport(trusted());
-        const Result result = fetch(transport, server.origin() + "/status/" + QByteArray::number(status));
+        const Result result =
+            fetch(transport, server.origin() + "/status/" + QByteArray::number(status));
         QVERIFY(std::holds_alternative<Reply>(result));
         QCOMPARE(std::get<Reply>(result).statusCode, status);
         QCOMPARE(std::get<Reply>(result).body, R"({"err_code":"errUnauthorized"})");
@@ -210,9 +215,10 @@ private slots:
     void redirectsElsewhereAreNotFollowed() {
         QFETCH(QByteArray, path);
         kit::net::QnamTransport transport(trusted());
-        const Result result = fetch(transport, server.origin() + path, {{"Authorization", "Bearer SESSION"}});
+        const Result result =
+            fetch(transport, server.origin() + path, {{"Authorization", "Bearer SESSION"}});
         QVERIFY(std::holds_alternative<TransportFailure>(result));
-        QCOMPARE(server.heads.size(), 1);  // the redirect target was never asked
+        QCOMPARE(server.heads.size(), 1); // the redirect target was never asked
         QVERIFY(server.heads[0].contains("Authorization: Bearer SESSION"));
     }
 
@@ -227,8 +233,10 @@ private slots:
     void pathSegmentsArriveAsSent_data() {
         QTest::addColumn<QString>("code");
         QTest::addColumn<QByteArray>("path");
-        QTest::newRow("separators") << u"a/../b?c#d"_qs << QByteArray("/mobile/v1/users/guest/a%2F..%2Fb%3Fc%23d");
-        QTest::newRow("percent") << u"%2e%2e%2f"_qs << QByteArray("/mobile/v1/users/guest/%252e%252e%252f");
+        QTest::newRow("separators")
+            << u"a/../b?c#d"_qs << QByteArray("/mobile/v1/users/guest/a%2F..%2Fb%3Fc%23d");
+        QTest::newRow("percent") << u"%2e%2e%2f"_qs
+                                 << QByteArray("/mobile/v1/users/guest/%252e%252e%252f");
         QTest::newRow("dots inside") << u"..a"_qs << QByteArray("/mobile/v1/users/guest/..a");
     }
 
@@ -242,7 +250,8 @@ private slots:
         }};
         kit::net::Provider<OrvaneUserApiProvider> provider;
         std::optional<Result> result;
-        provider.request(OrvaneUserApiProvider::loginAsGuest(code), [&](const Result &r) { result = r; });
+        provider.request(OrvaneUserApiProvider::loginAsGuest(code),
+                         [&](const Result &r) { result = r; });
         QTRY_VERIFY_WITH_TIMEOUT(result.has_value(), 10000);
         QVERIFY(std::holds_alternative<Reply>(*result));
         QTEST(std::get<Reply>(*result).body, "path");
@@ -257,7 +266,8 @@ private slots:
         }};
         kit::net::Provider<OrvaneBenefitsProvider> provider;
         std::optional<Result> result;
-        provider.request(OrvaneBenefitsProvider::search(u"coffee shop"_qs), [&](const Result &r) { result = r; });
+        provider.request(OrvaneBenefitsProvider::search(u"coffee shop"_qs),
+                         [&](const Result &r) { result = r; });
         QTRY_VERIFY_WITH_TIMEOUT(result.has_value(), 10000);
         QCOMPARE(std::get<Reply>(*result).body, "/mobile/v1/search/coffee%20shop");
     }

@@ -43,7 +43,8 @@ QString startBus(QProcess &daemon, const QString &folder) {
     config.write(busConfig(folder + u"/bus").toUtf8());
     config.close();
     daemon.setProcessChannelMode(QProcess::SeparateChannels);
-    daemon.start(u"dbus-daemon"_qs, {u"--config-file="_qs + config.fileName(), u"--nofork"_qs, u"--print-address=1"_qs});
+    daemon.start(u"dbus-daemon"_qs, {u"--config-file="_qs + config.fileName(), u"--nofork"_qs,
+                                     u"--print-address=1"_qs});
     if (!daemon.waitForStarted(5000))
         return {};
     QByteArray line;
@@ -84,7 +85,9 @@ private slots:
         QVERIFY(folder.isValid());
         QDir(folder.path()).mkpath(u"home/data"_qs);
         QDir(folder.path()).mkpath(u"run"_qs);
-        QFile::setPermissions(folder.filePath(u"run"_qs), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile::setPermissions(folder.filePath(u"run"_qs), QFileDevice::ReadOwner |
+                                                              QFileDevice::WriteOwner |
+                                                              QFileDevice::ExeOwner);
         const QString address = startBus(bus, folder.path());
         QVERIFY2(!address.isEmpty(), "dbus-daemon did not start");
         // Before the first QtKeychain or D-Bus use in this process.
@@ -96,18 +99,20 @@ private slots:
         environment.insert(u"XDG_DATA_HOME"_qs, folder.filePath(u"home/data"_qs));
         environment.insert(u"XDG_RUNTIME_DIR"_qs, folder.filePath(u"run"_qs));
         keyring.setProcessEnvironment(environment);
-        keyring.start(u"gnome-keyring-daemon"_qs, {u"--unlock"_qs, u"--components=secrets"_qs, u"--foreground"_qs});
+        keyring.start(u"gnome-keyring-daemon"_qs,
+                      {u"--unlock"_qs, u"--components=secrets"_qs, u"--foreground"_qs});
         QVERIFY(keyring.waitForStarted(5000));
-        keyring.write("keyring-password");  // unlocks (and first creates) the login keyring
+        keyring.write("keyring-password"); // unlocks (and first creates) the login keyring
         keyring.closeWriteChannel();
         // Wait until the Secret Service is on the bus.
         QTRY_VERIFY_WITH_TIMEOUT(
             [&] {
                 QProcess ask;
                 ask.setProcessEnvironment(environment);
-                ask.start(u"dbus-send"_qs, {u"--session"_qs, u"--print-reply"_qs, u"--dest=org.freedesktop.DBus"_qs,
-                                            u"/org/freedesktop/DBus"_qs, u"org.freedesktop.DBus.NameHasOwner"_qs,
-                                            u"string:org.freedesktop.secrets"_qs});
+                ask.start(u"dbus-send"_qs,
+                          {u"--session"_qs, u"--print-reply"_qs, u"--dest=org.freedesktop.DBus"_qs,
+                           u"/org/freedesktop/DBus"_qs, u"org.freedesktop.DBus.NameHasOwner"_qs,
+                           u"string:org.freedesktop.secrets"_qs});
                 ask.waitForFinished(2000);
                 return ask.readAllStandardOutput().contains("boolean true");
             }(),
@@ -129,7 +134,7 @@ private slots:
             auto store = openStore();
             QVERIFY(dynamic_cast<kit::KeychainSecureStore *>(store.get()));
             store->write(u"token"_qs, u"SESSION-T0KEN"_qs);
-            QCOMPARE(store->read(u"token"_qs), u"SESSION-T0KEN"_qs);  // at once, from memory
+            QCOMPARE(store->read(u"token"_qs), u"SESSION-T0KEN"_qs); // at once, from memory
             store->flush();
         }
         auto again = openStore();
@@ -196,12 +201,15 @@ private slots:
         otherBus.waitForFinished(3000);
         QCOMPARE(child.exitCode(), 0);
         const QString out = QString::fromUtf8(child.readAllStandardOutput());
-        const QStringList console = QString::fromUtf8(child.readAllStandardError()).split(u'\n', Qt::SkipEmptyParts);
+        const QStringList console =
+            QString::fromUtf8(child.readAllStandardError()).split(u'\n', Qt::SkipEmptyParts);
         QVERIFY2(out.contains(u"read=CHILD-SECRET processOnly=1"), qPrintable(out));
         QCOMPARE(console.filter(u"this process only"_qs).size(), 1);
         QVERIFY2(console.size() == 1, qPrintable(console.join(u'\n')));
         QVERIFY(!containsText(childHome.path(), "CHILD-SECRET"));
-        QVERIFY(QDir(childHome.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
+        QVERIFY(QDir(childHome.path())
+                    .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)
+                    .isEmpty());
     }
 };
 

@@ -14,19 +14,18 @@
 
 using Account = OrvaneUserApiProvider;
 using Benefits = OrvaneBenefitsProvider;
-using Send = std::function<void(kit::net::Provider<Account> &, kit::net::Provider<Benefits> &, kit::net::Completion)>;
+using Send = std::function<void(kit::net::Provider<Account> &, kit::net::Provider<Benefits> &,
+                                kit::net::Completion)>;
 Q_DECLARE_METATYPE(Send)
 
 namespace {
 Send account(Account target) {
-    return [target](kit::net::Provider<Account> &p, kit::net::Provider<Benefits> &, kit::net::Completion done) {
-        p.request(target, std::move(done));
-    };
+    return [target](kit::net::Provider<Account> &p, kit::net::Provider<Benefits> &,
+                    kit::net::Completion done) { p.request(target, std::move(done)); };
 }
 Send benefits(Benefits target) {
-    return [target](kit::net::Provider<Account> &, kit::net::Provider<Benefits> &p, kit::net::Completion done) {
-        p.request(target, std::move(done));
-    };
+    return [target](kit::net::Provider<Account> &, kit::net::Provider<Benefits> &p,
+                    kit::net::Completion done) { p.request(target, std::move(done)); };
 }
 QStringList headerLines(const kit::net::Headers &headers) {
     QStringList lines;
@@ -65,56 +64,68 @@ private slots:
         QTest::addColumn<QByteArray>("method");
         QTest::addColumn<QString>("url");
         QTest::addColumn<QStringList>("headers");
-        QTest::addColumn<QByteArray>("body");  // JSON object, member order free; empty: no body
+        QTest::addColumn<QByteArray>("body"); // JSON object, member order free; empty: no body
 
-        auto row = [](const char *name, Send send, bool tokenStored, const char *method, const QString &path,
-                      QStringList headers, const char *body) {
+        auto row = [](const char *name, Send send, bool tokenStored, const char *method,
+                      const QString &path, QStringList headers, const char *body) {
             headers.sort();
-            QTest::newRow(name) << send << tokenStored << QByteArray(method) << host + path << headers
-                                << QByteArray(body);
+            QTest::newRow(name) << send << tokenStored << QByteArray(method) << host + path
+                                << headers << QByteArray(body);
         };
         // Account family.
-        row("resetPassword", account(Account::resetPassword(u"ann@orvane.example"_qs)), true, "POST",
-            u"/mobile/v1/account/reset-password/init"_qs, {json}, R"({"email":"ann@orvane.example"})");
-        row("authenticate", account(Account::authenticate(u"ann@orvane.example"_qs, u"S3cret!"_qs)), true, "POST",
-            u"/mobile/v1/authenticate"_qs, {json}, R"({"username":"ann@orvane.example","password":"S3cret!"})");
-        row("registerAccount", account(Account::registerAccount(u"ann@orvane.example"_qs, u"S3cret!"_qs)), true,
+        row("resetPassword", account(Account::resetPassword(u"ann@orvane.example"_qs)), true,
+            "POST", u"/mobile/v1/account/reset-password/init"_qs, {json},
+            R"({"email":"ann@orvane.example"})");
+        row("authenticate", account(Account::authenticate(u"ann@orvane.example"_qs, u"S3cret!"_qs)),
+            true, "POST", u"/mobile/v1/authenticate"_qs, {json},
+            R"({"username":"ann@orvane.example","password":"S3cret!"})");
+        row("registerAccount",
+            account(Account::registerAccount(u"ann@orvane.example"_qs, u"S3cret!"_qs)), true,
             "POST", u"/mobile/v1/register"_qs, {json},
             R"({"login":"ann@orvane.example","email":"ann@orvane.example","password":"S3cret!"})");
-        row("resetPasswordFinish", account(Account::resetPasswordFinish(u"k3y"_qs, u"N3w pass"_qs)), true, "POST",
-            u"/mobile/v1/account/reset-password/finish"_qs, {json}, R"({"key":"k3y","newPassword":"N3w pass"})");
-        row("setPushNotificationsToken", account(Account::setPushNotificationsToken(u"fcm:AB/c d"_qs)), true, "PUT",
+        row("resetPasswordFinish", account(Account::resetPasswordFinish(u"k3y"_qs, u"N3w pass"_qs)),
+            true, "POST", u"/mobile/v1/account/reset-password/finish"_qs, {json},
+            R"({"key":"k3y","newPassword":"N3w pass"})");
+        row("setPushNotificationsToken",
+            account(Account::setPushNotificationsToken(u"fcm:AB/c d"_qs)), true, "PUT",
             u"/mobile/v1/user/fcm%3AAB%2Fc%20d"_qs, {auth}, "");
-        row("setPushNotificationsToken signed out", account(Account::setPushNotificationsToken(u"fcm1"_qs)), false,
-            "PUT", u"/mobile/v1/user/fcm1"_qs, {noAuth}, "");
-        row("deletePushNotificationsToken", account(Account::deletePushNotificationsToken(u"fcm1"_qs)), true,
-            "DELETE", u"/mobile/v1/user/token"_qs, {auth}, "");
-        row("deletePushNotificationsToken signed out", account(Account::deletePushNotificationsToken(u"x/y"_qs)),
-            false, "DELETE", u"/mobile/v1/user/token"_qs, {noAuth}, "");
+        row("setPushNotificationsToken signed out",
+            account(Account::setPushNotificationsToken(u"fcm1"_qs)), false, "PUT",
+            u"/mobile/v1/user/fcm1"_qs, {noAuth}, "");
+        row("deletePushNotificationsToken",
+            account(Account::deletePushNotificationsToken(u"fcm1"_qs)), true, "DELETE",
+            u"/mobile/v1/user/token"_qs, {auth}, "");
+        row("deletePushNotificationsToken signed out",
+            account(Account::deletePushNotificationsToken(u"x/y"_qs)), false, "DELETE",
+            u"/mobile/v1/user/token"_qs, {noAuth}, "");
         row("loginAsGuest", account(Account::loginAsGuest(u"abc123"_qs)), true, "GET",
             u"/mobile/v1/users/guest/abc123"_qs, {json}, "");
-        row("loginAsGuest code with separators", account(Account::loginAsGuest(u"a/../b?c#d"_qs)), true, "GET",
-            u"/mobile/v1/users/guest/a%2F..%2Fb%3Fc%23d"_qs, {json}, "");
-        row("changePassword", account(Account::changePassword()), true, "POST", u"/mobile/v1/"_qs, {json}, "");
+        row("loginAsGuest code with separators", account(Account::loginAsGuest(u"a/../b?c#d"_qs)),
+            true, "GET", u"/mobile/v1/users/guest/a%2F..%2Fb%3Fc%23d"_qs, {json}, "");
+        row("changePassword", account(Account::changePassword()), true, "POST", u"/mobile/v1/"_qs,
+            {json}, "");
         // Benefits family.
-        row("getCategories", benefits(Benefits::getCategories()), true, "GET", u"/mobile/v1/categories"_qs,
-            {auth, json}, "");
+        row("getCategories", benefits(Benefits::getCategories()), true, "GET",
+            u"/mobile/v1/categories"_qs, {auth, json}, "");
         row("getCategories signed out", benefits(Benefits::getCategories()), false, "GET",
             u"/mobile/v1/categories"_qs, {noAuth, json}, "");
-        row("getBenefits", benefits(Benefits::getBenefits()), true, "GET", u"/mobile/v1/benefits"_qs, {auth, json}, "");
-        row("getBenefitFor", benefits(Benefits::getBenefitFor(7)), true, "GET", u"/mobile/v1/benefits?category=7"_qs,
-            {auth, json}, "");
-        row("getBenefit", benefits(Benefits::getBenefit(42)), true, "GET", u"/mobile/v1/benefits/42"_qs, {auth, json}, "");
+        row("getBenefits", benefits(Benefits::getBenefits()), true, "GET",
+            u"/mobile/v1/benefits"_qs, {auth, json}, "");
+        row("getBenefitFor", benefits(Benefits::getBenefitFor(7)), true, "GET",
+            u"/mobile/v1/benefits?category=7"_qs, {auth, json}, "");
+        row("getBenefit", benefits(Benefits::getBenefit(42)), true, "GET",
+            u"/mobile/v1/benefits/42"_qs, {auth, json}, "");
         row("search with a space", benefits(Benefits::search(u"coffee shop"_qs)), true, "GET",
             u"/mobile/v1/search/coffee%20shop"_qs, {auth, json}, "");
         row("search with separators", benefits(Benefits::search(u"a/b?c#d%é"_qs)), false, "GET",
             u"/mobile/v1/search/a%2Fb%3Fc%23d%25%C3%A9"_qs, {noAuth, json}, "");
-        row("rateBenefit", benefits(Benefits::rateBenefit(12, 4)), true, "POST", u"/mobile/v1/benefits/12/rating/4"_qs,
-            {auth, json}, "");
+        row("rateBenefit", benefits(Benefits::rateBenefit(12, 4)), true, "POST",
+            u"/mobile/v1/benefits/12/rating/4"_qs, {auth, json}, "");
         row("suggestBenefit", benefits(Benefits::suggestBenefit(u"Gym"_qs)), true, "POST",
             u"/mobile/v1/suggest/benefit"_qs, {auth, json}, R"({"benefitSuggestion":"Gym"})");
-        row("contactUs", benefits(Benefits::contactUs(u"Hello, there!"_qs)), true, "POST", u"/mobile/v1/contact-us"_qs,
-            {auth, json}, R"({"appVersion":"1.0.0","message":"Hello, there!"})");
+        row("contactUs", benefits(Benefits::contactUs(u"Hello, there!"_qs)), true, "POST",
+            u"/mobile/v1/contact-us"_qs, {auth, json},
+            R"({"appVersion":"1.0.0","message":"Hello, there!"})");
         row("contactUs empty message", benefits(Benefits::contactUs(QString())), false, "POST",
             u"/mobile/v1/contact-us"_qs, {noAuth, json}, R"({"appVersion":"1.0.0","message":""})");
     }
@@ -137,8 +148,9 @@ private slots:
         if (body.isEmpty()) {
             QVERIFY2(request.body.isEmpty(), request.body.constData());
         } else {
-            QCOMPARE(QJsonDocument::fromJson(request.body).object(), QJsonDocument::fromJson(body).object());
-            QVERIFY(!request.body.contains('\n'));  // compact
+            QCOMPARE(QJsonDocument::fromJson(request.body).object(),
+                     QJsonDocument::fromJson(body).object());
+            QVERIFY(!request.body.contains('\n')); // compact
         }
     }
 
@@ -157,20 +169,23 @@ private slots:
         kit::net::Provider<Benefits> benefitsProvider;
         std::optional<kit::net::Result> result;
         send(accountProvider, benefitsProvider, [&](const kit::net::Result &r) { result = r; });
-        QVERIFY(!result);  // asynchronous, like any result
+        QVERIFY(!result); // asynchronous, like any result
         QTRY_VERIFY(result.has_value());
         QVERIFY(std::holds_alternative<kit::net::TransportFailure>(*result));
         QVERIFY(transport->requests().isEmpty());
     }
 
     void bothFamiliesReachTheSameResourceTree() {
-        kit::env().config->baseUrl = QUrl(u"https://api.example:8443/"_qs);  // a trailing slash changes nothing
+        kit::env().config->baseUrl =
+            QUrl(u"https://api.example:8443/"_qs); // a trailing slash changes nothing
         kit::net::Provider<Account> accountProvider;
         kit::net::Provider<Benefits> benefitsProvider;
         accountProvider.request(Account::authenticate(u"a"_qs, u"b"_qs), [](auto &) {});
         benefitsProvider.request(Benefits::getCategories(), [](auto &) {});
-        QCOMPARE(transport->requests().at(0).url.toEncoded(), "https://api.example:8443/mobile/v1/authenticate");
-        QCOMPARE(transport->requests().at(1).url.toEncoded(), "https://api.example:8443/mobile/v1/categories");
+        QCOMPARE(transport->requests().at(0).url.toEncoded(),
+                 "https://api.example:8443/mobile/v1/authenticate");
+        QCOMPARE(transport->requests().at(1).url.toEncoded(),
+                 "https://api.example:8443/mobile/v1/categories");
     }
 
     void tokenIsReadWhenTheRequestIsBuilt() {

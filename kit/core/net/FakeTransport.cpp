@@ -10,7 +10,8 @@ FakeTransport::FakeTransport() : state(std::make_shared<State>()) {}
 FakeTransport::~FakeTransport() = default;
 
 bool FakeTransport::State::deliver(quint64 id) {
-    const auto it = std::find_if(pending.begin(), pending.end(), [id](const Pending &p) { return p.id == id; });
+    const auto it =
+        std::find_if(pending.begin(), pending.end(), [id](const Pending &p) { return p.id == id; });
     if (it == pending.end())
         return false;
     Pending entry = std::move(*it);
@@ -40,17 +41,27 @@ void FakeTransport::send(const Request &request, Completion completion) {
         Qt::QueuedConnection);
 }
 
-void FakeTransport::enqueue(Result result) { queue.push_back(std::move(result)); }
-
-void FakeTransport::respondJson(int statusCode, const QByteArray &body) {
-    enqueue(Reply{statusCode, body, {{QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/json")}}});
+void FakeTransport::enqueue(Result result) {
+    queue.push_back(std::move(result));
 }
 
-void FakeTransport::respondFailure(const QString &description) { enqueue(TransportFailure{description}); }
+void FakeTransport::respondJson(int statusCode, const QByteArray &body) {
+    enqueue(Reply{statusCode,
+                  body,
+                  {{QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/json")}}});
+}
 
-Request FakeTransport::lastRequest() const { return recorded.isEmpty() ? Request{} : recorded.last(); }
+void FakeTransport::respondFailure(const QString &description) {
+    enqueue(TransportFailure{description});
+}
 
-int FakeTransport::pendingCount() const { return static_cast<int>(state->pending.size()); }
+Request FakeTransport::lastRequest() const {
+    return recorded.isEmpty() ? Request{} : recorded.last();
+}
+
+int FakeTransport::pendingCount() const {
+    return static_cast<int>(state->pending.size());
+}
 
 void FakeTransport::deliverAll() {
     // Keeps the state alive even if a completion destroys this transport.

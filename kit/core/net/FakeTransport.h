@@ -31,11 +31,11 @@ public:
     bool autoDeliver = true;
 
     [[nodiscard]] const QList<Request> &requests() const { return recorded; }
-    [[nodiscard]] Request lastRequest() const;  // an empty Request when none was sent
+    [[nodiscard]] Request lastRequest() const; // an empty Request when none was sent
     [[nodiscard]] int pendingCount() const;
     // Delivers every pending result now, including results of requests sent by the completions.
     void deliverAll();
-    void clear();  // forgets recorded requests and canned results; pending deliveries stay
+    void clear(); // forgets recorded requests and canned results; pending deliveries stay
 
 private:
     struct Pending {

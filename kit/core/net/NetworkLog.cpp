@@ -20,9 +20,10 @@ bool isSecretHeader(const QByteArray &name) {
 }
 
 bool isSecretMember(const QString &name) {
-    static const QStringList names = {QStringLiteral("password"), QStringLiteral("newPassword"),
-                                      QStringLiteral("id_token"), QStringLiteral("key"),
-                                      QStringLiteral("token"), QStringLiteral("registrationToken")};
+    static const QStringList names = {
+        QStringLiteral("password"), QStringLiteral("newPassword"),
+        QStringLiteral("id_token"), QStringLiteral("key"),
+        QStringLiteral("token"),    QStringLiteral("registrationToken")};
     return names.contains(name);
 }
 
@@ -67,13 +68,22 @@ QString redactedUrl(const QUrl &url) {
     QStringList segments = url.path(QUrl::FullyEncoded).split(u'/');
     for (qsizetype i = 1; i < segments.size(); ++i) {
         const bool pushToken = segments[i - 1] == u"user";
-        const bool visitorCode = i >= 2 && segments[i - 2] == u"users" && segments[i - 1] == u"guest";
+        const bool visitorCode =
+            i >= 2 && segments[i - 2] == u"users" && segments[i - 1] == u"guest";
         if ((pushToken || visitorCode) && !segments[i].isEmpty())
             segments[i] = redacted;
     }
     QString text = url.scheme() + u"://" + url.authority(QUrl::FullyEncoded) + segments.join(u'/');
-    if (url.hasQuery())
-        text += u'?' + url.query(QUrl::FullyEncoded);
+    if (url.hasQuery()) {
+        QStringList items = url.query(QUrl::FullyEncoded).split(u'&');
+        for (QString &item : items) {
+            const qsizetype equals = item.indexOf(u'=');
+            const QString name = QUrl::fromPercentEncoding(item.left(equals).toUtf8());
+            if (equals > 0 && isSecretMember(name))
+                item = item.left(equals + 1) + redacted;
+        }
+        text += u'?' + items.join(u'&');
+    }
     return text;
 }
 
@@ -95,8 +105,8 @@ QString redactedBody(const QByteArray &body) {
 }
 
 void logRequest(const Request &request) {
-    QString line = u"Request: " + QString::fromLatin1(request.method) + u' ' + redactedUrl(request.url) +
-                   u' ' + redactedHeaders(request.headers);
+    QString line = u"Request: " + QString::fromLatin1(request.method) + u' ' +
+                   redactedUrl(request.url) + u' ' + redactedHeaders(request.headers);
     if (!request.body.isEmpty())
         line += u" body: " + redactedBody(request.body);
     qCInfo(lcNetwork).noquote() << line;

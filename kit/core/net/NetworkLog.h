@@ -7,7 +7,7 @@
 #include <QString>
 #include <QUrl>
 
-Q_DECLARE_LOGGING_CATEGORY(lcNetwork)  // "orvane.network"
+Q_DECLARE_LOGGING_CATEGORY(lcNetwork) // "orvane.network"
 
 namespace kit::net {
 
@@ -18,7 +18,8 @@ namespace kit::net {
 // "Authorization" (and other credential headers) keep their name, lose their value.
 [[nodiscard]] QString redactedHeaders(const Headers &headers);
 
-// The segment after "user" (push token) and after "users/guest" (visitor code) is redacted.
+// The segment after "user" (push token) and after "users/guest" (visitor code) is redacted, and
+// so are query values named like the secret JSON members below.
 [[nodiscard]] QString redactedUrl(const QUrl &url);
 
 // JSON: the values of "password", "newPassword", "id_token", "key", "token" and

@@ -30,13 +30,14 @@ void ProviderCore::send(std::variant<Request, TransportFailure> built,
         logRequest(request);
     const bool log = logging;
     auto transport = env().transport;
-    transport->send(request, [watch, log, request, completion = std::move(completion)](const Result &result) {
-        if (watch.expired())
-            return;
-        if (log)
-            logResult(request, result);
-        completion(result);
-    });
+    transport->send(
+        request, [watch, log, request, completion = std::move(completion)](const Result &result) {
+            if (watch.expired())
+                return;
+            if (log)
+                logResult(request, result);
+            completion(result);
+        });
 }
 
 } // namespace kit::net

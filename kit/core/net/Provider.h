@@ -20,7 +20,8 @@ public:
     ProviderCore(const ProviderCore &) = delete;
     ProviderCore &operator=(const ProviderCore &) = delete;
 
-    void send(std::variant<Request, TransportFailure> built, std::function<void(const Result &)> completion);
+    void send(std::variant<Request, TransportFailure> built,
+              std::function<void(const Result &)> completion);
     [[nodiscard]] bool isLogging() const { return logging; }
 
 private:
@@ -33,7 +34,8 @@ private:
 // Sends the requests of one target family. Owned by one screen (or the application delegate),
 // created with it and never shared:
 //     kit::net::Provider<OrvaneBenefitsProvider> provider{/*logging*/ true};
-//     provider.request(OrvaneBenefitsProvider::getCategories(), [](const kit::net::Result &r) { … });
+//     provider.request(OrvaneBenefitsProvider::getCategories(), [](const kit::net::Result &r) { …
+//     });
 // Every HTTP status arrives as a Reply; only the absence of a reply is a TransportFailure.
 template <Target T> class Provider final {
 public:

@@ -17,7 +17,8 @@ const char *inFlightProperty = "orvane.inFlight";
 
 void deliverLater(QObject *context, Completion completion, Result result) {
     QMetaObject::invokeMethod(
-        context, [completion = std::move(completion), result = std::move(result)] { completion(result); },
+        context,
+        [completion = std::move(completion), result = std::move(result)] { completion(result); },
         Qt::QueuedConnection);
 }
 
@@ -30,7 +31,7 @@ bool hasLineBreakOrNul(const QByteArray &text) {
 struct QnamTransport::InFlight {
     Completion completion;
     QByteArray body;
-    QString abortReason;  // set when the transport itself aborted the reply
+    QString abortReason; // set when the transport itself aborted the reply
     QTimer *deadline = nullptr;
 };
 
@@ -54,31 +55,39 @@ QnamTransport::~QnamTransport() {
 
 void QnamTransport::send(const Request &request, Completion completion) {
     if (request.url.scheme() != u"https" || request.url.host().isEmpty()) {
-        deliverLater(this, std::move(completion), TransportFailure{QStringLiteral("refused to send a request that is not https")});
+        deliverLater(
+            this, std::move(completion),
+            TransportFailure{QStringLiteral("refused to send a request that is not https")});
         return;
     }
     QNetworkRequest networkRequest(request.url);
     for (const auto &[name, value] : request.headers) {
         if (name.isEmpty() || hasLineBreakOrNul(name) || hasLineBreakOrNul(value)) {
-            deliverLater(this, std::move(completion), TransportFailure{QStringLiteral("refused a malformed request header")});
+            deliverLater(this, std::move(completion),
+                         TransportFailure{QStringLiteral("refused a malformed request header")});
             return;
         }
         networkRequest.setRawHeader(name, value);
     }
     networkRequest.setSslConfiguration(ssl);
     // Never to another origin, never down to http: the Authorization header must not travel.
-    networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
+    networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                                QNetworkRequest::SameOriginRedirectPolicy);
     networkRequest.setMaximumRedirectsAllowed(5);
     // API replies carry personal data and tokens: no cache, no cookies kept.
-    networkRequest.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    networkRequest.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
+                                QNetworkRequest::AlwaysNetwork);
     networkRequest.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-    networkRequest.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
-    networkRequest.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+    networkRequest.setAttribute(QNetworkRequest::CookieLoadControlAttribute,
+                                QNetworkRequest::Manual);
+    networkRequest.setAttribute(QNetworkRequest::CookieSaveControlAttribute,
+                                QNetworkRequest::Manual);
     networkRequest.setTransferTimeout(static_cast<int>(options.transferTimeout.count()));
 
     QNetworkReply *reply = nullptr;
-    const bool bodyless = request.body.isEmpty() &&
-                          (request.method == "GET" || request.method == "DELETE" || request.method == "HEAD");
+    const bool bodyless =
+        request.body.isEmpty() &&
+        (request.method == "GET" || request.method == "DELETE" || request.method == "HEAD");
     if (bodyless)
         reply = manager->sendCustomRequest(networkRequest, request.method);
     else
@@ -109,14 +118,16 @@ void QnamTransport::send(const Request &request, Completion completion) {
     });
     auto *deadline = new QTimer(reply);
     deadline->setSingleShot(true);
-    connect(deadline, &QTimer::timeout, reply, [abortWith] { abortWith(QStringLiteral("the request took too long")); });
+    connect(deadline, &QTimer::timeout, reply,
+            [abortWith] { abortWith(QStringLiteral("the request took too long")); });
     deadline->start(options.deadline);
     inFlight->deadline = deadline;
     connect(reply, &QNetworkReply::finished, this, [this, reply] { finish(reply); });
 }
 
 void QnamTransport::finish(QNetworkReply *reply) {
-    std::unique_ptr<InFlight> inFlight(static_cast<InFlight *>(reply->property(inFlightProperty).value<void *>()));
+    std::unique_ptr<InFlight> inFlight(
+        static_cast<InFlight *>(reply->property(inFlightProperty).value<void *>()));
     reply->setProperty(inFlightProperty, QVariant());
     reply->disconnect(this);
     reply->deleteLater();
@@ -159,7 +170,8 @@ QString QnamTransport::describe(int networkError) {
     case QNetworkReply::OperationCanceledError:
         return QStringLiteral("the request took too long or was cancelled");
     case QNetworkReply::SslHandshakeFailedError:
-        return QStringLiteral("the secure connection could not be established (certificate not trusted)");
+        return QStringLiteral(
+            "the secure connection could not be established (certificate not trusted)");
     case QNetworkReply::TemporaryNetworkFailureError:
     case QNetworkReply::NetworkSessionFailedError:
     case QNetworkReply::BackgroundRequestNotAllowedError:

@@ -28,7 +28,8 @@ std::variant<QUrl, TransportFailure> buildUrl(const QUrl &base, const QStringLis
             path.chop(1);
         for (const QString &segment : segments) {
             if (isDotSegment(segment))
-                return TransportFailure{QStringLiteral("refused a dot-segment in the request path")};
+                return TransportFailure{
+                    QStringLiteral("refused a dot-segment in the request path")};
             path += '/' + encodePathSegment(segment);
         }
     }
@@ -55,7 +56,8 @@ std::variant<Request, TransportFailure> buildRequest(const QUrl &base, const QSt
                                                      const QByteArray &method, const Task &task,
                                                      const Headers &headers) {
     const auto *queryTask = std::get_if<UrlQuery>(&task);
-    auto url = buildUrl(base, segments, queryTask ? queryTask->items : QList<QPair<QString, QString>>{});
+    auto url =
+        buildUrl(base, segments, queryTask ? queryTask->items : QList<QPair<QString, QString>>{});
     if (auto *failure = std::get_if<TransportFailure>(&url))
         return *failure;
     Request request;

@@ -24,16 +24,16 @@ namespace kit::net {
 // The base URL with each segment appended as one encoded path segment and the query items
 // encoded; a dot-segment is refused with a failure instead of a URL.
 [[nodiscard]] std::variant<QUrl, TransportFailure>
-buildUrl(const QUrl &base, const QStringList &segments, const QList<QPair<QString, QString>> &query);
+buildUrl(const QUrl &base, const QStringList &segments,
+         const QList<QPair<QString, QString>> &query);
 
 // The one request a target stands for.
-[[nodiscard]] std::variant<Request, TransportFailure> buildRequest(const QUrl &base,
-                                                                   const QStringList &segments,
-                                                                   const QByteArray &method,
-                                                                   const Task &task,
-                                                                   const Headers &headers);
+[[nodiscard]] std::variant<Request, TransportFailure>
+buildRequest(const QUrl &base, const QStringList &segments, const QByteArray &method,
+             const Task &task, const Headers &headers);
 
-template <Target T> [[nodiscard]] std::variant<Request, TransportFailure> buildRequest(const T &target) {
+template <Target T>
+[[nodiscard]] std::variant<Request, TransportFailure> buildRequest(const T &target) {
     return buildRequest(target.baseURL(), target.pathSegments(), target.method(), target.task(),
                         target.headers());
 }

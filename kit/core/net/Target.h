@@ -15,11 +15,11 @@
 namespace kit::net {
 
 // What a request carries besides its URL path and headers.
-struct PlainRequest {};  // neither body nor query
-struct JsonBody {        // the object, serialised compactly, as the body
+struct PlainRequest {}; // neither body nor query
+struct JsonBody {       // the object, serialised compactly, as the body
     QJsonObject object;
 };
-struct UrlQuery {        // parameters in the URL's query string, no body
+struct UrlQuery { // parameters in the URL's query string, no body
     QList<QPair<QString, QString>> items;
 };
 using Task = std::variant<PlainRequest, JsonBody, UrlQuery>;
