@@ -2,12 +2,12 @@
 
 #include "kit/ui/ViewController.h"
 
+#include <QLineEdit>
 #include <QPointer>
 #include <QVariantMap>
 
 class QAbstractButton;
 class QLabel;
-class QLineEdit;
 class UnderlinedTextField;
 namespace kit {
 class ActivityIndicatorView;
@@ -52,6 +52,18 @@ protected:
                                       QAbstractButton *primaryButton);
     // Makes the screen track which of its fields is being edited.
     void trackEditing(UnderlinedTextField *field);
+    // Strips leading and trailing space separators and tabs from what the user typed.
+    static void trimSpaces(QLineEdit *field);
+    // The confirmation check of the two-password screens. A missing or badly sized password only
+    // disables the button; otherwise equal fields hide the message and enable the button, and
+    // different ones disable it and say "Passwords do not match".
+    static void checkConfirmation(QLineEdit *password, QLineEdit *confirmation,
+                                  QLabel *confirmationLabel, QAbstractButton *primary);
+    // Run after every edit of the password field: the button must not stay enabled over a
+    // confirmation that no longer matches, or the screen would send a password the user did not
+    // type last. Equal fields, or an empty confirmation, leave everything as it is.
+    static void recheckAfterPasswordEdit(QLineEdit *password, QLineEdit *confirmation,
+                                         QLabel *confirmationLabel, QAbstractButton *primary);
 
 private:
     void setViewOffset(int y);
