@@ -2,15 +2,15 @@
 
 #include "PlaceholderViewController.h"
 #include "kit/ui/Assets.h"
-#include "kit/ui/NavigationController.h"
 
 namespace {
 
+// The tabs sit directly in the root navigation stack, so a screen pushed from a tab covers the
+// tab bar, and the sign-in screens can return to the stack's root from any tab.
 kit::ViewController *tab(const QString &title, const QString &icon) {
     auto *screen = new PlaceholderViewController(title);
-    auto *stack = new kit::NavigationController(screen);
-    stack->setTabBarItem({title, kit::Assets::icon(icon), kit::Assets::icon(icon)});
-    return stack;
+    screen->setTabBarItem({title, kit::Assets::icon(icon), kit::Assets::icon(icon)});
+    return screen;
 }
 
 } // namespace

@@ -3,7 +3,7 @@
 #include "kit/ui/TabBarController.h"
 
 // The main screen of a signed-in employee or visitor: the tabs Benefits, Search, ID card and
-// Settings, each on its own navigation stack.
+// Settings.
 class MainTabBarController final : public kit::TabBarController {
     Q_OBJECT
 

@@ -1,0 +1,54 @@
+#include "SessionExpiry.h"
+
+#include "kit/ui/AlertController.h"
+#include "kit/ui/NavigationController.h"
+#include "kit/ui/Storyboard.h"
+
+#include <QPointer>
+
+namespace SessionExpiry {
+
+namespace {
+
+// The navigation stack the reaction returns on: the screen's own, or, for a screen shown modally
+// outside any stack, the stack of the screen that presented it.
+kit::NavigationController *stackBeneath(kit::ViewController *screen) {
+    for (kit::ViewController *s = screen; s; s = s->presentingViewController()) {
+        if (auto *stack = s->navigationController())
+            return stack;
+        if (auto *stack = qobject_cast<kit::NavigationController *>(s))
+            return stack;
+    }
+    return nullptr;
+}
+
+void returnToSignIn(kit::ViewController *from, const QString &signInIdentifier) {
+    kit::NavigationController *stack = stackBeneath(from);
+    if (!stack)
+        return;
+    auto *signIn = kit::Storyboard(QStringLiteral("LoginFlow"))
+                       .instantiateViewController(signInIdentifier);
+    if (!signIn)
+        return;
+    if (from->presentingViewController() && !from->navigationController())
+        from->dismiss(false);
+    auto screens = stack->viewControllers();
+    screens.insert(0, signIn);
+    stack->setViewControllers(screens, false);
+    stack->popToRootViewController(true);
+}
+
+} // namespace
+
+void displaySessionExpiredError(kit::ViewController *from, const QString &signInIdentifier) {
+    auto *alert = new kit::AlertController(QString(), message, kit::AlertControllerStyle::Alert);
+    QPointer<kit::ViewController> screen = from;
+    alert->addAction({QStringLiteral("OK"), kit::AlertActionStyle::Default,
+                      [screen, signInIdentifier] {
+                          if (screen)
+                              returnToSignIn(screen, signInIdentifier);
+                      }});
+    from->present(alert, true);
+}
+
+} // namespace SessionExpiry

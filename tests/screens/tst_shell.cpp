@@ -1,0 +1,156 @@
+// Start-up routing, the badge, and the session-expired reaction on the root navigation stack.
+#include "SessionStore.h"
+#include "components/SessionExpiry.h"
+#include "kit/core/Environment.h"
+#include "kit/ui/AlertController.h"
+#include "kit/ui/NavigationController.h"
+#include "kit/ui/Storyboard.h"
+#include "kit/ui/TabBarController.h"
+#include "shell/MainTabBarController.h"
+#include "shell/SceneDelegate.h"
+
+#include <QtTest>
+
+namespace {
+
+// A sign-in screen stand-in that remembers which identifier created it.
+class SignInScreen final : public kit::ViewController {
+public:
+    explicit SignInScreen(QString id) { setObjectName(id); }
+};
+
+} // namespace
+
+class ShellTest final : public QObject {
+    Q_OBJECT
+
+    std::shared_ptr<kit::ManualClock> clock;
+    std::shared_ptr<kit::MemorySecureStore> secure;
+    std::shared_ptr<kit::MemoryUserDefaults> defaults;
+    std::unique_ptr<kit::EnvironmentOverride> scope;
+
+    void settle() { clock->advance(kit::seconds(1)); }
+
+private slots:
+    void initTestCase() {
+        for (const QString &id : {u"LandingViewController"_qs, u"LoginViewController"_qs})
+            kit::Storyboard::registerViewController(u"LoginFlow"_qs, id,
+                                                    [id] { return new SignInScreen(id); });
+        kit::Storyboard::registerViewController(u"Main"_qs, u"MainTabBarController"_qs,
+                                                [] { return new MainTabBarController; });
+    }
+
+    void init() {
+        clock = std::make_shared<kit::ManualClock>();
+        secure = std::make_shared<kit::MemorySecureStore>();
+        defaults = std::make_shared<kit::MemoryUserDefaults>();
+        scope = std::make_unique<kit::EnvironmentOverride>([this](kit::Environment &e) {
+            e.clock = clock;
+            e.secureStore = secure;
+            e.defaults = defaults;
+        });
+    }
+
+    void cleanup() { scope.reset(); }
+
+    void firstScreenFollowsTheStoredToken_data() {
+        QTest::addColumn<std::optional<QString>>("token");
+        QTest::addColumn<bool>("guest");
+        QTest::addColumn<bool>("expectMain");
+        QTest::newRow("no token") << std::optional<QString>() << false << false;
+        QTest::newRow("empty token") << std::optional<QString>(QString()) << false << true;
+        QTest::newRow("token") << std::optional<QString>(u"abc"_qs) << false << true;
+        QTest::newRow("visitor token") << std::optional<QString>(u"abc"_qs) << true << true;
+        QTest::newRow("visitor flag alone") << std::optional<QString>() << true << false;
+    }
+
+    void firstScreenFollowsTheStoredToken() {
+        QFETCH(std::optional<QString>, token);
+        QFETCH(bool, guest);
+        QFETCH(bool, expectMain);
+        if (token)
+            SessionStore::setToken(*token);
+        if (guest)
+            SessionStore::setGuestLogin(true);
+
+        SceneDelegate scene;
+        scene.sceneWillConnect();
+        auto *root = qobject_cast<kit::NavigationController *>(scene.window()->rootViewController());
+        QVERIFY(root);
+        QCOMPARE(root->viewControllers().size(), 1);
+        auto *first = root->viewControllers().constFirst();
+        if (expectMain) {
+            QVERIFY(qobject_cast<MainTabBarController *>(first));
+            QVERIFY(root->isNavigationBarHidden());
+        } else {
+            QCOMPARE(first->objectName(), u"LandingViewController"_qs);
+            QVERIFY(!root->isNavigationBarHidden());
+        }
+        QVERIFY(scene.window()->isVisible());
+    }
+
+    void becomingActiveClearsTheBadge() {
+        kit::env().applicationIconBadgeNumber = 3;
+        SceneDelegate scene;
+        scene.sceneWillConnect();
+        scene.sceneDidBecomeActive();
+        QCOMPARE(kit::env().applicationIconBadgeNumber, 0);
+    }
+
+    void mainScreenHasFourTabsInTheRootStack() {
+        MainTabBarController tabs;
+        QCOMPARE(tabs.viewControllers().size(), 4);
+        QStringList titles;
+        for (auto *tab : tabs.viewControllers())
+            titles << tab->tabBarItem().title;
+        QCOMPARE(titles, (QStringList{u"Benefits"_qs, u"Search"_qs, u"ID card"_qs,
+                                      u"Settings"_qs}));
+    }
+
+    void sessionExpiryReturnsToTheSignInScreenAndKeepsTheToken() {
+        SessionStore::setToken(u"expired"_qs);
+        SceneDelegate scene;
+        scene.sceneWillConnect();
+        auto *root = qobject_cast<kit::NavigationController *>(scene.window()->rootViewController());
+        auto *tabs = qobject_cast<kit::TabBarController *>(root->viewControllers().constFirst());
+        kit::ViewController *categories = tabs->viewControllers().constFirst();
+        settle();
+
+        SessionExpiry::displaySessionExpiredError(categories, u"LandingViewController"_qs);
+        settle();
+        auto *alert = qobject_cast<kit::AlertController *>(categories->presentedViewController());
+        QVERIFY(alert);
+        QCOMPARE(alert->message(), u"Opps, something went wrong, please login again"_qs);
+        QCOMPARE(alert->actions().size(), 1);
+        QCOMPARE(root->viewControllers().size(), 1); // nothing moves until "OK"
+
+        QVERIFY(alert->tapAction(u"OK"_qs));
+        settle();
+        QCOMPARE(root->viewControllers().size(), 1);
+        QCOMPARE(root->viewControllers().constFirst()->objectName(), u"LandingViewController"_qs);
+        QCOMPARE(SessionStore::token(), std::optional<QString>(u"expired"_qs));
+    }
+
+    void sessionExpiryFromAModalScreenReturnsOnTheStackBeneath() {
+        SessionStore::setToken(u"expired"_qs);
+        SceneDelegate scene;
+        scene.sceneWillConnect();
+        auto *root = qobject_cast<kit::NavigationController *>(scene.window()->rootViewController());
+        auto *contact = new kit::ViewController;
+        root->viewControllers().constFirst()->present(contact, false);
+        settle();
+
+        SessionExpiry::displaySessionExpiredError(contact, u"LoginViewController"_qs);
+        settle();
+        auto *alert = qobject_cast<kit::AlertController *>(contact->presentedViewController());
+        QVERIFY(alert);
+        QVERIFY(alert->tapAction(u"OK"_qs));
+        settle();
+        QCOMPARE(root->viewControllers().size(), 1);
+        QCOMPARE(root->viewControllers().constFirst()->objectName(), u"LoginViewController"_qs);
+        QVERIFY(!root->presentedViewController());
+    }
+};
+
+QTEST_MAIN(ShellTest)
+#include "tst_shell.moc"
