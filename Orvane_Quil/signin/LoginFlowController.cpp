@@ -14,6 +14,7 @@
 #include "kit/ui/NavigationItem.h"
 #include "kit/ui/TapGestureRecognizer.h"
 #include "kit/ui/View.h"
+#include "signin/Validator.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -23,6 +24,7 @@
 
 namespace {
 const QString orange = QStringLiteral("Orvane Orange");
+const QString mismatchMessage = QStringLiteral("Passwords do not match");
 constexpr int coverMargin = 30;
 } // namespace
 
@@ -144,4 +146,35 @@ void LoginFlowController::trackEditing(UnderlinedTextField *field) {
             [this, field] { setActiveTextField(field); });
     connect(field, &UnderlinedTextField::didEndEditing, this,
             [this] { setActiveTextField(nullptr); });
+}
+
+void LoginFlowController::trimSpaces(QLineEdit *field) {
+    const QString trimmed = CredentialRules::trimmedSpaces(field->text());
+    if (trimmed != field->text())
+        field->setText(trimmed);
+}
+
+void LoginFlowController::checkConfirmation(QLineEdit *password, QLineEdit *confirmation,
+                                            QLabel *confirmationLabel, QAbstractButton *primary) {
+    const QString typed = password->text();
+    if (typed.isEmpty() || !CredentialRules::isPasswordLengthValid(typed)) {
+        primary->setEnabled(false);
+        return;
+    }
+    if (CredentialRules::canonicallyEqual(confirmation->text(), typed)) {
+        kit::setAlpha(confirmationLabel, 0);
+        primary->setEnabled(true);
+        return;
+    }
+    primary->setEnabled(false);
+    showValidationMessage(confirmationLabel, mismatchMessage, primary);
+}
+
+void LoginFlowController::recheckAfterPasswordEdit(QLineEdit *password, QLineEdit *confirmation,
+                                                   QLabel *confirmationLabel,
+                                                   QAbstractButton *primary) {
+    if (confirmation->text().isEmpty() ||
+        CredentialRules::canonicallyEqual(confirmation->text(), password->text()))
+        return;
+    showValidationMessage(confirmationLabel, mismatchMessage, primary);
 }
