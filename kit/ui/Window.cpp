@@ -56,7 +56,6 @@ void Window::makeKeyAndVisible() {
     if (root && !wasVisible)
         root->beginAppearanceTransition(true, false);
     show();
-    raise();
     activateWindow();
     if (root && !wasVisible)
         root->endAppearanceTransition();
