@@ -1,0 +1,233 @@
+#include "CreateAccountViewController.h"
+
+#include "ui_CreateAccountViewController.h"
+
+#include "Validator.h"
+#include "api/Console.h"
+#include "api/ErrorReply.h"
+#include "components/UnderlinedTextField.h"
+#include "components/ViewControllerExtensions.h"
+#include "kit/core/Environment.h"
+#include "kit/ui/ActivityIndicatorView.h"
+#include "kit/ui/Assets.h"
+#include "kit/ui/NavigationController.h"
+#include "kit/ui/View.h"
+
+#include <QAbstractButton>
+#include <QHBoxLayout>
+#include <QLabel>
+
+namespace {
+
+const QString lightFont = QStringLiteral("Roboto-Light");
+
+// Roboto Light in a brand colour of the current appearance.
+void styleText(QWidget *widget, const QString &colorName, qreal points) {
+    if (auto font = kit::Assets::font(lightFont, points))
+        widget->setFont(*font);
+    QPalette palette = widget->palette();
+    if (auto color = kit::Assets::color(colorName, widget)) {
+        for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+            palette.setColor(role, *color);
+    }
+    widget->setPalette(palette);
+}
+
+// A push button draws its title on one line; a label inside it lets the title wrap by words.
+QLabel *wrapTitle(QAbstractButton *button, const QString &title) {
+    auto *label = new QLabel(title, button);
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignCenter);
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto *layout = new QHBoxLayout(button);
+    layout->setContentsMargins(8, 4, 8, 4);
+    layout->addWidget(label);
+    button->setAccessibleName(title);
+    return label;
+}
+
+} // namespace
+
+CreateAccountViewController::CreateAccountViewController(QObject *parent)
+    : LoginFlowController(parent) {}
+
+CreateAccountViewController::~CreateAccountViewController() = default;
+
+void CreateAccountViewController::loadView() {
+    auto *root = new QWidget;
+    root->setAutoFillBackground(true);
+    ui = std::make_unique<Ui::CreateAccountViewController>();
+    ui->setupUi(root);
+    setView(root);
+
+    privacyNoticeButton = ui->privacyNoticeButton;
+    userNameErrorLabel = ui->userNameErrorLabel;
+    confirmPasswordErrorLabel = ui->confirmPasswordErrorLabel;
+    passwordErrorLabel = ui->passwordErrorLabel;
+    activityIndicator = ui->activityIndicator;
+    userNameTextField = ui->userNameTextField;
+    passwordTexField = ui->passwordTexField;
+    confirmPasswordTextField = ui->confirmPasswordTextField;
+    registerButton = ui->registerButton;
+
+    //% "Create your account"
+    ui->titleLabel->setText(qtTrId("str_register_title"));
+    ui->titleLabel->setAccessibleName(ui->titleLabel->text());
+    //% "Privacy notice"
+    privacyNoticeTitle = wrapTitle(privacyNoticeButton, qtTrId("str_privacy_notice"));
+    //% "Company e-mail"
+    userNameTextField->setPlaceholderText(qtTrId("str_email_placeholder"));
+    styleUserNameField(userNameTextField);
+    //% "Password"
+    passwordTexField->setPlaceholderText(qtTrId("str_password_placeholder"));
+    stylePasswordField(passwordTexField);
+    //% "Repeat password"
+    confirmPasswordTextField->setPlaceholderText(qtTrId("str_confirm_password_placeholder"));
+    stylePasswordField(confirmPasswordTextField);
+    for (UnderlinedTextField *field : {userNameTextField, passwordTexField, confirmPasswordTextField})
+        field->setAccessibleName(field->placeholderText());
+    for (QLabel *label : {userNameErrorLabel, passwordErrorLabel, confirmPasswordErrorLabel}) {
+        kit::setAlpha(label, 0);
+        label->setAccessibleName(u"Validation message"_qs);
+    }
+    //% "Create account"
+    registerButton->setText(qtTrId("str_register_button"));
+    registerButton->setAccessibleName(registerButton->text());
+    stylePrimaryButton(registerButton);
+    kit::setAlpha(activityIndicator, 0);
+    activityIndicator->setAccessibleName(u"Creating the account"_qs);
+    applyColors();
+
+    // Enter moves from field to field and registers from the confirmation.
+    connect(userNameTextField, &QLineEdit::returnPressed, this,
+            [this] { passwordTexField->setFocus(); });
+    connect(passwordTexField, &QLineEdit::returnPressed, this,
+            [this] { confirmPasswordTextField->setFocus(); });
+    connect(confirmPasswordTextField, &QLineEdit::returnPressed, this, [this] {
+        if (registerButton->isEnabled())
+            registerButton->click();
+    });
+    connect(privacyNoticeButton, &QAbstractButton::clicked, this,
+            [this] { privacyNoticeButtonTapped(); });
+    connect(registerButton, &QAbstractButton::clicked, this, [this] { registerButtonTapped(); });
+}
+
+void CreateAccountViewController::viewDidLoad() {
+    LoginFlowController::viewDidLoad();
+    kit::env().analytics->logEvent(u"CreateAccountViewController"_qs);
+    setupNavBar(true);
+    if (kit::NavigationController *stack = navigationController())
+        stack->setNavigationBarHidden(false);
+    trackEditing(userNameTextField);
+    trackEditing(passwordTexField);
+    trackEditing(confirmPasswordTextField);
+    connect(userNameTextField, &QLineEdit::textEdited, this,
+            [this] { validateUserNameTextField(userNameTextField); });
+    connect(passwordTexField, &QLineEdit::textEdited, this,
+            [this] { validatePasswordTextfield(passwordTexField); });
+    connect(confirmPasswordTextField, &QLineEdit::textEdited, this,
+            [this] { validateConfirmPasswordTextField(confirmPasswordTextField); });
+}
+
+void CreateAccountViewController::privacyNoticeButtonTapped() {
+    kit::env().urlOpener->open(kit::env().config->privacyNoticeUrl);
+}
+
+void CreateAccountViewController::registerButtonTapped() {
+    showActivityIndicator(true);
+    registerAccount();
+}
+
+// The confirmation is what gets sent: the button is only enabled while it matches the password.
+void CreateAccountViewController::registerAccount() {
+    const QString userName = CredentialRules::trimmedSpaces(userNameTextField->text());
+    provider.request(
+        OrvaneUserApiProvider::registerAccount(userName, confirmPasswordTextField->text()),
+        [this](const kit::net::Result &result) { handleReply(result); });
+}
+
+void CreateAccountViewController::showActivityIndicator(bool show) {
+    showBusy(show, registerButton, activityIndicator);
+}
+
+void CreateAccountViewController::validateUserNameTextField(UnderlinedTextField *sender) {
+    trimSpaces(sender);
+    if (Validator().isEmailValid(userNameTextField->text()))
+        kit::setAlpha(userNameErrorLabel, 0);
+    else
+        showValidationMessage(userNameErrorLabel, u"Please type your Orvane e-mail"_qs,
+                              registerButton);
+}
+
+void CreateAccountViewController::validatePasswordTextfield(UnderlinedTextField *sender) {
+    trimSpaces(sender);
+    if (CredentialRules::isPasswordLengthValid(passwordTexField->text())) {
+        kit::setAlpha(passwordErrorLabel, 0);
+    } else {
+        //% "The password must be 5 to 50 characters long"
+        showValidationMessage(passwordErrorLabel, qtTrId("str_error_password_length"),
+                              registerButton);
+    }
+    recheckAfterPasswordEdit(passwordTexField, confirmPasswordTextField,
+                             confirmPasswordErrorLabel, registerButton);
+}
+
+void CreateAccountViewController::validateConfirmPasswordTextField(UnderlinedTextField *sender) {
+    trimSpaces(sender);
+    checkConfirmation(passwordTexField, confirmPasswordTextField, confirmPasswordErrorLabel,
+                      registerButton);
+}
+
+void CreateAccountViewController::retry() { registerAccount(); }
+
+void CreateAccountViewController::handleReply(const kit::net::Result &result) {
+    showActivityIndicator(false);
+    const auto *reply = std::get_if<kit::net::Reply>(&result);
+    if (!reply) {
+        showErrorScreen(this, this);
+        Console::write(result);
+        return;
+    }
+    if (reply->statusCode == 200) {
+        kit::env().analytics->logEvent(u"user registered"_qs);
+        //% "Please confirm your account with the link we sent to your e-mail."
+        showToast(this, qtTrId("str_confirm_email_link"));
+        if (kit::NavigationController *stack = navigationController())
+            stack->popViewController(true);
+    } else {
+        if (errorCode(reply->body) == u"errEmailAlreadyExists"_qs) {
+            //% "An account with this e-mail address already exists."
+            showToast(this, qtTrId("str_email_already_exists"));
+        }
+        showErrorScreen(this, this);
+    }
+    Console::write(result);
+}
+
+void CreateAccountViewController::traitCollectionDidChange(const kit::TraitCollection &previous) {
+    LoginFlowController::traitCollectionDidChange(previous);
+    applyColors();
+}
+
+void CreateAccountViewController::applyColors() {
+    QPalette palette = view()->palette();
+    if (auto background = kit::Assets::color(u"OrvaneBackground"_qs, view()))
+        palette.setColor(QPalette::Window, *background);
+    view()->setPalette(palette);
+    styleText(ui->titleLabel, u"OrvaneText"_qs, 28);
+    for (UnderlinedTextField *field : {userNameTextField, passwordTexField, confirmPasswordTextField})
+        styleText(field, u"OrvaneText"_qs, 17);
+    for (QLabel *label : {userNameErrorLabel, passwordErrorLabel, confirmPasswordErrorLabel})
+        styleText(label, u"OrvaneMiddleRed"_qs, 13);
+    styleText(privacyNoticeTitle, u"OrvaneDarkGrey"_qs, 14);
+    styleText(registerButton, u"OrvaneText"_qs, 18);
+    // White on the orange fill; orange inside the bare border while disabled.
+    QPalette button = registerButton->palette();
+    button.setColor(QPalette::Active, QPalette::ButtonText, Qt::white);
+    button.setColor(QPalette::Inactive, QPalette::ButtonText, Qt::white);
+    if (auto orange = kit::Assets::color(u"Orvane Orange"_qs, registerButton))
+        button.setColor(QPalette::Disabled, QPalette::ButtonText, *orange);
+    registerButton->setPalette(button);
+    if (auto orange = kit::Assets::color(u"Orvane Orange"_qs, activityIndicator))
+        activityIndicator->setColor(*orange);
+}
