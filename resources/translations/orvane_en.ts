@@ -175,5 +175,9 @@
         <source>Search benefits</source>
         <translation>Search benefits</translation>
     </message>
+    <message id="str_reset_link_incomplete">
+        <source>This reset link is incomplete. Please open the link from your e-mail again.</source>
+        <translation>This reset link is incomplete. Please open the link from your e-mail again.</translation>
+    </message>
 </context>
 </TS>
