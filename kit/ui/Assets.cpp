@@ -104,10 +104,12 @@ std::optional<LoadedFont> loadFont(const QString &name) {
     if (id < 0 || families.isEmpty())
         return std::nullopt;
     // The family alone would match any installed cut of it; weight and slant pick this file's.
-    const QRawFont raw(data, 12);
-    return LoadedFont{families.constFirst(),
-                      raw.isValid() ? QFont::Weight(raw.weight()) : QFont::Normal,
-                      raw.isValid() ? raw.style() : QFont::StyleNormal};
+    const QString family = families.constFirst();
+    const QString style = QRawFont(data, 12).styleName();
+    const int weight = QFontDatabase::weight(family, style);
+    return LoadedFont{family, weight > 0 ? QFont::Weight(weight) : QFont::Normal,
+                      QFontDatabase::italic(family, style) ? QFont::StyleItalic
+                                                           : QFont::StyleNormal};
 }
 
 } // namespace

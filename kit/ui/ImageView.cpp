@@ -61,7 +61,10 @@ double ImageView::transitionProgress() const {
 }
 
 void ImageView::scheduleFrame() {
-    nextFrame = env().clock->schedule(frameInterval, [this] {
+    // The last frame falls exactly on the end of the transition.
+    const qint64 remaining = transitionStart + transitionMs - env().clock->elapsed();
+    const Duration delay{std::clamp<qint64>(remaining, 1, frameInterval.count())};
+    nextFrame = env().clock->schedule(delay, [this] {
         if (transitionProgress() >= 1.0) {
             finishTransition();
             return;

@@ -35,7 +35,7 @@ public:
     // Sets the image at once and blends what is drawn from the previous picture to the new one
     // over the duration, following the clock. A duration of 0 (or less) shows it at once.
     void transition(const QImage &toImage, double animationDuration);
-    [[nodiscard]] bool isTransitioning() const { return transitionMs > 0; }
+    [[nodiscard]] bool isTransitioning() const { return transitionProgress() < 1.0; }
     // How far the blend has come, 0 (previous picture) to 1 (new picture).
     [[nodiscard]] double transitionProgress() const;
 

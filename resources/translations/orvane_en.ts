@@ -175,6 +175,10 @@
         <source>Search benefits</source>
         <translation>Search benefits</translation>
     </message>
+    <message id="str_back">
+        <source>Back</source>
+        <translation>Back</translation>
+    </message>
     <message id="str_reset_link_incomplete">
         <source>This reset link is incomplete. Please open the link from your e-mail again.</source>
         <translation>This reset link is incomplete. Please open the link from your e-mail again.</translation>
