@@ -1,0 +1,390 @@
+// The registration screen: field checks (including a password edit after a matching
+// confirmation), the keyboard rule, the privacy notice, the request and every kind of reply.
+#include "components/ErrorViewController.h"
+#include "components/LabelExtensions.h"
+#include "components/Translations.h"
+#include "components/UnderlinedTextField.h"
+#include "signin/CreateAccountViewController.h"
+
+#include "kit/core/Environment.h"
+#include "kit/core/net/FakeTransport.h"
+#include "kit/ui/ActivityIndicatorView.h"
+#include "kit/ui/BarButtonItem.h"
+#include "kit/ui/NavigationController.h"
+#include "kit/ui/NavigationItem.h"
+#include "kit/ui/Storyboard.h"
+#include "kit/ui/View.h"
+#include "kit/ui/Window.h"
+
+#include <QAbstractButton>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLayout>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QtTest>
+
+namespace {
+
+const QString user = u"ann.lee@orvane.example"_qs;
+const QString mismatch = u"Passwords do not match"_qs;
+const QUrl privacyPage(u"https://orvane.example/privacy"_qs);
+
+class PlainScreen final : public kit::ViewController {};
+
+// Called when the error page is created and when a widget (a toast) joins the screen's view.
+std::function<void()> onShown;
+
+kit::net::Result reply(int status, const QByteArray &body) {
+    return kit::net::Reply{status, body, {}};
+}
+
+} // namespace
+
+class CreateAccountTest final : public QObject {
+    Q_OBJECT
+
+    std::shared_ptr<kit::ManualClock> clock;
+    std::shared_ptr<kit::net::FakeTransport> transport;
+    std::shared_ptr<kit::RecordingAnalytics> analytics;
+    std::shared_ptr<kit::RecordingUrlOpener> urlOpener;
+    std::unique_ptr<kit::EnvironmentOverride> scope;
+    std::unique_ptr<kit::Window> window;
+    kit::NavigationController *stack = nullptr;
+    QPointer<CreateAccountViewController> screen;
+    QList<bool> idleWhenShown;
+
+    void settle() { clock->advance(kit::seconds(1)); }
+
+    // As the login screen's link does; the bar was hidden by an earlier screen.
+    void open() {
+        window = std::make_unique<kit::Window>();
+        window->resize(390, 800);
+        stack = new kit::NavigationController(new PlainScreen);
+        stack->setNavigationBarHidden(true);
+        window->setRootViewController(stack);
+        window->makeKeyAndVisible();
+        QApplication::setActiveWindow(window.get());
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        screen = new CreateAccountViewController;
+        stack->pushViewController(screen, true);
+        settle();
+        screen->view()->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (watched == screen->view() && event->type() == QEvent::ChildAdded &&
+            static_cast<QChildEvent *>(event)->child()->isWidgetType())
+            onShown();
+        return false;
+    }
+
+    static void edit(QLineEdit *field, const QString &text) {
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_Backspace);
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            if (text.at(i).unicode() < 0x80) {
+                QTest::keyClick(field, text.at(i).toLatin1());
+                continue;
+            }
+            const qsizetype length = text.at(i).isHighSurrogate() ? 2 : 1;
+            QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, text.mid(i, length),
+                                Qt::NoModifier);
+            i += length - 1;
+        }
+    }
+    void fill(const QString &password, const QString &confirmation) {
+        edit(screen->userNameTextField, user);
+        edit(screen->passwordTexField, password);
+        edit(screen->confirmPasswordTextField, confirmation);
+    }
+    void tapRegister() {
+        QVERIFY(screen->registerButton->isEnabled());
+        QTest::mouseClick(screen->registerButton, Qt::LeftButton);
+    }
+
+    [[nodiscard]] bool idle() const {
+        return !screen->activityIndicator->isAnimating() &&
+               kit::alpha(screen->registerButton) == 1.0 &&
+               kit::alpha(screen->activityIndicator) == 0.0;
+    }
+    [[nodiscard]] bool shownOnlyWhenIdle() const {
+        return !idleWhenShown.isEmpty() && !idleWhenShown.contains(false);
+    }
+    [[nodiscard]] static QStringList toasts(QWidget *root) {
+        QStringList texts;
+        for (QLabel *label : root->findChildren<QLabel *>(Qt::FindDirectChildrenOnly))
+            if (label->objectName() == u"toastLabel")
+                texts.append(label->accessibleName()); // the shown text may be elided
+        return texts;
+    }
+    [[nodiscard]] QJsonObject lastBody() const {
+        return QJsonDocument::fromJson(transport->lastRequest().body).object();
+    }
+    [[nodiscard]] static QJsonObject expectedBody(const QString &password) {
+        return {{u"login"_qs, user}, {u"email"_qs, user}, {u"password"_qs, password}};
+    }
+
+private slots:
+    void initTestCase() {
+        QStandardPaths::setTestModeEnabled(true);
+        QVERIFY(installTranslations(*qApp));
+        QVERIFY(qtTrId("str_confirm_email_link") != u"str_confirm_email_link"_qs);
+        kit::Storyboard::registerViewController(u"Main"_qs, u"ErrorViewController"_qs, [] {
+            onShown();
+            return new ErrorViewController;
+        });
+    }
+
+    void init() {
+        clock = std::make_shared<kit::ManualClock>();
+        transport = std::make_shared<kit::net::FakeTransport>();
+        transport->autoDeliver = false;
+        analytics = std::make_shared<kit::RecordingAnalytics>();
+        urlOpener = std::make_shared<kit::RecordingUrlOpener>();
+        auto config = std::make_shared<kit::ServiceConfig>();
+        config->baseUrl = QUrl(u"https://api.test.example"_qs);
+        config->companyDomain = u"orvane.example"_qs;
+        config->privacyNoticeUrl = privacyPage;
+        scope = std::make_unique<kit::EnvironmentOverride>([&](kit::Environment &e) {
+            e.clock = clock;
+            e.transport = transport;
+            e.secureStore = std::make_shared<kit::MemorySecureStore>();
+            e.defaults = std::make_shared<kit::MemoryUserDefaults>();
+            e.analytics = analytics;
+            e.messaging = std::make_shared<kit::FakeMessaging>();
+            e.urlOpener = urlOpener;
+            e.notificationCenter = std::make_shared<kit::NotificationCenter>();
+            e.config = config;
+        });
+        idleWhenShown.clear();
+        onShown = [this] { idleWhenShown.append(idle()); };
+    }
+
+    void cleanup() {
+        if (screen)
+            screen->view()->removeEventFilter(this);
+        window.reset();
+        scope.reset();
+        onShown = [] {};
+    }
+
+    void setUpShowsTheBarTracksTheFieldsAndLeadsBack() {
+        open();
+        QCOMPARE(analytics->events, QStringList{u"CreateAccountViewController"_qs});
+        QVERIFY(!stack->isNavigationBarHidden());
+        for (UnderlinedTextField *field : {screen->userNameTextField, screen->passwordTexField,
+                                           screen->confirmPasswordTextField})
+            QCOMPARE(field->delegate(), screen.data());
+        QVERIFY(!screen->registerButton->isEnabled());
+
+        screen->navigationItem()->leftBarButtonItem()->trigger();
+        settle();
+        QCOMPARE(stack->viewControllers().size(), 1);
+    }
+
+    void privacyNoticeOpensTheCompanyPage() {
+        open();
+        QLabel *title = screen->privacyNoticeButton->findChild<QLabel *>();
+        QVERIFY(title && title->wordWrap());
+        QCOMPARE(title->text(), qtTrId("str_privacy_notice"));
+        QTest::mouseClick(screen->privacyNoticeButton, Qt::LeftButton);
+        QCOMPARE(urlOpener->opened, QList<QUrl>{privacyPage});
+        QVERIFY(transport->requests().isEmpty());
+    }
+
+    // Each step types into the user-name ("u:"), password ("p:") or confirmation ("c:") field.
+    void fieldChecks_data() {
+        QTest::addColumn<QStringList>("edits");
+        QTest::addColumn<QString>("passwordText");
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<QString>("userMessage");
+        QTest::addColumn<QString>("passwordMessage");
+        QTest::addColumn<QString>("confirmationMessage");
+        const QString length = qtTrId("str_error_password_length");
+        const QString writeUser = u"Please type your Orvane e-mail"_qs;
+
+        QTest::newRow("a valid address never enables")
+            << QStringList{u"u:"_qs + user} << QString() << false << QString() << QString()
+            << QString();
+        QTest::newRow("another domain") << QStringList{u"u:ann@orvane.example.org"_qs} << QString()
+                                        << false << writeUser << QString() << QString();
+        QTest::newRow("password spaces are trimmed before counting")
+            << QStringList{u"p:  abc  "_qs} << u"abc"_qs << false << QString() << length
+            << QString();
+        QTest::newRow("a valid password alone does not enable")
+            << QStringList{u"p:abcde"_qs} << u"abcde"_qs << false << QString() << QString()
+            << QString();
+        QTest::newRow("confirmation without a password")
+            << QStringList{u"c:abcde"_qs} << QString() << false << QString() << QString()
+            << QString();
+        QTest::newRow("confirmation of a short password")
+            << QStringList{u"p:abcd"_qs, u"c:abcd"_qs} << u"abcd"_qs << false << QString()
+            << length << QString();
+        QTest::newRow("different texts")
+            << QStringList{u"p:abcde"_qs, u"c:abcdf"_qs} << u"abcde"_qs << false << QString()
+            << QString() << mismatch;
+        QTest::newRow("equal texts enable")
+            << QStringList{u"p:abcde"_qs, u"c:abcdf"_qs, u"c:abcde"_qs} << u"abcde"_qs << true
+            << QString() << QString() << QString();
+        QTest::newRow("equal under canonical equivalence")
+            << QStringList{u"p:\u00e9abcd"_qs, u"c:e\u0301abcd"_qs} << u"\u00e9abcd"_qs << true
+            << QString() << QString() << QString();
+        QTest::newRow("four letters and an emoji")
+            << QStringList{u"p:abcd😀"_qs, u"c:abcd😀"_qs} << u"abcd😀"_qs << true << QString()
+            << QString() << QString();
+        QTest::newRow("a valid address keeps the button")
+            << QStringList{u"p:abcde"_qs, u"c:abcde"_qs, u"u:"_qs + user.left(4)} << u"abcde"_qs
+            << false << writeUser << QString() << QString();
+        // The confirmation is what gets sent, so it must still match after a password edit.
+        QTest::newRow("password changed after a match")
+            << QStringList{u"p:abcde"_qs, u"c:abcde"_qs, u"p:abcdefgh"_qs} << u"abcdefgh"_qs
+            << false << QString() << QString() << mismatch;
+        QTest::newRow("password shortened after a match")
+            << QStringList{u"p:abcde"_qs, u"c:abcde"_qs, u"p:abc"_qs} << u"abc"_qs << false
+            << QString() << length << mismatch;
+        QTest::newRow("password changed before any confirmation")
+            << QStringList{u"p:abcde"_qs, u"p:abcdefgh"_qs} << u"abcdefgh"_qs << false
+            << QString() << QString() << QString();
+        // Typed key by key the fields differ on the way; only the confirmation check enables.
+        QTest::newRow("password retyped to the same text waits for the confirmation")
+            << QStringList{u"p:abcde"_qs, u"c:abcde"_qs, u"p:abcde"_qs} << u"abcde"_qs << false
+            << QString() << QString() << mismatch;
+        QTest::newRow("then an edit of the confirmation enables")
+            << QStringList{u"p:abcde"_qs, u"c:abcde"_qs, u"p:abcde"_qs, u"c:abcde"_qs}
+            << u"abcde"_qs << true << QString() << QString() << QString();
+    }
+
+    void fieldChecks() {
+        QFETCH(QStringList, edits);
+        QFETCH(QString, passwordText);
+        QFETCH(bool, enabled);
+        QFETCH(QString, userMessage);
+        QFETCH(QString, passwordMessage);
+        QFETCH(QString, confirmationMessage);
+        open();
+
+        for (const QString &step : edits) {
+            UnderlinedTextField *field = step.startsWith(u"u:")   ? screen->userNameTextField
+                                         : step.startsWith(u"p:") ? screen->passwordTexField
+                                                                  : screen->confirmPasswordTextField;
+            edit(field, step.mid(2));
+        }
+
+        QCOMPARE(screen->passwordTexField->text(), passwordText);
+        QCOMPARE(screen->registerButton->isEnabled(), enabled);
+        const QList<std::pair<QLabel *, QString>> labels{
+            {screen->userNameErrorLabel, userMessage},
+            {screen->passwordErrorLabel, passwordMessage},
+            {screen->confirmPasswordErrorLabel, confirmationMessage}};
+        for (const auto &[label, message] : labels) {
+            QCOMPARE(kit::alpha(label), message.isEmpty() ? 0.0 : 1.0);
+            if (!message.isEmpty()) {
+                QCOMPARE(labelPlainText(label), message);
+                QCOMPARE(labelImageNames(label), QStringList{u"validation"_qs});
+            }
+        }
+    }
+
+    // Root view 800 high, keyboard 300 high: a field ending at 471 would be covered.
+    void keyboardRaisesTheScreenForTheConfirmation() {
+        open();
+        QWidget *root = screen->view();
+        QCOMPARE(root->height(), 800);
+        QLineEdit *field = screen->confirmPasswordTextField;
+        const auto bottom = [&] { return field->mapTo(root, QPoint(0, field->height())).y(); };
+        QMargins margins = root->layout()->contentsMargins();
+        margins.setTop(margins.top() + 471 - bottom());
+        root->layout()->setContentsMargins(margins);
+        root->layout()->activate();
+        QCOMPARE(bottom(), 471);
+
+        field->setFocus();
+        QTRY_COMPARE(screen->activeTextField(), field);
+        kit::env().notificationCenter->post(
+            kit::keyboardDidShowNotification,
+            {{kit::keyboardFrameBeginUserInfoKey, QRectF(0, 500, 390, 300)}});
+        QCOMPARE(screen->verticalOffset(), -300);
+        QTest::mouseClick(root, Qt::LeftButton, {}, QPoint(10, 300));
+        QCOMPARE(screen->activeTextField(), nullptr);
+        kit::env().notificationCenter->post(kit::keyboardWillHideNotification);
+        QCOMPARE(screen->verticalOffset(), 0);
+    }
+
+    void tapSendsTheConfirmationWhileBusy() {
+        open();
+        edit(screen->userNameTextField, u"  "_qs + user);
+        edit(screen->passwordTexField, u"secret1"_qs);
+        edit(screen->confirmPasswordTextField, u" secret1 "_qs);
+        tapRegister();
+
+        QVERIFY(screen->activityIndicator->isAnimating());
+        QCOMPARE(kit::alpha(screen->registerButton), 0.0);
+        const kit::net::Request request = transport->lastRequest();
+        QCOMPARE(request.method, QByteArrayLiteral("POST"));
+        QCOMPARE(request.url.path(), u"/mobile/v1/register"_qs);
+        QCOMPARE(lastBody(), expectedBody(u"secret1"_qs));
+    }
+
+    void successToastsAndReturns() {
+        open();
+        fill(u"secret1"_qs, u"secret1"_qs);
+        transport->respondJson(200, "{}");
+        tapRegister();
+        QPointer<QWidget> root = screen->view();
+        transport->deliverAll();
+
+        QVERIFY(shownOnlyWhenIdle());
+        QCOMPARE(toasts(root), QStringList{qtTrId("str_confirm_email_link")});
+        QCOMPARE(analytics->events,
+                 (QStringList{u"CreateAccountViewController"_qs, u"user registered"_qs}));
+        QVERIFY(!stack->presentedViewController());
+        settle();
+        QCOMPARE(stack->viewControllers().size(), 1);
+        // The toast belonged to the screen's view and went with it.
+        QTRY_VERIFY(!root);
+    }
+
+    void errorRepliesOpenTheErrorPage_data() {
+        QTest::addColumn<kit::net::Result>("result");
+        QTest::addColumn<QStringList>("toast");
+        QTest::newRow("address already registered")
+            << reply(400, R"({"err_code":"errEmailAlreadyExists"})")
+            << QStringList{qtTrId("str_email_already_exists")};
+        QTest::newRow("another code") << reply(400, R"({"err_code":"errInvalidPassword"})")
+                                      << QStringList();
+        QTest::newRow("numeric code") << reply(500, R"({"err_code":7})") << QStringList();
+        QTest::newRow("empty body") << reply(500, "") << QStringList();
+        QTest::newRow("no connection")
+            << kit::net::Result(kit::net::TransportFailure{u"offline"_qs}) << QStringList();
+    }
+
+    void errorRepliesOpenTheErrorPage() {
+        QFETCH(kit::net::Result, result);
+        QFETCH(QStringList, toast);
+        open();
+        fill(u"secret1"_qs, u"secret1"_qs);
+        transport->enqueue(result);
+        tapRegister();
+        transport->deliverAll();
+        settle();
+
+        QVERIFY(shownOnlyWhenIdle());
+        QCOMPARE(toasts(screen->view()), toast);
+        auto *page = qobject_cast<ErrorViewController *>(stack->presentedViewController());
+        QVERIFY(page);
+        QCOMPARE(stack->topViewController(), screen.data());
+        QCOMPARE(analytics->events, QStringList{u"CreateAccountViewController"_qs});
+
+        // Retry sends the same registration again, without the busy state.
+        QTest::mouseClick(page->retryButton, Qt::LeftButton);
+        QCOMPARE(transport->requests().size(), 2);
+        QCOMPARE(lastBody(), expectedBody(u"secret1"_qs));
+        QVERIFY(idle());
+    }
+};
+
+QTEST_MAIN(CreateAccountTest)
+#include "tst_createaccount.moc"
