@@ -1,0 +1,90 @@
+#include "ViewControllerExtensions.h"
+
+#include "ErrorViewController.h"
+
+#include "kit/ui/Animation.h"
+#include "kit/ui/Assets.h"
+#include "kit/ui/Storyboard.h"
+#include "kit/ui/View.h"
+#include "kit/ui/ViewController.h"
+
+#include <QAccessible>
+#include <QLabel>
+#include <QLoggingCategory>
+#include <QPointer>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+Q_LOGGING_CATEGORY(lcScreens, "orvane.screens")
+}
+
+ToastDefaults &toastDefaults() {
+    static ToastDefaults defaults;
+    return defaults;
+}
+
+void showToast(kit::ViewController *controller, const QString &message, std::optional<QFont> font,
+               std::optional<QColor> color, std::function<void()> completion) {
+    if (!controller)
+        return;
+    QWidget *root = controller->view();
+    const ToastDefaults &defaults = toastDefaults();
+    if (!font)
+        font = kit::Assets::font(defaults.fontName, defaults.fontSize);
+    if (!color) {
+        color = kit::Assets::color(defaults.colorName, root);
+        if (color)
+            color->setAlphaF(float(defaults.colorAlpha));
+    }
+
+    auto *label = new QLabel(root);
+    label->setObjectName(u"toastLabel"_s);
+    label->setGeometry(20, root->height() - 70, root->width() - 40, 40);
+    if (font)
+        label->setFont(*font);
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::WindowText, Qt::white);
+    label->setPalette(pal);
+    kit::setBackgroundColor(label, color);
+    label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(false);
+    // One line: a long message is cut with an ellipsis, the full text stays for screen readers.
+    label->setText(
+        label->fontMetrics().elidedText(message, Qt::ElideRight, label->width() - 16));
+    label->setAccessibleName(message);
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    label->show();
+    label->raise();
+    QAccessibleEvent announce(label, QAccessible::Alert);
+    QAccessible::updateAccessibility(&announce);
+
+    QPointer<QLabel> guarded(label);
+    kit::animate(
+        toastFadeDuration, toastVisibleDuration, {kit::AnimationCurve::EaseOut},
+        [label] { kit::setAlpha(label, 0.0); },
+        [guarded, completion = std::move(completion)](bool) {
+            if (completion)
+                completion();
+            delete guarded.data();
+        });
+}
+
+void showToast(kit::ViewController *controller, const QString &message, const QColor &color,
+               std::function<void()> completion) {
+    showToast(controller, message, std::nullopt, color, std::move(completion));
+}
+
+void showErrorScreen(kit::ViewController *controller, ErrorViewControllerDelegate *delegate) {
+    if (!controller)
+        return;
+    auto *page = qobject_cast<ErrorViewController *>(
+        kit::Storyboard(u"Main"_s).instantiateViewController(u"ErrorViewController"_s));
+    if (!page) {
+        qCWarning(lcScreens) << "The error page is not registered";
+        return;
+    }
+    page->setModalPresentationStyle(kit::ModalPresentationStyle::OverCurrentContext);
+    page->setDelegate(delegate);
+    controller->present(page, true);
+}
