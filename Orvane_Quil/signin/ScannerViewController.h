@@ -1,0 +1,44 @@
+#pragma once
+
+#include "LoginFlowController.h"
+#include "api/OrvaneUserApiProvider.h"
+
+#include "kit/core/net/Provider.h"
+#include "kit/ui/CaptureSession.h"
+
+#include <QPointer>
+#include <QStringList>
+
+#include <memory>
+
+// Lets a visitor in without an account: the camera reads the visitor's QR code, the backend
+// trades it for a session token, and the main tab screen follows.
+class ScannerViewController final : public LoginFlowController {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(ScannerViewController)
+
+public:
+    explicit ScannerViewController(QObject *parent = nullptr);
+    ~ScannerViewController() override;
+
+    // Empty when the device has no camera or cannot scan with it.
+    std::unique_ptr<kit::CaptureSession> captureSession;
+    // The live picture, filling the screen.
+    QPointer<QWidget> previewLayer;
+    kit::net::Provider<OrvaneUserApiProvider> provider{false};
+
+    // The codes the camera recognised in one picture.
+    void metadataOutput(const QStringList &codes);
+    void found(const QString &code);
+    void failed();
+
+protected:
+    void loadView() override;
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+
+private:
+    void setUpCamera();
+    void handleReply(const kit::net::Result &result);
+};

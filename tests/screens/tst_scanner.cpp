@@ -1,0 +1,354 @@
+// The visitor's code scanner: camera set-up, what a recognised code leads to, and the whole path
+// from a QR picture in front of the camera to the visitor request.
+#include "SessionStore.h"
+#include "signin/ScannerViewController.h"
+
+#include "kit/core/Environment.h"
+#include "kit/core/net/FakeTransport.h"
+#include "kit/ui/AlertController.h"
+#include "kit/ui/FakeCameraSource.h"
+#include "kit/ui/FileCameraSource.h"
+#include "kit/ui/NavigationController.h"
+#include "kit/ui/NavigationItem.h"
+#include "kit/ui/Storyboard.h"
+#include "kit/ui/View.h"
+#include "kit/ui/Window.h"
+
+#include <ZXing/BitMatrix.h>
+#include <ZXing/MultiFormatWriter.h>
+
+#include <QLabel>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+// Text a printed code could hold that would change the request's path if it went in unencoded.
+const QString pathLikeCode = u"../VISITOR/42?next=#é %2F"_qs;
+const QByteArray acceptedBody = QByteArrayLiteral(R"({"id_token":"VISITOR-TOKEN-9"})");
+
+QStringList consoleLines;
+void captureConsole(QtMsgType, const QMessageLogContext &, const QString &message) {
+    consoleLines.append(message);
+}
+
+// The visitor request's path below the API, decoded: one segment after "users/guest/".
+QString guestSegment(const kit::net::Request &request) {
+    const QString path = request.url.path(QUrl::FullyEncoded);
+    const QString prefix = u"/mobile/v1/users/guest/"_qs;
+    if (!path.startsWith(prefix) || path.mid(prefix.size()).contains(u'/'))
+        return u"<not one segment: "_qs + path + u'>';
+    return QUrl::fromPercentEncoding(path.mid(prefix.size()).toUtf8());
+}
+
+QImage qrPicture(const QString &text) {
+    const ZXing::BitMatrix bits = ZXing::MultiFormatWriter(ZXing::BarcodeFormat::QRCode)
+                                      .setMargin(10)
+                                      .setEncoding(ZXing::CharacterSet::UTF8)
+                                      .encode(text.toStdWString(), 300, 300);
+    QImage image(bits.width(), bits.height(), QImage::Format_RGB32);
+    for (int y = 0; y < bits.height(); ++y)
+        for (int x = 0; x < bits.width(); ++x)
+            image.setPixel(x, y, bits.get(x, y) ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
+    return image;
+}
+
+// A screen to navigate away to and back from.
+class OtherScreen final : public kit::ViewController {};
+
+} // namespace
+
+class ScannerTest final : public QObject {
+    Q_OBJECT
+
+    std::shared_ptr<kit::ManualClock> clock;
+    std::shared_ptr<kit::net::FakeTransport> transport;
+    std::shared_ptr<kit::MemorySecureStore> secure;
+    std::shared_ptr<kit::MemoryUserDefaults> defaults;
+    std::shared_ptr<kit::RecordingAnalytics> analytics;
+    std::shared_ptr<kit::Haptics> haptics;
+    std::shared_ptr<kit::FakeCameraSource> camera;
+    std::unique_ptr<kit::EnvironmentOverride> scope;
+    std::unique_ptr<kit::Window> window;
+    kit::NavigationController *stack = nullptr;
+    QPointer<ScannerViewController> scanner;
+
+    // The landing screen with the scanner pushed over it, as a visitor sees it.
+    void openScanner() {
+        stack = new kit::NavigationController(new OtherScreen);
+        window->setRootViewController(stack);
+        window->makeKeyAndVisible();
+        scanner = new ScannerViewController;
+        stack->pushViewController(scanner, true);
+        settle();
+    }
+    void settle() { clock->advance(kit::seconds(1)); }
+    void replyAndSettle() {
+        transport->deliverAll();
+        settle();
+    }
+
+    kit::AlertController *shownAlert() const {
+        return qobject_cast<kit::AlertController *>(stack->presentedViewController());
+    }
+    [[nodiscard]] bool sessionRunning() const {
+        return scanner->captureSession && scanner->captureSession->isRunning();
+    }
+    // Nothing the visitor could notice happened: same screens, no store entry, no message.
+    void verifyNothingVisibleChanged() {
+        QCOMPARE(stack->viewControllers(),
+                 (QList<kit::ViewController *>{stack->viewControllers().first(), scanner}));
+        QVERIFY(!stack->isNavigationBarHidden());
+        QVERIFY(!stack->presentedViewController());
+        QVERIFY(scanner->view()->findChildren<QLabel *>().isEmpty());
+        QVERIFY(!SessionStore::token());
+        QVERIFY(!SessionStore::isGuestLogin());
+        QVERIFY(!analytics->events.contains(u"guest_logged_in"_qs));
+    }
+
+private slots:
+    void initTestCase() {
+        QStandardPaths::setTestModeEnabled(true);
+        kit::Storyboard::registerViewController(u"Main"_qs, u"MainTabBarController"_qs, [] {
+            auto *main = new kit::ViewController;
+            main->setObjectName(u"MainTabBarController"_qs);
+            return main;
+        });
+    }
+
+    void init() {
+        clock = std::make_shared<kit::ManualClock>();
+        transport = std::make_shared<kit::net::FakeTransport>();
+        transport->autoDeliver = false;
+        secure = std::make_shared<kit::MemorySecureStore>();
+        defaults = std::make_shared<kit::MemoryUserDefaults>();
+        analytics = std::make_shared<kit::RecordingAnalytics>();
+        haptics = std::make_shared<kit::Haptics>();
+        camera = std::make_shared<kit::FakeCameraSource>();
+        auto config = std::make_shared<kit::ServiceConfig>();
+        config->baseUrl = QUrl(u"https://api.test.example"_qs);
+        scope = std::make_unique<kit::EnvironmentOverride>([&](kit::Environment &e) {
+            e.clock = clock;
+            e.transport = transport;
+            e.secureStore = secure;
+            e.defaults = defaults;
+            e.analytics = analytics;
+            e.haptics = haptics;
+            e.camera = camera;
+            e.config = config;
+        });
+        window = std::make_unique<kit::Window>();
+    }
+
+    void cleanup() {
+        window.reset();
+        scope.reset();
+    }
+
+    void setUpFollowsWhatTheCameraCanDo_data() {
+        QTest::addColumn<bool>("hasDevice");
+        QTest::addColumn<bool>("inputFails");
+        QTest::addColumn<bool>("refusesInput");
+        QTest::addColumn<bool>("refusesOutput");
+        QTest::addColumn<bool>("scanning");
+        QTest::addColumn<bool>("alert");
+
+        QTest::newRow("working camera") << true << false << false << false << true << false;
+        QTest::newRow("no camera: black, no message") << false << false << false << false << false
+                                                      << false;
+        QTest::newRow("input cannot be created: silent") << true << true << false << false << false
+                                                         << false;
+        QTest::newRow("input refused") << true << false << true << false << false << true;
+        QTest::newRow("output refused") << true << false << false << true << false << true;
+    }
+
+    void setUpFollowsWhatTheCameraCanDo() {
+        QFETCH(bool, hasDevice);
+        QFETCH(bool, inputFails);
+        QFETCH(bool, refusesInput);
+        QFETCH(bool, refusesOutput);
+        QFETCH(bool, scanning);
+        QFETCH(bool, alert);
+        camera->hasDevice = hasDevice;
+        camera->inputFails = inputFails;
+        camera->refusesInput = refusesInput;
+        camera->refusesOutput = refusesOutput;
+
+        openScanner();
+
+        QCOMPARE(kit::backgroundColor(scanner->view()), std::optional<QColor>(Qt::black));
+        QCOMPARE(scanner->view()->grab().toImage().pixelColor(195, 600), QColor(Qt::black));
+        QCOMPARE(sessionRunning(), scanning);
+        QCOMPARE(camera->startCount(), scanning ? 1 : 0);
+        QCOMPARE(!scanner->previewLayer.isNull(), scanning);
+        QVERIFY(scanner->navigationItem()->leftBarButtonItem());
+
+        kit::AlertController *shown = shownAlert();
+        QCOMPARE(shown != nullptr, alert);
+        if (!alert) {
+            QVERIFY(!stack->presentedViewController());
+            return;
+        }
+        QCOMPARE(shown->title(), u"Scanning not supported"_qs);
+        QCOMPARE(shown->message(), u"Your device does not support scanning a code from an item. "
+                                   u"Please use a device with a camera."_qs);
+        QCOMPARE(shown->actions().size(), 1);
+        QCOMPARE(shown->actions().first().title, u"OK"_qs);
+        QVERIFY(!scanner->captureSession);
+
+        // OK only closes the alert; coming back to the screen starts nothing.
+        QVERIFY(shown->tapAction(u"OK"_qs));
+        settle();
+        QVERIFY(!stack->presentedViewController());
+        stack->pushViewController(new OtherScreen, true);
+        settle();
+        stack->popViewController(true);
+        settle();
+        QVERIFY(!scanner->captureSession);
+        QCOMPARE(camera->sessionsMade(), 1);
+    }
+
+    void acceptedCodeSignsTheVisitorIn_data() {
+        QTest::addColumn<int>("status");
+        QTest::newRow("200") << 200;
+        // The token decides, not the status.
+        QTest::newRow("token with an error status") << 403;
+    }
+
+    void acceptedCodeSignsTheVisitorIn() {
+        QFETCH(int, status);
+        openScanner();
+        transport->respondJson(status, acceptedBody);
+        consoleLines.clear();
+        const auto previous = qInstallMessageHandler(captureConsole);
+
+        QVERIFY(camera->deliver({pathLikeCode, u"SECOND-CODE"_qs}));
+
+        QVERIFY(!sessionRunning());
+        QCOMPARE(haptics->vibrations, 1);
+        QCOMPARE(transport->requests().size(), 1);
+        const kit::net::Request request = transport->lastRequest();
+        QCOMPARE(request.method, QByteArrayLiteral("GET"));
+        QCOMPARE(request.url.host(), u"api.test.example"_qs);
+        QCOMPARE(guestSegment(request), pathLikeCode);
+        QVERIFY(request.body.isEmpty());
+        // Pushed, the scanner stays where it is until the reply moves the visitor on.
+        QCOMPARE(stack->topViewController(), scanner.data());
+
+        replyAndSettle();
+        qInstallMessageHandler(previous);
+
+        QCOMPARE(SessionStore::token(), std::optional<QString>(u"VISITOR-TOKEN-9"_qs));
+        QVERIFY(SessionStore::isGuestLogin());
+        QCOMPARE(analytics->events.count(u"guest_logged_in"_qs), 1);
+        QCOMPARE(stack->viewControllers().size(), 3);
+        QCOMPARE(stack->viewControllers().at(1), scanner.data());
+        QCOMPARE(stack->topViewController()->objectName(), u"MainTabBarController"_qs);
+        QVERIFY(stack->isNavigationBarHidden());
+        QCOMPARE(haptics->vibrations, 1);
+
+        // The console tells what happened without the code or the token.
+        const QString console = consoleLines.join(u'\n');
+        QVERIFY2(console.contains(QString::number(status)), qPrintable(console));
+        QVERIFY2(!console.contains(u"VISITOR/42"_qs), qPrintable(console));
+        QVERIFY2(!console.contains(u"VISITOR-TOKEN-9"_qs), qPrintable(console));
+    }
+
+    void refusedCodeChangesNothingVisible_data() {
+        QTest::addColumn<kit::net::Result>("reply");
+        const auto reply = [](int status, const char *body) {
+            return kit::net::Result(kit::net::Reply{status, QByteArray(body), {}});
+        };
+        QTest::newRow("refused") << reply(404, R"({"err_code":"errInvalidCode"})");
+        QTest::newRow("200 without token") << reply(200, "{}");
+        QTest::newRow("token not text") << reply(200, R"({"id_token":42})");
+        QTest::newRow("html page") << reply(502, "<html><body>Bad gateway</body></html>");
+        QTest::newRow("empty body") << reply(500, "");
+        QTest::newRow("no connection")
+            << kit::net::Result(kit::net::TransportFailure{u"connection refused"_qs});
+    }
+
+    void refusedCodeChangesNothingVisible() {
+        QFETCH(kit::net::Result, reply);
+        openScanner();
+        transport->enqueue(reply);
+
+        QVERIFY(camera->deliver({u"UNKNOWN-CODE"_qs}));
+        replyAndSettle();
+
+        QCOMPARE(transport->requests().size(), 1);
+        QCOMPARE(haptics->vibrations, 1);
+        verifyNothingVisibleChanged();
+        // The picture stays frozen: nothing restarts the camera on this screen.
+        QVERIFY(!sessionRunning());
+        QCOMPARE(camera->startCount(), 1);
+    }
+
+    void deliveryWithoutUsableFirstCode_data() {
+        QTest::addColumn<QStringList>("codes");
+        QTest::newRow("nothing recognised") << QStringList{};
+        QTest::newRow("first code without text") << QStringList{QString(), u"LATER-CODE"_qs};
+    }
+
+    void deliveryWithoutUsableFirstCode() {
+        QFETCH(QStringList, codes);
+        openScanner();
+
+        QVERIFY(camera->deliver(codes));
+        replyAndSettle();
+
+        QVERIFY(!sessionRunning());
+        QVERIFY(scanner->captureSession);
+        QCOMPARE(haptics->vibrations, 0);
+        QVERIFY(transport->requests().isEmpty());
+        verifyNothingVisibleChanged();
+    }
+
+    void leavingStopsTheCameraAndComingBackStartsIt() {
+        openScanner();
+        QVERIFY(sessionRunning());
+
+        stack->pushViewController(new OtherScreen, true);
+        settle();
+        QVERIFY(!sessionRunning());
+        QVERIFY(!camera->deliver({u"SEEN-WHILE-AWAY"_qs}));
+
+        stack->popViewController(true);
+        settle();
+        QVERIFY(sessionRunning());
+        QCOMPARE(camera->startCount(), 2);
+        QCOMPARE(camera->stopCount(), 1);
+        QCOMPARE(camera->sessionsMade(), 1);
+        QVERIFY(transport->requests().isEmpty());
+    }
+
+    // The real picture pipeline: a QR picture held in front of the camera, decoded off the main
+    // thread, ends in the visitor request and the main tab screen.
+    void qrPictureInFrontOfTheCameraSignsTheVisitorIn() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"visitor.png"_qs);
+        QVERIFY(qrPicture(pathLikeCode).save(path));
+        kit::EnvironmentOverride fileCamera{[&](kit::Environment &e) {
+            e.camera = std::make_shared<kit::FileCameraSource>(path,
+                                                               kit::FileCameraSource::Kind::Picture);
+        }};
+        transport->respondJson(200, acceptedBody);
+
+        openScanner();
+        QTRY_COMPARE(transport->requests().size(), 1);
+
+        QCOMPARE(guestSegment(transport->lastRequest()), pathLikeCode);
+        QVERIFY(!sessionRunning());
+        QVERIFY(!scanner->captureSession->lastFrame().isNull());
+        replyAndSettle();
+        QCOMPARE(stack->topViewController()->objectName(), u"MainTabBarController"_qs);
+        QCOMPARE(SessionStore::token(), std::optional<QString>(u"VISITOR-TOKEN-9"_qs));
+        // The picture is shown again and again, but the code was read once.
+        clock->advance(kit::seconds(2));
+        QCOMPARE(transport->requests().size(), 1);
+    }
+};
+
+QTEST_MAIN(ScannerTest)
+#include "tst_scanner.moc"
