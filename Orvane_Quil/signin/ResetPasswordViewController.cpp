@@ -1,0 +1,139 @@
+#include "ResetPasswordViewController.h"
+
+#include "ui_ResetPasswordViewController.h"
+
+#include "Validator.h"
+#include "api/Console.h"
+#include "api/ErrorReply.h"
+#include "components/UnderlinedTextField.h"
+#include "components/ViewControllerExtensions.h"
+#include "kit/core/Environment.h"
+#include "kit/ui/Animation.h"
+#include "kit/ui/Assets.h"
+#include "kit/ui/View.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+
+namespace {
+const QString lightFont = QStringLiteral("Roboto-Light");
+const QString successColor = QStringLiteral("OrvaneGreen");
+
+// Roboto Light in a brand colour of the current appearance; a button gets white on its orange
+// fill and orange inside its border while disabled.
+void styleText(QWidget *widget, const QString &colorName, qreal points) {
+    if (auto font = kit::Assets::font(lightFont, points))
+        widget->setFont(*font);
+    QPalette palette = widget->palette();
+    if (qobject_cast<QAbstractButton *>(widget)) {
+        palette.setColor(QPalette::Active, QPalette::ButtonText, Qt::white);
+        palette.setColor(QPalette::Inactive, QPalette::ButtonText, Qt::white);
+        if (auto orange = kit::Assets::color(u"Orvane Orange"_qs, widget))
+            palette.setColor(QPalette::Disabled, QPalette::ButtonText, *orange);
+    } else if (auto color = kit::Assets::color(colorName, widget)) {
+        palette.setColor(QPalette::WindowText, *color);
+        palette.setColor(QPalette::Text, *color);
+    }
+    widget->setPalette(palette);
+}
+} // namespace
+
+ResetPasswordViewController::ResetPasswordViewController(QObject *parent)
+    : LoginFlowController(parent) {}
+
+ResetPasswordViewController::~ResetPasswordViewController() = default;
+
+void ResetPasswordViewController::loadView() {
+    auto *root = new QWidget;
+    root->setAutoFillBackground(true);
+    ui = std::make_unique<Ui::ResetPasswordViewController>();
+    ui->setupUi(root);
+    setView(root);
+
+    resetButton = ui->resetButton;
+    userNameErrorLabel = ui->userNameErrorLabel;
+    userNameTextField = ui->userNameTextField;
+
+    //% "Reset your password"
+    ui->titleLabel->setText(qtTrId("str_reset_title"));
+    //% "We will send you a link to set a new password."
+    ui->subtitleLabel->setText(qtTrId("str_reset_subtitle"));
+    //% "E-mail"
+    userNameTextField->setPlaceholderText(qtTrId("str_email_placeholder"));
+    userNameTextField->setAccessibleName(userNameTextField->placeholderText());
+    styleUserNameField(userNameTextField);
+    kit::setAlpha(userNameErrorLabel, 0);
+    userNameErrorLabel->setAccessibleName(u"Validation message"_qs);
+    //% "Send link"
+    resetButton->setText(qtTrId("str_reset_button"));
+    resetButton->setAccessibleName(resetButton->text());
+    stylePrimaryButton(resetButton);
+    applyColors();
+    // Enter in the field sends, as the button would.
+    connect(userNameTextField, &QLineEdit::returnPressed, this, [this] {
+        if (resetButton->isEnabled())
+            resetButton->click();
+    });
+    connect(resetButton, &QAbstractButton::clicked, this, [this] { resetPassword(resetButton); });
+}
+
+void ResetPasswordViewController::viewDidLoad() {
+    LoginFlowController::viewDidLoad();
+    kit::env().analytics->logEvent(u"ResetPasswordViewController"_qs);
+    setupNavBar(true);
+    connect(userNameTextField, &QLineEdit::textEdited, this,
+            [this] { validateTextFields(userNameTextField); });
+}
+
+void ResetPasswordViewController::validateTextFields(UnderlinedTextField *sender) {
+    trimSpaces(sender);
+    if (Validator().isEmailValid(userNameTextField->text())) {
+        kit::animate(kit::seconds(0.2), [this] { kit::setAlpha(userNameErrorLabel, 0); });
+        resetButton->setEnabled(true);
+    } else {
+        showValidationMessage(userNameErrorLabel, u"Please type your Orvane e-mail"_qs,
+                              resetButton);
+    }
+}
+
+// No busy state: every tap sends a request of its own.
+void ResetPasswordViewController::resetPassword(QObject *) {
+    provider.request(OrvaneUserApiProvider::resetPassword(userNameTextField->text()),
+                     [this](const kit::net::Result &result) { handleReply(result); });
+}
+
+void ResetPasswordViewController::handleReply(const kit::net::Result &result) {
+    const auto *reply = std::get_if<kit::net::Reply>(&result);
+    if (!reply) {
+        showErrorScreen(this, this);
+        Console::write(result);
+        return;
+    }
+    Console::write(result);
+    if (reply->statusCode == 200) {
+        QColor green = kit::Assets::color(successColor, view()).value_or(QColor(Qt::transparent));
+        green.setAlphaF(0.8f);
+        //% "Done! Please check your e-mail for the next step."
+        showToast(this, qtTrId("str_reset_success_message"), green);
+        return;
+    }
+    if (errorCode(reply->body) == u"errEmailNotFound"_qs) {
+        //% "There is no account with this e-mail address."
+        showToast(this, qtTrId("str_email_not_found"));
+    }
+}
+
+void ResetPasswordViewController::retry() { resetPassword(nullptr); }
+
+void ResetPasswordViewController::traitCollectionDidChange(const kit::TraitCollection &previous) {
+    LoginFlowController::traitCollectionDidChange(previous);
+    applyColors();
+}
+
+void ResetPasswordViewController::applyColors() {
+    styleText(ui->titleLabel, u"OrvaneText"_qs, 26);
+    styleText(ui->subtitleLabel, u"OrvaneDarkGrey"_qs, 15);
+    styleText(userNameErrorLabel, u"OrvaneMiddleRed"_qs, 13);
+    styleText(userNameTextField, u"OrvaneText"_qs, 17);
+    styleText(resetButton, QString(), 18);
+}
