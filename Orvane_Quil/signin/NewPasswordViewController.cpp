@@ -1,0 +1,178 @@
+#include "NewPasswordViewController.h"
+
+#include "ui_NewPasswordViewController.h"
+
+#include "Validator.h"
+#include "api/Console.h"
+#include "components/UnderlinedTextField.h"
+#include "components/ViewControllerExtensions.h"
+#include "kit/ui/ActivityIndicatorView.h"
+#include "kit/ui/Assets.h"
+#include "kit/ui/View.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+
+namespace {
+const QString lightFont = QStringLiteral("Roboto-Light");
+
+// Roboto Light in a brand colour of the current appearance; a button gets white on its orange
+// fill and orange inside its border while disabled.
+void styleText(QWidget *widget, const QString &colorName, qreal points) {
+    if (auto font = kit::Assets::font(lightFont, points))
+        widget->setFont(*font);
+    QPalette palette = widget->palette();
+    if (qobject_cast<QAbstractButton *>(widget)) {
+        palette.setColor(QPalette::Active, QPalette::ButtonText, Qt::white);
+        palette.setColor(QPalette::Inactive, QPalette::ButtonText, Qt::white);
+        if (auto orange = kit::Assets::color(u"Orvane Orange"_qs, widget))
+            palette.setColor(QPalette::Disabled, QPalette::ButtonText, *orange);
+    } else if (auto color = kit::Assets::color(colorName, widget)) {
+        palette.setColor(QPalette::WindowText, *color);
+        palette.setColor(QPalette::Text, *color);
+    }
+    widget->setPalette(palette);
+}
+} // namespace
+
+NewPasswordViewController::NewPasswordViewController(QObject *parent)
+    : LoginFlowController(parent) {}
+
+NewPasswordViewController::~NewPasswordViewController() = default;
+
+void NewPasswordViewController::loadView() {
+    auto *root = new QWidget;
+    root->setAutoFillBackground(true);
+    ui = std::make_unique<Ui::NewPasswordViewController>();
+    ui->setupUi(root);
+    setView(root);
+
+    activityIndicator = ui->activityIndicator;
+    passwordErrorLabel = ui->passwordErrorLabel;
+    confirmPasswordErrorLabel = ui->confirmPasswordErrorLabel;
+    submitButton = ui->submitButton;
+    passwordTexField = ui->passwordTexField;
+    confirmPasswordTextField = ui->confirmPasswordTextField;
+
+    //% "Choose a new password"
+    ui->titleLabel->setText(qtTrId("str_new_password_title"));
+    kit::setAlpha(activityIndicator, 0);
+    for (QLabel *label : {passwordErrorLabel.data(), confirmPasswordErrorLabel.data()}) {
+        kit::setAlpha(label, 0);
+        label->setAccessibleName(u"Validation message"_qs);
+    }
+    //% "Password"
+    passwordTexField->setPlaceholderText(qtTrId("str_password_placeholder"));
+    //% "Confirm password"
+    confirmPasswordTextField->setPlaceholderText(qtTrId("str_confirm_password_placeholder"));
+    for (UnderlinedTextField *field : {passwordTexField.data(), confirmPasswordTextField.data()}) {
+        field->setAccessibleName(field->placeholderText());
+        stylePasswordField(field);
+    }
+    //% "Save password"
+    submitButton->setText(qtTrId("str_submit_button"));
+    submitButton->setAccessibleName(submitButton->text());
+    stylePrimaryButton(submitButton);
+    applyColors();
+
+    // Enter in the confirmation submits, as the button would.
+    connect(confirmPasswordTextField, &QLineEdit::returnPressed, this, [this] {
+        if (submitButton->isEnabled() && kit::alpha(submitButton) > 0)
+            submitButton->click();
+    });
+    connect(submitButton, &QAbstractButton::clicked, this,
+            [this] { submitButtonTapped(submitButton); });
+}
+
+void NewPasswordViewController::viewDidLoad() {
+    LoginFlowController::viewDidLoad();
+    setupNavBar(true);
+    connect(passwordTexField, &QLineEdit::textEdited, this,
+            [this] { validatePasswordTextfield(passwordTexField); });
+    connect(confirmPasswordTextField, &QLineEdit::textEdited, this,
+            [this] { validateConfirmPasswordTextField(confirmPasswordTextField); });
+}
+
+void NewPasswordViewController::viewWillAppear(bool animated) {
+    LoginFlowController::viewWillAppear(animated);
+    if (!key)
+        refuseIncompleteLink();
+}
+
+// Without the key of the link no password can be set: say so, and leave nothing to fill in.
+void NewPasswordViewController::refuseIncompleteLink() {
+    passwordTexField->setEnabled(false);
+    confirmPasswordTextField->setEnabled(false);
+    //% "This reset link is incomplete. Please open the link from your e-mail again."
+    showValidationMessage(passwordErrorLabel, qtTrId("str_reset_link_incomplete"), submitButton);
+}
+
+void NewPasswordViewController::submitButtonTapped(QObject *) {
+    showActivityIndicator(true);
+    resetPassword();
+}
+
+// The confirmation is what is sent: the password handler keeps the two fields from differing
+// while the button is enabled.
+void NewPasswordViewController::resetPassword() {
+    if (!key)
+        return;
+    provider.request(
+        OrvaneUserApiProvider::resetPasswordFinish(*key, confirmPasswordTextField->text()),
+        [this](const kit::net::Result &result) { handleReply(result); });
+}
+
+void NewPasswordViewController::handleReply(const kit::net::Result &result) {
+    showActivityIndicator(false);
+    if (std::holds_alternative<kit::net::TransportFailure>(result)) {
+        showErrorScreen(this, this);
+        Console::write(result);
+        return;
+    }
+    if (std::get<kit::net::Reply>(result).statusCode == 200) {
+        //% "Done! Please check your e-mail for the next step."
+        showToast(this, qtTrId("str_reset_success_message"),
+                  kit::Assets::color(u"OrvaneGreen"_qs, view()).value_or(QColor(Qt::transparent)));
+    }
+}
+
+void NewPasswordViewController::showActivityIndicator(bool show) {
+    showBusy(show, submitButton, activityIndicator);
+}
+
+void NewPasswordViewController::validatePasswordTextfield(UnderlinedTextField *sender) {
+    trimSpaces(sender);
+    if (!CredentialRules::isPasswordLengthValid(passwordTexField->text())) {
+        //% "The password must be 5 to 50 characters long"
+        showValidationMessage(passwordErrorLabel, qtTrId("str_error_password_length"),
+                              submitButton);
+        return;
+    }
+    kit::setAlpha(passwordErrorLabel, 0);
+    recheckAfterPasswordEdit(passwordTexField, confirmPasswordTextField, confirmPasswordErrorLabel,
+                             submitButton);
+}
+
+void NewPasswordViewController::validateConfirmPasswordTextField(UnderlinedTextField *sender) {
+    trimSpaces(sender);
+    checkConfirmation(passwordTexField, confirmPasswordTextField, confirmPasswordErrorLabel,
+                      submitButton);
+}
+
+void NewPasswordViewController::retry() { resetPassword(); }
+
+void NewPasswordViewController::traitCollectionDidChange(const kit::TraitCollection &previous) {
+    LoginFlowController::traitCollectionDidChange(previous);
+    applyColors();
+}
+
+void NewPasswordViewController::applyColors() {
+    styleText(ui->titleLabel, u"OrvaneText"_qs, 26);
+    styleText(passwordErrorLabel, u"OrvaneMiddleRed"_qs, 13);
+    styleText(confirmPasswordErrorLabel, u"OrvaneMiddleRed"_qs, 13);
+    styleText(passwordTexField, u"OrvaneText"_qs, 17);
+    styleText(confirmPasswordTextField, u"OrvaneText"_qs, 17);
+    styleText(submitButton, QString(), 18);
+    if (auto orange = kit::Assets::color(u"Orvane Orange"_qs, view()))
+        activityIndicator->setColor(*orange);
+}
