@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/ui/ViewController.h"
 #include "kit/ui/Window.h"
 
 #include <QObject>

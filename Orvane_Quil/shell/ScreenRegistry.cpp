@@ -1,14 +1,43 @@
 #include "ScreenRegistry.h"
 
 #include "components/ErrorViewController.h"
+#include "shell/MainTabBarController.h"
+#include "signin/CreateAccountViewController.h"
+#include "signin/LandingViewController.h"
+#include "signin/LoginViewController.h"
+#include "signin/NewPasswordViewController.h"
+#include "signin/ResetPasswordViewController.h"
 
 #include "kit/ui/Storyboard.h"
 
 using namespace Qt::StringLiterals;
 
 void registerScreens() {
+    using kit::SegueKind;
+    using kit::SegueRoute;
     using kit::Storyboard;
-    // Collection "Main".
+
     Storyboard::registerViewController(u"Main"_s, u"ErrorViewController"_s,
                                        [] { return new ErrorViewController; });
+    Storyboard::registerViewController(u"Main"_s, u"MainTabBarController"_s,
+                                       [] { return new MainTabBarController; });
+
+    Storyboard::registerViewController(u"LoginFlow"_s, u"LandingViewController"_s,
+                                       [] { return new LandingViewController; });
+    Storyboard::registerViewController(u"LoginFlow"_s, u"LoginViewController"_s,
+                                       [] { return new LoginViewController; });
+    Storyboard::registerViewController(u"LoginFlow"_s, u"CreateAccountViewController"_s,
+                                       [] { return new CreateAccountViewController; });
+    Storyboard::registerViewController(u"LoginFlow"_s, u"ResetPasswordViewController"_s,
+                                       [] { return new ResetPasswordViewController; });
+    Storyboard::registerViewController(u"LoginFlow"_s, u"NewPasswordViewController"_s,
+                                       [] { return new NewPasswordViewController; });
+
+    // The login screen's links to registration and to the reset request.
+    Storyboard::registerSegue(u"LoginFlow"_s, u"LoginViewController"_s, u"showCreateAccount"_s,
+                              SegueRoute{u"LoginFlow"_s, u"CreateAccountViewController"_s,
+                                         SegueKind::Push});
+    Storyboard::registerSegue(u"LoginFlow"_s, u"LoginViewController"_s, u"showResetPassword"_s,
+                              SegueRoute{u"LoginFlow"_s, u"ResetPasswordViewController"_s,
+                                         SegueKind::Push});
 }

@@ -1,1 +1,38 @@
-int main() { return 0; }
+// Process entry: installs the real platform services, then runs the application and scene
+// delegates on the event loop.
+#include "AppDelegate.h"
+#include "CommandLine.h"
+#include "SceneDelegate.h"
+#include "ServiceSetup.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+
+int main(int argc, char *argv[]) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("orvane-quil"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Orvane Quil"));
+    QApplication::setOrganizationName(QStringLiteral("Orvane"));
+    QApplication::setApplicationVersion(QStringLiteral("1.0.0"));
+
+    const CommandLine options = CommandLine::parse(app);
+    if (!installPlatformServices(app, options))
+        return 1;
+
+    AppDelegate appDelegate;
+    appDelegate.didFinishLaunching();
+
+    SceneDelegate sceneDelegate;
+    sceneDelegate.sceneWillConnect();
+    if (options.appearance != kit::InterfaceStyle::Unspecified)
+        sceneDelegate.window()->setOverrideUserInterfaceStyle(options.appearance);
+    QObject::connect(&app, &QGuiApplication::applicationStateChanged, &sceneDelegate,
+                     [&sceneDelegate](Qt::ApplicationState state) {
+                         if (state == Qt::ApplicationActive)
+                             sceneDelegate.sceneDidBecomeActive();
+                     });
+
+    const int status = QApplication::exec();
+    shutDownPlatformServices();
+    return status;
+}

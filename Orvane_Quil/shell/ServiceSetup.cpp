@@ -1,0 +1,82 @@
+#include "ServiceSetup.h"
+
+#include "ScreenRegistry.h"
+#include "components/Translations.h"
+#include "kit/core/DevAnalytics.h"
+#include "kit/core/DevPushMessaging.h"
+#include "kit/core/Environment.h"
+#include "kit/core/Files.h"
+#include "kit/core/KeychainSecureStore.h"
+#include "kit/core/PictureNetwork.h"
+#include "kit/core/net/QnamTransport.h"
+#include "kit/ui/DesktopUrlOpener.h"
+#include "kit/ui/FileCameraSource.h"
+#include "kit/ui/KeyboardObserver.h"
+#include "kit/ui/QtCameraSource.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QStandardPaths>
+
+#include <cstdio>
+
+bool installPlatformServices(QApplication &app, const CommandLine &options) {
+    const QString configPath =
+        options.configFile.isEmpty() ? QStringLiteral(":/ServiceConfig.json") : options.configFile;
+    QString error;
+    const auto config = kit::ServiceConfig::load(configPath, &error);
+    if (!config) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return false;
+    }
+
+    installTranslations(app);
+    registerScreens();
+
+    kit::FileLocations files;
+    files.dataDirectory = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    files.cacheDirectory = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    kit::ensurePrivateDirectory(files.dataDirectory);
+    kit::ensurePrivateDirectory(files.cacheDirectory);
+
+    auto &env = kit::env();
+    env.files = files;
+    env.config = std::make_shared<kit::ServiceConfig>(*config);
+    env.clock = std::make_shared<kit::SystemClock>();
+    env.defaults =
+        std::make_shared<kit::SettingsUserDefaults>(files.dataDirectory + u"/settings.ini");
+    env.secureStore = kit::KeychainSecureStore::open({QStringLiteral("token")});
+
+    kit::net::QnamTransport::Options transport;
+    transport.caCertificate = config->caCertificate;
+    env.transport = std::make_shared<kit::net::QnamTransport>(transport);
+    env.pictures = kit::makePictureNetwork(files.cacheDirectory, config->caCertificate);
+    env.urlOpener = std::make_shared<kit::DesktopUrlOpener>();
+    env.analytics = std::make_shared<kit::DevAnalytics>(
+        kit::DevAnalytics::Options{files.dataDirectory, config->analyticsEndpoint,
+                                   config->devSecretFile},
+        env.transport);
+    env.messaging = std::make_shared<kit::DevPushMessaging>(
+        kit::DevPushMessaging::Options{config->pushEndpoint, config->devSecretFile,
+                                       config->caCertificate},
+        env.transport);
+    env.notificationCenter = std::make_shared<kit::NotificationCenter>();
+    new kit::KeyboardObserver(QGuiApplication::inputMethod(), &app);
+    env.haptics = std::make_shared<kit::Haptics>();
+    if (!options.cameraImage.isEmpty())
+        env.camera = std::make_shared<kit::FileCameraSource>(options.cameraImage,
+                                                         kit::FileCameraSource::Kind::Picture);
+    else if (!options.cameraVideo.isEmpty())
+        env.camera = std::make_shared<kit::FileCameraSource>(options.cameraVideo,
+                                                         kit::FileCameraSource::Kind::Video);
+    else
+        env.camera = std::make_shared<kit::QtCameraSource>();
+    return true;
+}
+
+void shutDownPlatformServices() {
+    auto &env = kit::env();
+    env.secureStore->flush();
+    env.messaging.reset();
+    env.analytics.reset();
+}

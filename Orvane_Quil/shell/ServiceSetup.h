@@ -1,0 +1,13 @@
+#pragma once
+
+#include "CommandLine.h"
+
+class QApplication;
+
+// Puts the product's platform services into the environment: the configuration, the stores, the
+// network, the messaging and analytics clients, the camera and the message table. Returns false
+// (after saying why on stderr) when the configuration cannot be used.
+bool installPlatformServices(QApplication &app, const CommandLine &options);
+
+// Lets pending secret-store writes and analytics reach their destination before the process ends.
+void shutDownPlatformServices();

@@ -1,0 +1,61 @@
+#include "LandingViewController.h"
+
+#include "ScannerViewController.h"
+#include "kit/ui/Assets.h"
+#include "kit/ui/NavigationController.h"
+#include "kit/ui/Storyboard.h"
+#include "kit/ui/View.h"
+#include "ui_LandingViewController.h"
+
+LandingViewController::LandingViewController(QObject *parent)
+    : LoginFlowController(parent), ui(std::make_unique<Ui::LandingViewController>()) {}
+
+LandingViewController::~LandingViewController() = default;
+
+void LandingViewController::loadView() {
+    auto *root = new QWidget;
+    ui->setupUi(root);
+    setView(root);
+
+    ui->logoImageView->setPixmap(kit::Assets::image(QStringLiteral("logo"), QSize(120, 120)));
+    //% "Orvane Quil"
+    ui->logoImageView->setAccessibleName(qtTrId("str_landing_title"));
+    ui->titleLabel->setText(qtTrId("str_landing_title"));
+    ui->subtitleLabel->setText(qtTrId("str_landing_subtitle"));
+    if (auto font = kit::Assets::font(QStringLiteral("Roboto-Light"), 26))
+        ui->titleLabel->setFont(*font);
+    if (auto font = kit::Assets::font(QStringLiteral("Roboto-Light"), 15))
+        ui->subtitleLabel->setFont(*font);
+
+    loginAsEmployeeButton = ui->loginAsEmployeeButton;
+    loginAsEmployeeButton->setText(qtTrId("str_login_as_employee"));
+    kit::setBorder(loginAsEmployeeButton, 1, kit::Assets::color(u"Orvane Orange"_qs, root));
+    loginAsVisitorButton = ui->loginAsVisitorButton;
+    loginAsVisitorButton->setText(qtTrId("str_login_as_visitor"));
+    kit::setBorder(loginAsVisitorButton, 1, kit::Assets::color(u"OrvaneDarkGrey"_qs, root));
+    for (QPushButton *button : {ui->loginAsEmployeeButton, ui->loginAsVisitorButton}) {
+        button->setAccessibleName(button->text());
+        if (auto font = kit::Assets::font(QStringLiteral("Roboto-Light"), 16))
+            button->setFont(*font);
+    }
+
+    connect(loginAsEmployeeButton, &QPushButton::clicked, this, [this] { loginAsEmployee(); });
+    connect(loginAsVisitorButton, &QPushButton::clicked, this, [this] { loginAsVisitor(); });
+}
+
+void LandingViewController::viewDidLoad() {
+    LoginFlowController::viewDidLoad();
+    setupNavBar(false);
+}
+
+void LandingViewController::loginAsEmployee() {
+    auto *login = kit::Storyboard(QStringLiteral("LoginFlow"))
+                      .instantiateViewController(QStringLiteral("LoginViewController"));
+    if (auto *stack = navigationController())
+        stack->pushViewController(login, true);
+}
+
+void LandingViewController::loginAsVisitor() {
+    if (auto *stack = navigationController())
+        stack->pushViewController(new ScannerViewController(), true);
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "LoginFlowController.h"
+
+#include <QPointer>
+
+#include <memory>
+
+class QPushButton;
+namespace Ui {
+class LandingViewController;
+}
+
+// The root of the sign-in flow: sign in as an employee, or enter as a visitor with a QR code.
+class LandingViewController final : public LoginFlowController {
+    Q_OBJECT
+
+public:
+    explicit LandingViewController(QObject *parent = nullptr);
+    ~LandingViewController() override;
+
+    QPointer<QPushButton> loginAsEmployeeButton;
+    QPointer<QPushButton> loginAsVisitorButton;
+
+    void loginAsEmployee();
+    void loginAsVisitor();
+
+protected:
+    void loadView() override;
+    void viewDidLoad() override;
+
+private:
+    std::unique_ptr<Ui::LandingViewController> ui;
+};
