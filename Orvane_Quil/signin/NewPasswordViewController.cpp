@@ -167,6 +167,10 @@ void NewPasswordViewController::traitCollectionDidChange(const kit::TraitCollect
 }
 
 void NewPasswordViewController::applyColors() {
+    QPalette root = view()->palette();
+    if (auto background = kit::Assets::color(u"OrvaneBackground"_qs, view()))
+        root.setColor(QPalette::Window, *background);
+    view()->setPalette(root);
     styleText(ui->titleLabel, u"OrvaneText"_qs, 26);
     styleText(passwordErrorLabel, u"OrvaneMiddleRed"_qs, 13);
     styleText(confirmPasswordErrorLabel, u"OrvaneMiddleRed"_qs, 13);

@@ -131,6 +131,10 @@ void ResetPasswordViewController::traitCollectionDidChange(const kit::TraitColle
 }
 
 void ResetPasswordViewController::applyColors() {
+    QPalette root = view()->palette();
+    if (auto background = kit::Assets::color(u"OrvaneBackground"_qs, view()))
+        root.setColor(QPalette::Window, *background);
+    view()->setPalette(root);
     styleText(ui->titleLabel, u"OrvaneText"_qs, 26);
     styleText(ui->subtitleLabel, u"OrvaneDarkGrey"_qs, 15);
     styleText(userNameErrorLabel, u"OrvaneMiddleRed"_qs, 13);
