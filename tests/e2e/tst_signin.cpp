@@ -1,0 +1,222 @@
+// The sign-in screens against a real development backend over verified TLS: employee login,
+// a wrong password, registration with activation, a password reset from the e-mailed link, and a
+// visitor entering with the QR picture the backend wrote.
+#include "SessionStore.h"
+#include "kit/core/Environment.h"
+#include "kit/core/net/QnamTransport.h"
+#include "kit/ui/FileCameraSource.h"
+#include "kit/ui/NavigationController.h"
+#include "kit/ui/Window.h"
+#include "shell/MainTabBarController.h"
+#include "shell/ScreenRegistry.h"
+#include "signin/CreateAccountViewController.h"
+#include "signin/LandingViewController.h"
+#include "signin/LoginViewController.h"
+#include "signin/NewPasswordViewController.h"
+#include "components/Translations.h"
+#include "components/UnderlinedTextField.h"
+#include "support/DevServerProcess.h"
+
+#include <QAbstractButton>
+#include <QPushButton>
+#include <QLabel>
+#include <QUrlQuery>
+#include <QtTest>
+
+using namespace std::chrono_literals;
+
+class SignInEndToEndTest final : public QObject {
+    Q_OBJECT
+
+    DevServerProcess server;
+    std::unique_ptr<kit::EnvironmentOverride> scope;
+    std::shared_ptr<kit::MemorySecureStore> secure;
+    std::shared_ptr<kit::RecordingAnalytics> analytics;
+    std::unique_ptr<kit::Window> window;
+    kit::NavigationController *stack = nullptr;
+
+    template <class T> T *top() { return qobject_cast<T *>(stack->topViewController()); }
+
+    // Types into a field as a user would, so the screen's checks run.
+    static void type(QLineEdit *field, const QString &text) {
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QTest::keyClicks(field, text);
+    }
+
+    static bool toastShows(kit::ViewController *screen, const QString &text) {
+        const auto labels = screen->view()->findChildren<QLabel *>(u"toastLabel"_qs);
+        return std::any_of(labels.begin(), labels.end(),
+                           [&](QLabel *l) { return l->accessibleName() == text; });
+    }
+
+    LoginViewController *openLogin() {
+        stack->setViewControllers({new LandingViewController}, false);
+        QTest::mouseClick(top<LandingViewController>()->loginAsEmployeeButton.data(), Qt::LeftButton);
+        auto *login = top<LoginViewController>();
+        if (login)
+            login->view();
+        return login;
+    }
+
+    void signIn(LoginViewController *login, const QString &email, const QString &password) {
+        type(login->userNameTextField, email);
+        type(login->passwordTextField, password);
+        QVERIFY(login->loginButton->isEnabled());
+        QTest::mouseClick(login->loginButton, Qt::LeftButton);
+    }
+
+    // The token the app stored is one the backend accepts.
+    void expectAcceptedToken() {
+        const auto token = SessionStore::token();
+        QVERIFY(token.has_value() && !token->isEmpty());
+        QNetworkRequest request(QUrl(server.config.baseUrl.toString() + u"/mobile/v1/categories"));
+        request.setSslConfiguration(kit::net::makeSslConfiguration(server.config.caCertificate));
+        request.setRawHeader("Authorization", "Bearer " + token->toUtf8());
+        QNetworkAccessManager network;
+        QNetworkReply *reply = network.get(request);
+        QTRY_VERIFY_WITH_TIMEOUT(reply->isFinished(), 10000);
+        QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
+        delete reply;
+    }
+
+private slots:
+    void initTestCase() {
+        QStandardPaths::setTestModeEnabled(true);
+        installTranslations(*QCoreApplication::instance());
+        registerScreens();
+        const QString error = server.start();
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+    }
+
+    void init() {
+        secure = std::make_shared<kit::MemorySecureStore>();
+        analytics = std::make_shared<kit::RecordingAnalytics>();
+        kit::net::QnamTransport::Options options;
+        options.caCertificate = server.config.caCertificate;
+        auto transport = std::make_shared<kit::net::QnamTransport>(options);
+        scope = std::make_unique<kit::EnvironmentOverride>([&](kit::Environment &e) {
+            e.clock = std::make_shared<kit::SystemClock>();
+            e.config = std::make_shared<kit::ServiceConfig>(server.config);
+            e.transport = transport;
+            e.secureStore = secure;
+            e.defaults = std::make_shared<kit::MemoryUserDefaults>();
+            e.analytics = analytics;
+            e.messaging = std::make_shared<kit::FakeMessaging>();
+            e.urlOpener = std::make_shared<kit::RecordingUrlOpener>();
+            e.haptics = std::make_shared<kit::Haptics>();
+            e.notificationCenter = std::make_shared<kit::NotificationCenter>();
+        });
+        window = std::make_unique<kit::Window>();
+        stack = new kit::NavigationController;
+        window->setRootViewController(stack);
+        window->show();
+    }
+
+    void cleanup() {
+        window.reset();
+        scope.reset();
+    }
+
+    void seededEmployeeSignsInAndReachesTheMainScreen() {
+        auto *login = openLogin();
+        QVERIFY(login);
+        signIn(login, u"ana.novak@orvane.example"_qs, u"Ljubljana-2024"_qs);
+        QTRY_VERIFY_WITH_TIMEOUT(top<MainTabBarController>(), 15000);
+        QVERIFY(stack->isNavigationBarHidden());
+        QVERIFY(analytics->events.contains(u"user_logged_in"_qs));
+        expectAcceptedToken();
+        QCOMPARE(SessionStore::isGuestLogin(), false);
+    }
+
+    void wrongPasswordShowsTheInvalidPasswordText() {
+        auto *login = openLogin();
+        QVERIFY(login);
+        signIn(login, u"ana.novak@orvane.example"_qs, u"not-her-password"_qs);
+        QTRY_VERIFY_WITH_TIMEOUT(toastShows(login, qtTrId("str_invalid_password")), 15000);
+        QCOMPARE(stack->topViewController(), login);
+        QVERIFY(!SessionStore::token());
+    }
+
+    void newAccountSignsInOnlyAfterActivation() {
+        const QString email = u"new.colleague@orvane.example"_qs;
+        const QString password = u"Sava-river-7"_qs;
+        auto *login = openLogin();
+        QVERIFY(login);
+        login->performSegue(u"showCreateAccount"_qs);
+        auto *registration = top<CreateAccountViewController>();
+        QVERIFY(registration);
+        type(registration->userNameTextField, email);
+        type(registration->passwordTexField, password);
+        type(registration->confirmPasswordTextField, password);
+        QVERIFY(registration->registerButton->isEnabled());
+        QTest::mouseClick(registration->registerButton, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(toastShows(registration, qtTrId("str_confirm_email_link")),
+                                 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(stack->topViewController(), login, 15000);
+
+        signIn(login, email, password);
+        QTRY_VERIFY_WITH_TIMEOUT(toastShows(login, qtTrId("str_confirm_email_link")), 15000);
+        QVERIFY(!SessionStore::token());
+
+        const QStringList links = server.outboxLinks(email);
+        QCOMPARE(links.size(), 1);
+        QCOMPARE(server.openLink(links.constFirst()), 200);
+
+        QTest::mouseClick(login->loginButton, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(top<MainTabBarController>(), 15000);
+        expectAcceptedToken();
+    }
+
+    void resetLinkSetsAPasswordThatSignsIn() {
+        const QString email = u"marko.kovac@orvane.example"_qs;
+        const auto [status, body] = server.call(
+            "POST", u"/mobile/v1/account/reset-password/init"_qs,
+            QByteArray("{\"email\": \"marko.kovac@orvane.example\"}"));
+        QCOMPARE(status, 200);
+        const QStringList links = server.outboxLinks(email);
+        QVERIFY(!links.isEmpty());
+        const QString key = QUrlQuery(QUrl(links.constLast())).queryItemValue(u"key"_qs);
+        QVERIFY(!key.isEmpty());
+
+        auto *newPassword = new NewPasswordViewController;
+        newPassword->key = key;
+        stack->setViewControllers({new LandingViewController, newPassword}, false);
+        newPassword->view();
+        type(newPassword->passwordTexField, u"Kamnik-Alps-42"_qs);
+        type(newPassword->confirmPasswordTextField, u"Kamnik-Alps-42"_qs);
+        QVERIFY(newPassword->submitButton->isEnabled());
+        QTest::mouseClick(newPassword->submitButton, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(toastShows(newPassword, qtTrId("str_reset_success_message")),
+                                 15000);
+
+        auto *login = openLogin();
+        signIn(login, email, u"Triglav-2864"_qs); // the old password no longer works
+        QTRY_VERIFY_WITH_TIMEOUT(toastShows(login, qtTrId("str_invalid_password")), 15000);
+        type(login->passwordTextField, u"Kamnik-Alps-42"_qs);
+        QTest::mouseClick(login->loginButton, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(top<MainTabBarController>(), 15000);
+        expectAcceptedToken();
+    }
+
+    void visitorEntersWithTheQrPictureAsCamera() {
+        const QString picture = server.dataDir.filePath(u"visitor-1.png"_qs);
+        QVERIFY(QFile::exists(picture));
+        kit::EnvironmentOverride camera{[&](kit::Environment &e) {
+            e.camera = std::make_shared<kit::FileCameraSource>(picture,
+                                                               kit::FileCameraSource::Kind::Picture);
+        }};
+        stack->setViewControllers({new LandingViewController}, false);
+        QTest::mouseClick(top<LandingViewController>()->loginAsVisitorButton.data(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(top<MainTabBarController>(), 20000);
+        QVERIFY(stack->isNavigationBarHidden());
+        QCOMPARE(SessionStore::isGuestLogin(), true);
+        QCOMPARE(kit::env().haptics->vibrations, 1);
+        QVERIFY(analytics->events.contains(u"guest_logged_in"_qs));
+        expectAcceptedToken();
+    }
+};
+
+QTEST_MAIN(SignInEndToEndTest)
+#include "tst_signin.moc"
