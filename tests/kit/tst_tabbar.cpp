@@ -1,0 +1,80 @@
+#include "RecordingController.h"
+
+#include "kit/core/Environment.h"
+#include "kit/ui/NavigationController.h"
+#include "kit/ui/TabBar.h"
+#include "kit/ui/TabBarController.h"
+#include "kit/ui/Window.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+
+using namespace Qt::StringLiterals;
+
+// The tab screen: selection, the screens' appearance calls and the bar's visibility.
+class TabBarTest final : public QObject {
+    Q_OBJECT
+
+    QStringList log;
+
+private slots:
+    void selectingATabSwapsTheVisibleScreen() {
+        log.clear();
+        auto *tabs = new kit::TabBarController;
+        auto *benefits = new RecordingController(u"benefits"_s, &log);
+        auto *search = new RecordingController(u"search"_s, &log);
+        benefits->setTabBarItem({u"Benefits"_s, {}, {}});
+        search->setTabBarItem({u"Search"_s, {}, {}});
+        tabs->setViewControllers({benefits, search});
+        QCOMPARE(tabs->selectedIndex(), 0);
+        kit::Window window;
+        window.setRootViewController(tabs);
+        window.makeKeyAndVisible();
+        QCOMPARE(log, (QStringList{u"benefits:load"_s, u"benefits:willAppear"_s,
+                                   u"benefits:didAppear"_s}));
+
+        log.clear();
+        QSignalSpy changed(tabs, &kit::TabBarController::selectedIndexChanged);
+        QList<QToolButton *> buttons = tabs->tabBar()->buttons();
+        QCOMPARE(buttons.size(), 2);
+        QCOMPARE(buttons[1]->accessibleName(), u"Search"_s);
+        QTest::mouseClick(buttons[1], Qt::LeftButton);
+        QCOMPARE(tabs->selectedViewController(), search);
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(log, (QStringList{u"benefits:willDisappear"_s, u"search:load"_s,
+                                   u"search:willAppear"_s, u"benefits:didDisappear"_s,
+                                   u"search:didAppear"_s}));
+        QVERIFY(search->view()->isVisible());
+        QVERIFY(!benefits->view()->isVisible());
+        QVERIFY(buttons[1]->isChecked() && !buttons[0]->isChecked());
+
+        tabs->setSelectedIndex(7); // out of range: ignored
+        QCOMPARE(tabs->selectedIndex(), 1);
+    }
+
+    void pushedScreenCanHideTheBar() {
+        kit::Window window;
+        auto *tabs = new kit::TabBarController;
+        auto *stack = new kit::NavigationController(new kit::ViewController);
+        tabs->setViewControllers({stack});
+        window.setRootViewController(tabs);
+        window.makeKeyAndVisible();
+        QVERIFY(tabs->isTabBarVisible());
+        QVERIFY(tabs->tabBar()->isVisible());
+        const int withBar = stack->view()->height();
+
+        auto *details = new kit::ViewController;
+        details->setHidesBottomBarWhenPushed(true);
+        stack->pushViewController(details, false);
+        QVERIFY(!tabs->isTabBarVisible());
+        QVERIFY(!tabs->tabBar()->isVisible());
+        QCOMPARE(stack->view()->height(), withBar + kit::TabBar::height);
+
+        tabs->setHidesBottomBarWhenPushed(true);
+        QVERIFY(tabs->hidesBottomBarWhenPushed());
+    }
+};
+
+QTEST_MAIN(TabBarTest)
+#include "tst_tabbar.moc"
