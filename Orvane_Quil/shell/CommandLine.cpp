@@ -13,12 +13,6 @@ struct Options {
                               QStringLiteral("Read the service configuration from FILE instead of "
                                              "the built-in one (also ORVANE_CONFIG)."),
                               QStringLiteral("FILE")};
-    QCommandLineOption position{QStringLiteral("position"),
-                                QStringLiteral("Use a fixed position, e.g. 46.0511,14.5051."),
-                                QStringLiteral("LAT,LNG")};
-    QCommandLineOption positionReplay{QStringLiteral("position-replay"),
-                                      QStringLiteral("Replay positions from an NMEA log."),
-                                      QStringLiteral("FILE")};
     QCommandLineOption cameraImage{QStringLiteral("camera-image"),
                                    QStringLiteral("Show this picture as the camera (e.g. a "
                                                   "visitor QR code)."),
@@ -26,11 +20,6 @@ struct Options {
     QCommandLineOption cameraVideo{QStringLiteral("camera-video"),
                                    QStringLiteral("Play this video file as the camera."),
                                    QStringLiteral("FILE")};
-    QCommandLineOption openLink{QStringLiteral("open-link"),
-                                QStringLiteral("Open a universal link such as a password-reset "
-                                               "link; handed to the running instance if there "
-                                               "is one."),
-                                QStringLiteral("URL")};
     QCommandLineOption appearance{QStringLiteral("appearance"),
                                   QStringLiteral("Start in light or dark appearance."),
                                   QStringLiteral("light|dark")};
@@ -39,8 +28,7 @@ struct Options {
 void addAll(QCommandLineParser &parser, const Options &o) {
     parser.setApplicationDescription(
         QStringLiteral("Orvane Quil — benefits for employees and visitors."));
-    parser.addOptions({o.config, o.position, o.positionReplay, o.cameraImage, o.cameraVideo,
-                       o.openLink, o.appearance});
+    parser.addOptions({o.config, o.cameraImage, o.cameraVideo, o.appearance});
 }
 
 } // namespace
@@ -72,11 +60,8 @@ CommandLine CommandLine::parse(const QStringList &arguments, QString *error, QSt
     result.configFile = parser.value(o.config);
     if (result.configFile.isEmpty())
         result.configFile = QProcessEnvironment::systemEnvironment().value(QStringLiteral("ORVANE_CONFIG"));
-    result.position = parser.value(o.position);
-    result.positionReplay = parser.value(o.positionReplay);
     result.cameraImage = parser.value(o.cameraImage);
     result.cameraVideo = parser.value(o.cameraVideo);
-    result.openLink = parser.value(o.openLink);
     const QString style = parser.value(o.appearance).toLower();
     if (style == u"dark")
         result.appearance = kit::InterfaceStyle::Dark;

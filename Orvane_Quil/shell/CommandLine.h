@@ -10,14 +10,11 @@
 class QCoreApplication;
 
 // What the desktop build takes from its command line: the configuration file and the simulated
-// platform inputs (position, camera picture, a link to open, the appearance).
+// platform inputs (the camera picture or video, the appearance).
 struct CommandLine {
     QString configFile;           // empty: the built-in configuration
-    QString position;             // "LAT,LNG" — a fixed position
-    QString positionReplay;       // an NMEA file replayed as the position
     QString cameraImage;          // a picture shown as the camera
     QString cameraVideo;          // a video file shown as the camera
-    QString openLink;             // a universal link to open (forwarded to a running instance)
     kit::InterfaceStyle appearance = kit::InterfaceStyle::Unspecified;
 
     // Parses the arguments; prints help or version and exits for --help / --version, prints the
