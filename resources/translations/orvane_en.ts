@@ -183,5 +183,17 @@
         <source>This reset link is incomplete. Please open the link from your e-mail again.</source>
         <translation>This reset link is incomplete. Please open the link from your e-mail again.</translation>
     </message>
+    <message id="str_error_retry">
+        <source>Try again</source>
+        <translation>Try again</translation>
+    </message>
+    <message id="str_kit_back">
+        <source>Back</source>
+        <translation>Back</translation>
+    </message>
+    <message id="str_kit_loading">
+        <source>Loading</source>
+        <translation>Loading</translation>
+    </message>
 </context>
 </TS>
