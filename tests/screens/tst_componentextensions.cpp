@@ -1,0 +1,147 @@
+#include "components/ButtonExtensions.h"
+#include "components/LabelExtensions.h"
+#include "components/TextFieldExtensions.h"
+
+#include "kit/ui/Assets.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextFragment>
+#include <QTextImageFormat>
+
+namespace {
+
+// What a rich-text label shows, piece by piece: "[img:name]" for an image, the text otherwise.
+QStringList pieces(const QLabel &label) {
+    QTextDocument document;
+    document.setHtml(label.text());
+    QStringList result;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        if (block != document.begin())
+            result << QStringLiteral("\n");
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const QTextCharFormat format = fragment.charFormat();
+            if (format.isImageFormat())
+                result << u"[img:" % format.toImageFormat().name() % u']';
+            else
+                result << fragment.text();
+        }
+    }
+    return result;
+}
+
+QString validationSource() {
+    return QStringLiteral("[img::/assets/images/validation.svg]");
+}
+
+} // namespace
+
+// The small helpers the screens put on labels, text fields and buttons.
+class TestComponentExtensions final : public QObject {
+    Q_OBJECT
+
+private slots:
+    void labelImageGoesInFrontOfTheText_data();
+    void labelImageGoesInFrontOfTheText();
+    void labelImagesRenderAsPictures();
+    void textFieldIconSitsLeftOfTheText();
+    void buttonBackgroundFollowsTheEnabledState();
+};
+
+void TestComponentExtensions::labelImageGoesInFrontOfTheText_data() {
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("calls");
+    QTest::addColumn<QStringList>("expected");
+    const QString img = validationSource();
+    QTest::newRow("once") << QStringLiteral("Passwords do not match") << 1
+                          << QStringList{img, QStringLiteral(" Passwords do not match")};
+    QTest::newRow("twice: the first image is part of the text the second call reads")
+        << QStringLiteral("Passwords do not match") << 2
+        << QStringList{img, QStringLiteral(" "), img, QStringLiteral(" Passwords do not match")};
+    QTest::newRow("markup in the message stays text")
+        << QStringLiteral("<b>a</b> & \"b\"") << 1
+        << QStringList{img, QStringLiteral(" <b>a</b> & \"b\"")};
+    QTest::newRow("no text") << QString() << 1 << QStringList{img, QStringLiteral(" ")};
+}
+
+void TestComponentExtensions::labelImageGoesInFrontOfTheText() {
+    QFETCH(QString, message);
+    QFETCH(int, calls);
+    QFETCH(QStringList, expected);
+    QLabel label;
+    label.setText(message);
+    for (int i = 0; i < calls; ++i)
+        addImage(&label, QStringLiteral("validation"));
+    QCOMPARE(pieces(label), expected);
+    QCOMPARE(labelPlainText(&label), message);
+    QCOMPARE(labelImageNames(&label).size(), calls);
+
+    // A new message replaces the old one, images included.
+    label.setText(QStringLiteral("Please type your Orvane e-mail"));
+    addImage(&label, QStringLiteral("validation"));
+    QCOMPARE(pieces(label),
+             (QStringList{validationSource(), QStringLiteral(" Please type your Orvane e-mail")}));
+}
+
+void TestComponentExtensions::labelImagesRenderAsPictures() {
+    // Only the text is written; the picture must come from the resources.
+    QLabel label;
+    label.setStyleSheet(QStringLiteral("background: white; color: white"));
+    label.setText(QStringLiteral("x"));
+    addImage(&label, QStringLiteral("validation"));
+    label.resize(label.sizeHint());
+    // The text is white on white: whatever is not white is the picture.
+    const QImage image = label.grab().toImage();
+    int drawn = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            drawn += image.pixelColor(x, y) != QColor(Qt::white);
+    QVERIFY2(drawn > 10, "the warning icon is not drawn");
+}
+
+void TestComponentExtensions::textFieldIconSitsLeftOfTheText() {
+    QLineEdit field;
+    field.resize(200, 40);
+    field.show();
+    addImage(&field, QStringLiteral("user"));
+    addImage(&field, QStringLiteral("lock")); // replaces the first one
+    QCOMPARE(field.textMargins().left(), 30);
+    const auto pictures = field.findChildren<QLabel *>();
+    QCOMPARE(pictures.size(), 1);
+    QCOMPARE(pictures.constFirst()->pixmap().toImage(),
+             kit::Assets::image(QStringLiteral("lock"), {20, 20}).toImage());
+    // The 30-point box stays vertically centred when the field grows.
+    field.resize(200, 60);
+    const QRect box = pictures.constFirst()->parentWidget()->geometry();
+    QCOMPARE(box.size(), QSize(30, 30));
+    QCOMPARE(box.center().y(), field.rect().center().y());
+}
+
+void TestComponentExtensions::buttonBackgroundFollowsTheEnabledState() {
+    QWidget screen;
+    screen.setAutoFillBackground(true);
+    QPalette paper;
+    paper.setColor(QPalette::Window, Qt::white);
+    screen.setPalette(paper);
+    auto button = new QPushButton(QStringLiteral("Sign in"), &screen);
+    button->setGeometry(10, 10, 200, 44);
+    const QColor orange = *kit::Assets::color(QStringLiteral("Orvane Orange"),
+                                              kit::InterfaceStyle::Light);
+    setBackgroundColor(button, orange, ButtonState::Normal);
+    setBackgroundColor(button, Qt::transparent, ButtonState::Disabled);
+
+    const QPoint inside(14, 14); // away from the title
+    QCOMPARE(screen.grab().toImage().pixelColor(inside), orange);
+    button->setEnabled(false);
+    QCOMPARE(screen.grab().toImage().pixelColor(inside), QColor(Qt::white));
+    button->setEnabled(true);
+    QCOMPARE(screen.grab().toImage().pixelColor(inside), orange);
+}
+
+QTEST_MAIN(TestComponentExtensions)
+#include "tst_componentextensions.moc"

@@ -1,0 +1,299 @@
+#include "components/ImageViewExtensions.h"
+
+#include "kit/core/Environment.h"
+#include "kit/ui/ImageView.h"
+
+#include <QBuffer>
+#include <QNetworkAccessManager>
+#include <QNetworkDiskCache>
+#include <QNetworkReply>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThreadPool>
+#include <QTimer>
+
+namespace {
+
+struct CannedReply {
+    int status = 200;
+    QByteArray body;
+    bool declareLength = true;
+};
+
+// A reply that finishes on the next turn of the event loop with a canned status and body.
+class FakeReply final : public QNetworkReply {
+public:
+    FakeReply(const QNetworkRequest &request, const CannedReply &canned, bool fromCache,
+              QObject *parent)
+        : QNetworkReply(parent), canned(canned) {
+        setRequest(request);
+        setUrl(request.url());
+        setOperation(QNetworkAccessManager::GetOperation);
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+        setAttribute(QNetworkRequest::SourceIsFromCacheAttribute, fromCache);
+        QTimer::singleShot(0, this, &FakeReply::deliver);
+    }
+    Q_DISABLE_COPY_MOVE(FakeReply)
+
+    void abort() override { fail(); }
+    qint64 bytesAvailable() const override {
+        return canned.body.size() - offset + QIODevice::bytesAvailable();
+    }
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override {
+        const qint64 n = qMin(maxSize, qint64(canned.body.size()) - offset);
+        if (n <= 0)
+            return done ? -1 : 0;
+        memcpy(data, canned.body.constData() + offset, size_t(n));
+        offset += n;
+        return n;
+    }
+
+private:
+    void deliver() {
+        if (done)
+            return;
+        setAttribute(QNetworkRequest::HttpStatusCodeAttribute, canned.status);
+        if (canned.declareLength)
+            setHeader(QNetworkRequest::ContentLengthHeader, canned.body.size());
+        emit metaDataChanged();
+        if (done)
+            return;
+        emit readyRead();
+        emit downloadProgress(canned.body.size(), canned.declareLength ? canned.body.size() : -1);
+        if (done)
+            return;
+        if (canned.status >= 400)
+            setError(QNetworkReply::ContentNotFoundError, QStringLiteral("not found"));
+        done = true;
+        setFinished(true);
+        emit finished();
+    }
+
+    void fail() {
+        if (done)
+            return;
+        done = true;
+        canned.body.clear();
+        setError(QNetworkReply::OperationCanceledError, QStringLiteral("aborted"));
+        setFinished(true);
+        emit errorOccurred(QNetworkReply::OperationCanceledError);
+        emit finished();
+    }
+
+    CannedReply canned;
+    qint64 offset = 0;
+    bool done = false;
+};
+
+// Answers picture requests from a table of canned replies and keeps a real disk cache the way
+// the platform's network does: a request that may use the cache is answered from it, and every
+// reply from the network is stored, whatever its status (the loader must clean up after bad ones).
+class FakePictureNetwork final : public QNetworkAccessManager {
+public:
+    explicit FakePictureNetwork(const QString &cacheFolder) {
+        auto cache = new QNetworkDiskCache(this);
+        cache->setCacheDirectory(cacheFolder);
+        setCache(cache);
+    }
+    Q_DISABLE_COPY_MOVE(FakePictureNetwork)
+
+    QHash<QUrl, CannedReply> replies;
+    QList<QUrl> networkRequests;
+    int finishedCount = 0;
+
+    [[nodiscard]] bool isCached(const QUrl &url) const { return cache()->metaData(url).isValid(); }
+
+protected:
+    QNetworkReply *createRequest(Operation, const QNetworkRequest &request,
+                                 QIODevice *) override {
+        const QUrl url = request.url();
+        const auto control = request.attribute(QNetworkRequest::CacheLoadControlAttribute);
+        FakeReply *reply = nullptr;
+        if (control.toInt() != QNetworkRequest::AlwaysNetwork && isCached(url)) {
+            std::unique_ptr<QIODevice> stored(cache()->data(url));
+            const CannedReply fromCache{200, stored->readAll(), true};
+            reply = new FakeReply(request, fromCache, true, this);
+        } else {
+            networkRequests << url;
+            const CannedReply canned = replies.value(url, CannedReply{404, "missing", true});
+            store(url, canned);
+            reply = new FakeReply(request, canned, false, this);
+        }
+        connect(reply, &QNetworkReply::finished, this, [this] { ++finishedCount; });
+        return reply;
+    }
+
+private:
+    void store(const QUrl &url, const CannedReply &canned) {
+        QNetworkCacheMetaData meta;
+        meta.setUrl(url);
+        meta.setSaveToDisk(true);
+        meta.setAttributes({{QNetworkRequest::HttpStatusCodeAttribute, canned.status}});
+        QIODevice *device = cache()->prepare(meta);
+        if (!device)
+            return;
+        device->write(canned.body);
+        cache()->insert(device);
+    }
+};
+
+QByteArray encoded(QSize size, QColor color, const char *format = "PNG") {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(color);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
+const QUrl pictureUrl(QStringLiteral("https://pictures.orvane.example/benefits/7/logo.png"));
+
+} // namespace
+
+// Remote pictures on image views: when a request goes out, what is shown, how, and what the
+// cache keeps.
+class TestRemoteImages final : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void addressThatIsNotAnHttpsUrlSendsNothing_data();
+    void addressThatIsNotAnHttpsUrlSendsNothing();
+    void firstLoadFadesInAndSecondLoadComesFromTheCacheAtOnce();
+    void rejectedReplyChangesNothingAndStoresNothing_data();
+    void rejectedReplyChangesNothingAndStoresNothing();
+    void lateReplyForAGoneViewIsDropped();
+
+private:
+    // Waits until the network has answered and the loader has done all it will do.
+    void settle(int replies);
+
+    std::unique_ptr<QTemporaryDir> cacheFolder;
+    std::shared_ptr<FakePictureNetwork> network;
+    std::shared_ptr<kit::ManualClock> clock;
+    std::unique_ptr<kit::EnvironmentOverride> scope;
+};
+
+void TestRemoteImages::init() {
+    cacheFolder = std::make_unique<QTemporaryDir>();
+    network = std::make_shared<FakePictureNetwork>(cacheFolder->path());
+    clock = std::make_shared<kit::ManualClock>();
+    scope = std::make_unique<kit::EnvironmentOverride>([this](kit::Environment &e) {
+        e.pictures = network;
+        e.clock = clock;
+    });
+}
+
+void TestRemoteImages::cleanup() {
+    scope.reset();
+    network.reset();
+    cacheFolder.reset();
+}
+
+void TestRemoteImages::settle(int replies) {
+    QTRY_COMPARE(network->finishedCount, replies);
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void TestRemoteImages::addressThatIsNotAnHttpsUrlSendsNothing_data() {
+    QTest::addColumn<QString>("address");
+    QTest::newRow("empty") << QString();
+    QTest::newRow("not an address") << QStringLiteral("not a url at all");
+    QTest::newRow("broken") << QStringLiteral("https://exa mple.com/%zz");
+    QTest::newRow("no host") << QStringLiteral("https:///logo.png");
+    QTest::newRow("plain http") << QStringLiteral("http://pictures.orvane.example/logo.png");
+    QTest::newRow("a file") << QStringLiteral("file:///etc/passwd");
+}
+
+void TestRemoteImages::addressThatIsNotAnHttpsUrlSendsNothing() {
+    QFETCH(QString, address);
+    kit::ImageView view;
+    QImage placeholder(8, 8, QImage::Format_RGB32);
+    placeholder.fill(Qt::gray);
+    view.setImage(placeholder);
+    loadImage(&view, address);
+    QCoreApplication::processEvents();
+    QVERIFY(network->networkRequests.isEmpty());
+    QCOMPARE(network->finishedCount, 0);
+    QCOMPARE(view.image(), placeholder);
+}
+
+void TestRemoteImages::firstLoadFadesInAndSecondLoadComesFromTheCacheAtOnce() {
+    network->replies.insert(pictureUrl, {200, encoded({40, 20}, Qt::red)});
+
+    kit::ImageView first;
+    loadImage(&first, pictureUrl.toString());
+    QTRY_VERIFY(!first.image().isNull());
+    QCOMPARE(first.image().size(), QSize(40, 20));
+    QCOMPARE(first.image().pixelColor(0, 0), QColor(Qt::red));
+    QVERIFY(first.isTransitioning());
+    QCOMPARE(first.transitionProgress(), 0.0);
+    clock->advance(kit::seconds(0.15));
+    QCOMPARE(first.transitionProgress(), 0.5);
+    clock->advance(kit::seconds(0.15));
+    QVERIFY(!first.isTransitioning());
+    QVERIFY(network->isCached(pictureUrl));
+
+    kit::ImageView second;
+    loadImage(&second, pictureUrl.toString());
+    QTRY_VERIFY(!second.image().isNull());
+    QVERIFY(!second.isTransitioning());
+    QCOMPARE(second.image().pixelColor(0, 0), QColor(Qt::red));
+    QCOMPARE(network->networkRequests.size(), 1);
+}
+
+void TestRemoteImages::rejectedReplyChangesNothingAndStoresNothing_data() {
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<bool>("declareLength");
+    const QByteArray picture = encoded({10, 10}, Qt::blue);
+    QTest::newRow("404 with a picture") << 404 << picture << true;
+    QTest::newRow("301 with a picture") << 301 << picture << true;
+    QTest::newRow("200 with a web page") << 200 << QByteArrayLiteral("<html>Oops</html>") << true;
+    QTest::newRow("200 with nothing") << 200 << QByteArray() << true;
+    QTest::newRow("200 with a picture too large to decode")
+        << 200 << encoded({maximumPictureSide + 1, 2}, Qt::blue) << true;
+    QByteArray huge = picture;
+    huge.append(QByteArray(maximumPictureBytes, '\0'));
+    QTest::newRow("body over the limit, declared") << 200 << huge << true;
+    QTest::newRow("body over the limit, streamed") << 200 << huge << false;
+}
+
+void TestRemoteImages::rejectedReplyChangesNothingAndStoresNothing() {
+    QFETCH(int, status);
+    QFETCH(QByteArray, body);
+    QFETCH(bool, declareLength);
+    network->replies.insert(pictureUrl, {status, body, declareLength});
+
+    kit::ImageView view;
+    QImage placeholder(16, 16, QImage::Format_RGB32);
+    placeholder.fill(Qt::gray);
+    view.setImage(placeholder);
+    loadImage(&view, pictureUrl.toString());
+    settle(1);
+    QCOMPARE(network->networkRequests.size(), 1);
+    QCOMPARE(view.image(), placeholder);
+    QVERIFY(!view.isTransitioning());
+    QVERIFY2(!network->isCached(pictureUrl), "a rejected reply was left in the cache");
+}
+
+void TestRemoteImages::lateReplyForAGoneViewIsDropped() {
+    network->replies.insert(pictureUrl, {200, encoded({10, 10}, Qt::green)});
+    auto view = std::make_unique<kit::ImageView>();
+    loadImage(view.get(), pictureUrl.toString());
+    view.reset();
+    settle(1);
+    // Still a good picture for the next view that asks.
+    QVERIFY(network->isCached(pictureUrl));
+}
+
+QTEST_MAIN(TestRemoteImages)
+#include "tst_remoteimages.moc"
