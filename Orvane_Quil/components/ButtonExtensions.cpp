@@ -1,41 +1,50 @@
 #include "ButtonExtensions.h"
 
 #include <QAbstractButton>
-#include <QPushButton>
 
 namespace {
 
+constexpr char idProperty[] = "kitButtonId";
+constexpr char normalProperty[] = "kitButtonNormal";
+constexpr char disabledProperty[] = "kitButtonDisabled";
+
 QString cssColor(const QColor &c) {
-    return QStringLiteral("rgba(%1, %2, %3, %4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(
-        c.alpha());
+    return QStringLiteral("rgba(%1, %2, %3, %4)")
+        .arg(c.red())
+        .arg(c.green())
+        .arg(c.blue())
+        .arg(c.alpha());
 }
 
-// A style sheet on the button (the kit draws borders with one) overrides the palette, so the
-// per-state backgrounds are also written as a style-sheet block of their own, keyed by state.
+// Rewrites this helper's block of the button's style sheet. The kit draws borders with a style
+// sheet of its own, and once a widget has one the palette no longer paints its background, so the
+// per-state backgrounds are style-sheet rules too. The block always goes first: the kit's border
+// rule has the same weight as our "border: none" and, coming later, wins over it.
 void restyleStates(QAbstractButton *button) {
     static quint64 nextId = 0;
-    const char *idProperty = "kitButtonId";
     if (!button->property(idProperty).isValid())
         button->setProperty(idProperty, ++nextId);
     const QString begin = QStringLiteral("/*kit-button*/");
     const QString end = QStringLiteral("/*kit-button-end*/");
-    const QString selector = QStringLiteral("QAbstractButton[kitButtonId=\"%1\"]")
-                                 .arg(button->property(idProperty).toULongLong());
-    QString rules;
-    const std::pair<QString, const char *> states[] = {{QStringLiteral("enabled"), "kitButtonNormal"},
-                                                       {QStringLiteral("disabled"), "kitButtonDisabled"}};
+    const QString id = u"[kitButtonId=\"" % button->property(idProperty).toString() % u"\"]";
+
+    // Without any border rule the native bevel would be drawn over the fill.
+    QString rules = u'*' % id % u" { border: none; } ";
+    const std::pair<QLatin1String, const char *> states[] = {
+        {QLatin1String(":enabled"), normalProperty}, {QLatin1String(":disabled"), disabledProperty}};
     for (const auto &[state, key] : states) {
         const QVariant color = button->property(key);
         if (color.isValid())
-            rules += selector + u':' + state + u" { background-color: " +
-                     cssColor(color.value<QColor>()) + u"; } ";
+            rules += u"QAbstractButton" % id % state % u" { background-color: "
+                     % cssColor(color.value<QColor>()) % u"; } ";
     }
+
     QString sheet = button->styleSheet();
     const qsizetype from = sheet.indexOf(begin);
     const qsizetype to = sheet.indexOf(end);
     if (from >= 0 && to > from)
         sheet.remove(from, to + end.size() - from);
-    button->setStyleSheet(begin + rules + end + sheet);
+    button->setStyleSheet(begin % rules % end % sheet);
 }
 
 } // namespace
@@ -43,22 +52,6 @@ void restyleStates(QAbstractButton *button) {
 void setBackgroundColor(QAbstractButton *button, const QColor &color, ButtonState state) {
     if (!button)
         return;
-    // The palette's colour groups are the per-state backgrounds: the widget paints its background
-    // from the group matching its enabled state, so no style sheet has to be rewritten per state.
-    QPalette palette = button->palette();
-    if (state == ButtonState::Disabled) {
-        palette.setColor(QPalette::Disabled, QPalette::Button, color);
-    } else {
-        palette.setColor(QPalette::Active, QPalette::Button, color);
-        palette.setColor(QPalette::Inactive, QPalette::Button, color);
-    }
-    button->setPalette(palette);
-    button->setProperty(state == ButtonState::Disabled ? "kitButtonDisabled" : "kitButtonNormal",
-                        color);
+    button->setProperty(state == ButtonState::Disabled ? disabledProperty : normalProperty, color);
     restyleStates(button);
-    button->setBackgroundRole(QPalette::Button);
-    button->setAutoFillBackground(true);
-    // The style would otherwise draw its own bevelled panel over the fill.
-    if (auto push = qobject_cast<QPushButton *>(button))
-        push->setFlat(true);
 }

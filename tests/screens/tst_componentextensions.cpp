@@ -3,6 +3,7 @@
 #include "components/TextFieldExtensions.h"
 
 #include "kit/ui/Assets.h"
+#include "kit/ui/View.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -50,6 +51,7 @@ private slots:
     void labelImageGoesInFrontOfTheText();
     void labelImagesRenderAsPictures();
     void textFieldIconSitsLeftOfTheText();
+    void buttonBackgroundFollowsTheEnabledState_data();
     void buttonBackgroundFollowsTheEnabledState();
 };
 
@@ -122,7 +124,17 @@ void TestComponentExtensions::textFieldIconSitsLeftOfTheText() {
     QCOMPARE(box.center().y(), field.rect().center().y());
 }
 
+void TestComponentExtensions::buttonBackgroundFollowsTheEnabledState_data() {
+    QTest::addColumn<bool>("bordered");
+    QTest::addColumn<bool>("borderFirst");
+    QTest::newRow("plain button") << false << false;
+    QTest::newRow("border set before the backgrounds") << true << true;
+    QTest::newRow("border set after the backgrounds") << true << false;
+}
+
 void TestComponentExtensions::buttonBackgroundFollowsTheEnabledState() {
+    QFETCH(bool, bordered);
+    QFETCH(bool, borderFirst);
     QWidget screen;
     screen.setAutoFillBackground(true);
     QPalette paper;
@@ -132,13 +144,24 @@ void TestComponentExtensions::buttonBackgroundFollowsTheEnabledState() {
     button->setGeometry(10, 10, 200, 44);
     const QColor orange = *kit::Assets::color(QStringLiteral("Orvane Orange"),
                                               kit::InterfaceStyle::Light);
+    const QColor blue(Qt::blue);
+    if (bordered && borderFirst)
+        kit::setBorder(button, 1, blue);
     setBackgroundColor(button, orange, ButtonState::Normal);
     setBackgroundColor(button, Qt::transparent, ButtonState::Disabled);
+    if (bordered && !borderFirst)
+        kit::setBorder(button, 1, blue);
 
     const QPoint inside(14, 14); // away from the title
-    QCOMPARE(screen.grab().toImage().pixelColor(inside), orange);
+    const QPoint edge(10, 30);
+    const QColor expectedEdge = bordered ? blue : orange;
+    QImage shot = screen.grab().toImage();
+    QCOMPARE(shot.pixelColor(inside), orange);
+    QCOMPARE(shot.pixelColor(edge), expectedEdge);
     button->setEnabled(false);
-    QCOMPARE(screen.grab().toImage().pixelColor(inside), QColor(Qt::white));
+    shot = screen.grab().toImage();
+    QCOMPARE(shot.pixelColor(inside), QColor(Qt::white));
+    QCOMPARE(shot.pixelColor(edge), bordered ? blue : QColor(Qt::white));
     button->setEnabled(true);
     QCOMPARE(screen.grab().toImage().pixelColor(inside), orange);
 }
