@@ -195,9 +195,5 @@
         <source>Loading</source>
         <translation>Loading</translation>
     </message>
-    <message id="str_error_retry">
-        <source>Try again</source>
-        <translation>Try again</translation>
-    </message>
 </context>
 </TS>

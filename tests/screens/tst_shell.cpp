@@ -1,6 +1,7 @@
 // Start-up routing, the badge, and the session-expired reaction on the root navigation stack.
 #include "SessionStore.h"
 #include "components/SessionExpiry.h"
+#include "components/Translations.h"
 #include "kit/core/Environment.h"
 #include "kit/ui/AlertController.h"
 #include "kit/ui/NavigationController.h"
@@ -33,6 +34,7 @@ class ShellTest final : public QObject {
 
 private slots:
     void initTestCase() {
+        installTranslations(*QCoreApplication::instance());
         for (const QString &id : {u"LandingViewController"_qs, u"LoginViewController"_qs})
             kit::Storyboard::registerViewController(u"LoginFlow"_qs, id,
                                                     [id] { return new SignInScreen(id); });
