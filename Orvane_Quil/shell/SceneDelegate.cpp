@@ -21,6 +21,8 @@ void SceneDelegate::sceneWillConnect() {
     const bool signedIn = SessionStore::token().has_value();
 
     windowPtr = std::make_unique<kit::Window>();
+    if (initialInterfaceStyle != kit::InterfaceStyle::Unspecified)
+        windowPtr->setOverrideUserInterfaceStyle(initialInterfaceStyle);
     if (signedIn) {
         auto *main = kit::Storyboard(QStringLiteral("Main"))
                          .instantiateViewController(QStringLiteral("MainTabBarController"));

@@ -25,6 +25,9 @@ public:
 
     [[nodiscard]] kit::Window *window() const { return windowPtr.get(); }
     FloatingButtonController *floatingButtonController = nullptr;
+    // The appearance the window starts in (the desktop's --appearance); unspecified follows the
+    // system.
+    kit::InterfaceStyle initialInterfaceStyle = kit::InterfaceStyle::Unspecified;
 
 private:
     std::unique_ptr<kit::Window> windowPtr;

@@ -23,9 +23,8 @@ int main(int argc, char *argv[]) {
     appDelegate.didFinishLaunching();
 
     SceneDelegate sceneDelegate;
+    sceneDelegate.initialInterfaceStyle = options.appearance;
     sceneDelegate.sceneWillConnect();
-    if (options.appearance != kit::InterfaceStyle::Unspecified)
-        sceneDelegate.window()->setOverrideUserInterfaceStyle(options.appearance);
     QObject::connect(&app, &QGuiApplication::applicationStateChanged, &sceneDelegate,
                      [&sceneDelegate](Qt::ApplicationState state) {
                          if (state == Qt::ApplicationActive)

@@ -39,6 +39,7 @@ void LandingViewController::loadView() {
             button->setFont(*font);
     }
 
+    applyColors();
     connect(loginAsEmployeeButton, &QPushButton::clicked, this, [this] { loginAsEmployee(); });
     connect(loginAsVisitorButton, &QPushButton::clicked, this, [this] { loginAsVisitor(); });
 }
@@ -46,6 +47,29 @@ void LandingViewController::loadView() {
 void LandingViewController::viewDidLoad() {
     LoginFlowController::viewDidLoad();
     setupNavBar(false);
+}
+
+void LandingViewController::traitCollectionDidChange(const kit::TraitCollection &previous) {
+    LoginFlowController::traitCollectionDidChange(previous);
+    applyColors();
+}
+
+// The brand background of the sign-in screens, for the current appearance.
+void LandingViewController::applyColors() {
+    QPalette palette = view()->palette();
+    if (auto background = kit::Assets::color(u"OrvaneBackground"_qs, view()))
+        palette.setColor(QPalette::Window, *background);
+    view()->setPalette(palette);
+    view()->setAutoFillBackground(true);
+    // The buttons carry a border style sheet, which keeps them from taking the window's text
+    // colour on their own.
+    if (auto text = kit::Assets::color(u"OrvaneText"_qs, view())) {
+        for (QPushButton *button : {ui->loginAsEmployeeButton, ui->loginAsVisitorButton}) {
+            QPalette own = button->palette();
+            own.setColor(QPalette::ButtonText, *text);
+            button->setPalette(own);
+        }
+    }
 }
 
 void LandingViewController::loginAsEmployee() {

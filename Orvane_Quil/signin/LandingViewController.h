@@ -28,7 +28,9 @@ public:
 protected:
     void loadView() override;
     void viewDidLoad() override;
+    void traitCollectionDidChange(const kit::TraitCollection &previous) override;
 
 private:
+    void applyColors();
     std::unique_ptr<Ui::LandingViewController> ui;
 };

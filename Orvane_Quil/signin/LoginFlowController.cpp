@@ -89,7 +89,10 @@ void LoginFlowController::setupNavBar(bool withBackButton) {
         bar->setTintColor(QColor(Qt::transparent));
         bar->setShadowImage(QPixmap());
         bar->setTranslucent(true);
-        kit::setBackgroundColor(stack->view(), QColor(Qt::transparent));
+        // A clear background without a style sheet: a style sheet on the stack would stop every
+        // screen in it from following the window's appearance (Qt does not pass palettes on to
+        // widgets under a style sheet).
+        stack->view()->setAutoFillBackground(false);
     }
     if (!withBackButton)
         return;
