@@ -19,19 +19,6 @@
 
 namespace {
 
-const QString lightFont = QStringLiteral("Roboto-Light");
-
-// Roboto Light in a brand colour of the current appearance.
-void styleText(QWidget *widget, const QString &colorName, qreal points) {
-    if (auto font = kit::Assets::font(lightFont, points))
-        widget->setFont(*font);
-    QPalette palette = widget->palette();
-    if (auto color = kit::Assets::color(colorName, widget)) {
-        for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-            palette.setColor(role, *color);
-    }
-    widget->setPalette(palette);
-}
 
 // A push button draws its title on one line; a label inside it lets the title wrap by words.
 QLabel *wrapTitle(QAbstractButton *button, const QString &title) {
@@ -220,14 +207,7 @@ void CreateAccountViewController::applyColors() {
     for (QLabel *label : {userNameErrorLabel, passwordErrorLabel, confirmPasswordErrorLabel})
         styleText(label, u"OrvaneMiddleRed"_qs, 13);
     styleText(privacyNoticeTitle, u"OrvaneDarkGrey"_qs, 14);
-    styleText(registerButton, u"OrvaneText"_qs, 18);
-    // White on the orange fill; orange inside the bare border while disabled.
-    QPalette button = registerButton->palette();
-    button.setColor(QPalette::Active, QPalette::ButtonText, Qt::white);
-    button.setColor(QPalette::Inactive, QPalette::ButtonText, Qt::white);
-    if (auto orange = kit::Assets::color(u"Orvane Orange"_qs, registerButton))
-        button.setColor(QPalette::Disabled, QPalette::ButtonText, *orange);
-    registerButton->setPalette(button);
+    stylePrimaryButtonTitle(registerButton, 18);
     if (auto orange = kit::Assets::color(u"Orvane Orange"_qs, activityIndicator))
         activityIndicator->setColor(*orange);
 }

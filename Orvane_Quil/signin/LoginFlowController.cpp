@@ -123,6 +123,28 @@ void LoginFlowController::stylePasswordField(UnderlinedTextField *field) {
     field->addSecureEntryToggleButton();
 }
 
+void LoginFlowController::styleText(QWidget *widget, const QString &colorName, qreal points) {
+    if (auto font = kit::Assets::font(QStringLiteral("Roboto-Light"), points))
+        widget->setFont(*font);
+    QPalette palette = widget->palette();
+    if (auto color = kit::Assets::color(colorName, widget)) {
+        for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+            palette.setColor(role, *color);
+    }
+    widget->setPalette(palette);
+}
+
+void LoginFlowController::stylePrimaryButtonTitle(QAbstractButton *button, qreal points) {
+    if (auto font = kit::Assets::font(QStringLiteral("Roboto-Light"), points))
+        button->setFont(*font);
+    QPalette palette = button->palette();
+    palette.setColor(QPalette::Active, QPalette::ButtonText, Qt::white);
+    palette.setColor(QPalette::Inactive, QPalette::ButtonText, Qt::white);
+    if (auto color = kit::Assets::color(orange, button))
+        palette.setColor(QPalette::Disabled, QPalette::ButtonText, *color);
+    button->setPalette(palette);
+}
+
 void LoginFlowController::showBusy(bool show, QWidget *primaryButton,
                                    kit::ActivityIndicatorView *indicator) {
     if (show)

@@ -44,6 +44,11 @@ protected:
     static void stylePrimaryButton(QAbstractButton *button);
     static void styleUserNameField(UnderlinedTextField *field);
     static void stylePasswordField(UnderlinedTextField *field);
+    // Roboto Light at the size, in a brand colour of the current appearance.
+    static void styleText(QWidget *widget, const QString &colorName, qreal points);
+    // The primary button's title: white on the orange fill, orange inside the bare border while
+    // the button is disabled.
+    static void stylePrimaryButtonTitle(QAbstractButton *button, qreal points);
     // The busy state around a request: indicator spinning and the button faded out, or back.
     static void showBusy(bool show, QWidget *primaryButton, kit::ActivityIndicatorView *indicator);
     // A validation message under a field: text, the warning icon in front, faded in over 0.2 s,

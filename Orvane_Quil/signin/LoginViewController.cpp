@@ -20,19 +20,6 @@
 
 namespace {
 
-const QString lightFont = QStringLiteral("Roboto-Light");
-
-// Roboto Light in a brand colour of the current appearance.
-void styleText(QWidget *widget, const QString &colorName, qreal points) {
-    if (auto font = kit::Assets::font(lightFont, points))
-        widget->setFont(*font);
-    QPalette palette = widget->palette();
-    if (auto color = kit::Assets::color(colorName, widget)) {
-        for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-            palette.setColor(role, *color);
-    }
-    widget->setPalette(palette);
-}
 
 // The toast for an error code the backend gave for the credentials; codes it does not know get a
 // general hint.
@@ -245,14 +232,7 @@ void LoginViewController::applyColors() {
     styleText(passwordErrorLabel, u"OrvaneMiddleRed"_qs, 13);
     styleText(forgotPasswordButton, u"OrvaneDarkGrey"_qs, 14);
     styleText(createAccountButton, u"Orvane Orange"_qs, 16);
-    styleText(loginButton, u"OrvaneText"_qs, 18);
-    // White on the orange fill; orange inside the bare border while disabled.
-    QPalette button = loginButton->palette();
-    button.setColor(QPalette::Active, QPalette::ButtonText, Qt::white);
-    button.setColor(QPalette::Inactive, QPalette::ButtonText, Qt::white);
-    if (auto orange = kit::Assets::color(u"Orvane Orange"_qs, loginButton))
-        button.setColor(QPalette::Disabled, QPalette::ButtonText, *orange);
-    loginButton->setPalette(button);
+    stylePrimaryButtonTitle(loginButton, 18);
     if (auto orange = kit::Assets::color(u"Orvane Orange"_qs, activityIndicator))
         activityIndicator->setColor(*orange);
 }

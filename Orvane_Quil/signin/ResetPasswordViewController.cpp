@@ -16,26 +16,8 @@
 #include <QLabel>
 
 namespace {
-const QString lightFont = QStringLiteral("Roboto-Light");
 const QString successColor = QStringLiteral("OrvaneGreen");
 
-// Roboto Light in a brand colour of the current appearance; a button gets white on its orange
-// fill and orange inside its border while disabled.
-void styleText(QWidget *widget, const QString &colorName, qreal points) {
-    if (auto font = kit::Assets::font(lightFont, points))
-        widget->setFont(*font);
-    QPalette palette = widget->palette();
-    if (qobject_cast<QAbstractButton *>(widget)) {
-        palette.setColor(QPalette::Active, QPalette::ButtonText, Qt::white);
-        palette.setColor(QPalette::Inactive, QPalette::ButtonText, Qt::white);
-        if (auto orange = kit::Assets::color(u"Orvane Orange"_qs, widget))
-            palette.setColor(QPalette::Disabled, QPalette::ButtonText, *orange);
-    } else if (auto color = kit::Assets::color(colorName, widget)) {
-        palette.setColor(QPalette::WindowText, *color);
-        palette.setColor(QPalette::Text, *color);
-    }
-    widget->setPalette(palette);
-}
 } // namespace
 
 ResetPasswordViewController::ResetPasswordViewController(QObject *parent)
@@ -139,5 +121,5 @@ void ResetPasswordViewController::applyColors() {
     styleText(ui->subtitleLabel, u"OrvaneDarkGrey"_qs, 15);
     styleText(userNameErrorLabel, u"OrvaneMiddleRed"_qs, 13);
     styleText(userNameTextField, u"OrvaneText"_qs, 17);
-    styleText(resetButton, QString(), 18);
+    stylePrimaryButtonTitle(resetButton, 18);
 }
