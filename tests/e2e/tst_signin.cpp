@@ -2,8 +2,13 @@
 // a wrong password, registration with activation, a password reset from the e-mailed link, and a
 // visitor entering with the QR picture the backend wrote.
 #include "SessionStore.h"
+#include "components/Translations.h"
+#include "components/UnderlinedTextField.h"
 #include "kit/core/Environment.h"
 #include "kit/core/net/QnamTransport.h"
+#include "kit/testing/FakeMessaging.h"
+#include "kit/testing/RecordingAnalytics.h"
+#include "kit/testing/RecordingUrlOpener.h"
 #include "kit/ui/FileCameraSource.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Window.h"
@@ -13,13 +18,11 @@
 #include "signin/LandingViewController.h"
 #include "signin/LoginViewController.h"
 #include "signin/NewPasswordViewController.h"
-#include "components/Translations.h"
-#include "components/UnderlinedTextField.h"
 #include "support/DevServerProcess.h"
 
 #include <QAbstractButton>
-#include <QPushButton>
 #include <QLabel>
+#include <QPushButton>
 #include <QUrlQuery>
 #include <QtTest>
 

@@ -4,6 +4,7 @@
 #include "shell/ScreenRegistry.h"
 
 #include "kit/core/Environment.h"
+#include "kit/testing/ManualClock.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Storyboard.h"
 #include "kit/ui/View.h"

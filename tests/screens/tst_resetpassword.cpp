@@ -6,7 +6,11 @@
 #include "signin/ResetPasswordViewController.h"
 
 #include "kit/core/Environment.h"
-#include "kit/core/net/FakeTransport.h"
+#include "kit/testing/FakeMessaging.h"
+#include "kit/testing/FakeTransport.h"
+#include "kit/testing/ManualClock.h"
+#include "kit/testing/RecordingAnalytics.h"
+#include "kit/testing/RecordingUrlOpener.h"
 #include "kit/ui/Assets.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/NavigationItem.h"

@@ -4,7 +4,9 @@
 #include "signin/ScannerViewController.h"
 
 #include "kit/core/Environment.h"
-#include "kit/core/net/FakeTransport.h"
+#include "kit/testing/FakeTransport.h"
+#include "kit/testing/ManualClock.h"
+#include "kit/testing/RecordingAnalytics.h"
 #include "kit/ui/AlertController.h"
 #include "kit/ui/FakeCameraSource.h"
 #include "kit/ui/FileCameraSource.h"

@@ -3,6 +3,7 @@
 #include "components/SessionExpiry.h"
 #include "components/Translations.h"
 #include "kit/core/Environment.h"
+#include "kit/testing/ManualClock.h"
 #include "kit/ui/AlertController.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Storyboard.h"

@@ -1,6 +1,7 @@
 #include "components/ViewControllerExtensions.h"
 
 #include "kit/core/Environment.h"
+#include "kit/testing/ManualClock.h"
 #include "kit/ui/View.h"
 #include "kit/ui/ViewController.h"
 #include "kit/ui/Window.h"
