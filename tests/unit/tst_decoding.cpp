@@ -236,27 +236,37 @@ private slots:
             QVERIFY2(result.error().contains(u"records"), qPrintable(result.error()));
     }
 
-    void largeReplyLeavesNoParserBuffersResident() {
-        // Just under the transport's 8 MiB body cap, two structural characters in every three
-        // bytes: the parser's buffers grow to several times the body while it is read.
+    void largeReplyLeavesNothingResident_data() {
+        QTest::addColumn<QByteArray>("member");
+        QTest::addColumn<QByteArray>("element");
+        QTest::addColumn<bool>("decodes");
+        // Two structural characters in every three bytes: the parser's buffers grow to several
+        // times the body while it is read.
+        QTest::newRow("numbers nobody reads") << QByteArray("unused") << QByteArray("0") << true;
+        // Refused at the record limit, after building that many records.
+        QTest::newRow("empty records") << QByteArray("data") << QByteArray("{}") << false;
+    }
+
+    void largeReplyLeavesNothingResident() {
+        QFETCH(QByteArray, member);
+        QFETCH(QByteArray, element);
+        QFETCH(bool, decodes);
+        // Just under the transport's 8 MiB body cap.
         const qsizetype cap = 8 * 1024 * 1024;
-        QByteArray body = R"({"data":[{"id":7}],"unused":[0)";
+        const QByteArray next = ',' + element;
+        QByteArray body = "{\"data\":[{\"id\":7}],\"" + member + "\":[" + element;
         body.reserve(cap);
-        while (body.size() < cap - 16)
-            body += ",0";
+        while (body.size() < cap - 8)
+            body += next;
         body += "]}";
         QVERIFY(decodeBenefitList(list("{}")).ok()); // whatever a first reply sets up once
         const qint64 before = residentBytes();
         QVERIFY(before > 0);
-        {
-            const auto result = decodeBenefitList(body);
-            QVERIFY2(result.ok(), qPrintable(result.error()));
-            QCOMPARE(result->at(0).id, 7);
-        }
+        QCOMPARE(decodeBenefitList(body).ok(), decodes);
         const qint64 grown = residentBytes() - before;
         qInfo("resident after decoding a %lld-byte reply: %+lld KiB", qlonglong(body.size()),
               qlonglong(grown / 1024));
-        QVERIFY2(grown < 8 * 1024 * 1024, qPrintable(QString::number(grown)));
+        QVERIFY2(grown < 4 * 1024 * 1024, qPrintable(QString::number(grown)));
     }
 
     void aMemberGivenTwiceCountsAsTheLaterOne() {

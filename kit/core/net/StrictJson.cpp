@@ -3,6 +3,10 @@
 #include <limits>
 #include <string>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace kit::net {
 
 namespace {
@@ -68,6 +72,20 @@ simdjson::error_code check(const simdjson::padded_string &text) {
 }
 
 } // namespace
+
+StrictJson::~StrictJson() {
+    // Past this size the buffers and whatever a reader built from them (a list of records) come
+    // from the heap rather than from mappings of their own, and glibc keeps freed heap memory.
+    constexpr size_t largeBody = 1024 * 1024;
+    const bool large = text_.size() >= largeBody;
+    document_ = {};
+    parser_ = simdjson::ondemand::parser{};
+    text_ = simdjson::padded_string{};
+#ifdef __GLIBC__
+    if (large)
+        malloc_trim(0);
+#endif
+}
 
 bool StrictJson::open(const QByteArray &body, QString *error) {
     auto failed = [error](simdjson::error_code code) {

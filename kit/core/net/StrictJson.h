@@ -20,10 +20,12 @@ namespace kit::net {
 // check only. Readers then walk the body with simdjson's on-demand API, which converts a value
 // only when it is read, and judge integers from their text (see exactInteger).
 //
-// The parser buffers belong to this object and go with it: a large reply leaves nothing resident.
+// The parser buffers belong to this object and go with it: a large reply leaves nothing resident
+// (after a large body the allocator is also asked to hand its free memory back to the system).
 class StrictJson {
 public:
     StrictJson() = default;
+    ~StrictJson();
     StrictJson(const StrictJson &) = delete;
     StrictJson &operator=(const StrictJson &) = delete;
 
