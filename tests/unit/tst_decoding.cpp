@@ -301,6 +301,11 @@ private slots:
         QVERIFY(!decodeBenefit("[]").ok());
         QVERIFY(!decodeBenefit("").ok());
         QVERIFY(!decodeBenefit(R"({"id":42.5})").ok());
+        // Found by fuzzing: the path of a member was built from a text that no longer existed.
+        const auto fuzzed =
+            decodeBenefit("{\"password\":\"x\",\"a\":[1,{\"token\":2}],\"k\\\"\":\"v\"}");
+        QVERIFY(fuzzed.ok());
+        QCOMPARE(*fuzzed, Benefit{});
     }
 
     void errorCodeAndIdToken_data() {
