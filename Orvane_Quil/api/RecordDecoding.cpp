@@ -10,6 +10,22 @@ using simdjson::ondemand::json_type;
 using simdjson::ondemand::object;
 using simdjson::ondemand::value;
 
+// The position of a value in the reply, as a chain of frames on the stack; spelled out as text
+// ("data[3].locations[0].id") only when something fails there.
+struct Where {
+    const Where *parent = nullptr;
+    std::string_view key; // a member's name, or the root's
+    qsizetype index = -1; // an array element's position when not negative
+
+    [[nodiscard]] QString text() const {
+        if (!parent)
+            return toQString(key);
+        if (index >= 0)
+            return parent->text() + u'[' + QString::number(index) + u']';
+        return parent->text() + u'.' + toQString(key);
+    }
+};
+
 // Walks one reply front to back, remembering where it is so that a failure can say which member
 // broke it. Every member is read where it stands, in the order the reply has them; a member that
 // appears twice is read twice and the later one counts.
@@ -17,9 +33,9 @@ class Decoder {
 public:
     QString error;
 
-    bool fail(const QString &where, const char *expected) {
+    bool fail(const Where &where, const char *expected) {
         if (error.isEmpty())
-            error = where + u": expected " + QString::fromLatin1(expected);
+            error = where.text() + u": expected " + QString::fromLatin1(expected);
         return false;
     }
 
@@ -29,7 +45,7 @@ public:
     }
 
     // A null member leaves the field absent, like a missing one.
-    bool text(value &v, const QString &where, std::optional<QString> &out) {
+    bool text(value &v, const Where &where, std::optional<QString> &out) {
         if (typeOf(v) == json_type::null) {
             out.reset();
             return true;
@@ -43,7 +59,7 @@ public:
 
     // Judged from the number's text: a double would turn 9007199254740993.0 into ...992 and
     // 1E-999 into 0.
-    bool integer(value &v, const QString &where, std::optional<qint64> &out) {
+    bool integer(value &v, const Where &where, std::optional<qint64> &out) {
         const json_type type = typeOf(v);
         if (type == json_type::null) {
             out.reset();
@@ -58,7 +74,7 @@ public:
         return true;
     }
 
-    bool floating(value &v, const QString &where, std::optional<double> &out) {
+    bool floating(value &v, const Where &where, std::optional<double> &out) {
         const json_type type = typeOf(v);
         if (type == json_type::null) {
             out.reset();
@@ -71,7 +87,7 @@ public:
         return true;
     }
 
-    bool boolean(value &v, const QString &where, std::optional<bool> &out) {
+    bool boolean(value &v, const Where &where, std::optional<bool> &out) {
         if (typeOf(v) == json_type::null) {
             out.reset();
             return true;
@@ -84,21 +100,21 @@ public:
     }
 
     // Counts every record of the reply, nested ones included, against the limit.
-    bool countRecord(const QString &where) {
+    bool countRecord(const Where &where) {
         if (++records > maxRecordsPerReply)
             return fail(where, "no more than the records one reply may hold");
         return true;
     }
 
     template <typename Record, typename ElementDecoder>
-    bool list(value &v, const QString &where, QList<Record> &out, ElementDecoder decodeElement) {
+    bool list(value &v, const Where &where, QList<Record> &out, ElementDecoder decodeElement) {
         array elements;
         if (typeOf(v) != json_type::array || v.get_array().get(elements) != simdjson::SUCCESS)
             return fail(where, "an array");
         qsizetype index = 0;
         for (auto item : elements) {
             value element;
-            const QString at = where + u'[' + QString::number(index) + u']';
+            const Where at{&where, {}, index};
             if (item.get(element) != simdjson::SUCCESS)
                 return fail(at, "a value");
             if (!countRecord(at))
@@ -113,7 +129,7 @@ public:
     }
 
     template <typename Record, typename ElementDecoder>
-    bool optionalList(value &v, const QString &where, std::optional<QList<Record>> &out,
+    bool optionalList(value &v, const Where &where, std::optional<QList<Record>> &out,
                       ElementDecoder decodeElement) {
         if (typeOf(v) == json_type::null) {
             out.reset();
@@ -127,8 +143,7 @@ public:
     }
 
     // Calls read(key, value, path of the member) for every member of the object.
-    template <typename MemberReader>
-    bool members(value &v, const QString &where, MemberReader read) {
+    template <typename MemberReader> bool members(value &v, const Where &where, MemberReader read) {
         object o;
         if (typeOf(v) != json_type::object || v.get_object().get(o) != simdjson::SUCCESS)
             return fail(where, "an object");
@@ -136,48 +151,47 @@ public:
     }
 
     template <typename MemberReader>
-    bool members(object &o, const QString &where, MemberReader read) {
+    bool members(object &o, const Where &where, MemberReader read) {
         for (auto field : o) {
             std::string_view key;
             value member;
             if (field.unescaped_key().get(key) != simdjson::SUCCESS ||
                 field.value().get(member) != simdjson::SUCCESS)
                 return fail(where, "an object");
-            const auto path = [&where, key]() -> QString { return where + u'.' + toQString(key); };
-            if (!read(key, member, path))
+            if (!read(key, member, Where{&where, key}))
                 return false;
         }
         return true;
     }
 
-    bool coordinates(value &v, const QString &where, Coordinates &out) {
-        return members(v, where, [&](std::string_view key, value &m, auto path) {
+    bool coordinates(value &v, const Where &where, Coordinates &out) {
+        return members(v, where, [&](std::string_view key, value &m, const Where &path) {
             if (key == "lat")
-                return floating(m, path(), out.lat);
+                return floating(m, path, out.lat);
             if (key == "lng")
-                return floating(m, path(), out.lng);
+                return floating(m, path, out.lng);
             return true;
         });
     }
 
-    bool location(value &v, const QString &where, Location &out) {
+    bool location(value &v, const Where &where, Location &out) {
         // "distance" is the client's own field: a member of that name is ignored.
-        return members(v, where, [&](std::string_view key, value &m, auto path) {
+        return members(v, where, [&](std::string_view key, value &m, const Where &path) {
             if (key == "id")
-                return integer(m, path(), out.id);
+                return integer(m, path, out.id);
             if (key == "address")
-                return text(m, path(), out.address);
+                return text(m, path, out.address);
             if (key == "email")
-                return text(m, path(), out.email);
+                return text(m, path, out.email);
             if (key == "phone")
-                return text(m, path(), out.phone);
+                return text(m, path, out.phone);
             if (key == "coordinates") {
                 if (typeOf(m) == json_type::null) {
                     out.coordinates.reset();
                     return true;
                 }
                 Coordinates decoded;
-                if (!coordinates(m, path(), decoded))
+                if (!coordinates(m, path, decoded))
                     return false;
                 out.coordinates = decoded;
             }
@@ -185,35 +199,35 @@ public:
         });
     }
 
-    bool category(value &v, const QString &where, Category &out) {
-        return members(v, where, [&](std::string_view key, value &m, auto path) {
+    bool category(value &v, const Where &where, Category &out) {
+        return members(v, where, [&](std::string_view key, value &m, const Where &path) {
             if (key == "thumbnail")
-                return text(m, path(), out.thumbnail);
+                return text(m, path, out.thumbnail);
             if (key == "benefits")
-                return integer(m, path(), out.benefits);
+                return integer(m, path, out.benefits);
             if (key == "name")
-                return text(m, path(), out.name);
+                return text(m, path, out.name);
             if (key == "headerImage")
-                return text(m, path(), out.headerImage);
+                return text(m, path, out.headerImage);
             if (key == "headerText")
-                return text(m, path(), out.headerText);
+                return text(m, path, out.headerText);
             if (key == "id")
-                return integer(m, path(), out.id);
+                return integer(m, path, out.id);
             return true;
         });
     }
 
-    bool benefitMember(std::string_view key, value &m, const QString &path, Benefit &out) {
+    bool benefitMember(std::string_view key, value &m, const Where &path, Benefit &out) {
         if (key == "id")
             return integer(m, path, out.id);
         if (key == "categories")
             return optionalList(
                 m, path, out.categories,
-                [this](value &e, const QString &w, Category &c) { return category(e, w, c); });
+                [this](value &e, const Where &w, Category &c) { return category(e, w, c); });
         if (key == "locations")
             return optionalList(
                 m, path, out.locations,
-                [this](value &e, const QString &w, Location &l) { return location(e, w, l); });
+                [this](value &e, const Where &w, Location &l) { return location(e, w, l); });
         if (key == "rating")
             return floating(m, path, out.rating);
         if (key == "multipleAddress")
@@ -240,15 +254,15 @@ public:
         return true;
     }
 
-    bool benefit(value &v, const QString &where, Benefit &out) {
-        return members(v, where, [&](std::string_view key, value &m, auto path) {
-            return benefitMember(key, m, path(), out);
+    bool benefit(value &v, const Where &where, Benefit &out) {
+        return members(v, where, [&](std::string_view key, value &m, const Where &path) {
+            return benefitMember(key, m, path, out);
         });
     }
 
-    bool benefit(object &o, const QString &where, Benefit &out) {
-        return members(o, where, [&](std::string_view key, value &m, auto path) {
-            return benefitMember(key, m, path(), out);
+    bool benefit(object &o, const Where &where, Benefit &out) {
+        return members(o, where, [&](std::string_view key, value &m, const Where &path) {
+            return benefitMember(key, m, path, out);
         });
     }
 
@@ -279,15 +293,16 @@ DecodeResult<QList<Record>> decodeList(const QByteArray &body, ElementDecoder de
         return DecodeError{error};
     Decoder decoder;
     std::optional<QList<Record>> records;
-    const bool decoded = decoder.members(top, QString(), [&](std::string_view key, value &m, auto) {
-        if (key != "data")
-            return true;
-        records.emplace();
-        return decoder.list(m, QStringLiteral("data"), *records,
-                            [&decoder, &decodeElement](value &e, const QString &w, Record &r) {
-                                return decodeElement(decoder, e, w, r);
-                            });
-    });
+    const bool decoded =
+        decoder.members(top, Where{}, [&](std::string_view key, value &m, const Where &) {
+            if (key != "data")
+                return true;
+            records.emplace();
+            return decoder.list(m, Where{nullptr, "data"}, *records,
+                                [&decoder, &decodeElement](value &e, const Where &w, Record &r) {
+                                    return decodeElement(decoder, e, w, r);
+                                });
+        });
     if (!decoded)
         return DecodeError{decoder.error};
     if (!records)
@@ -298,15 +313,14 @@ DecodeResult<QList<Record>> decodeList(const QByteArray &body, ElementDecoder de
 } // namespace
 
 DecodeResult<QList<Category>> decodeCategoryList(const QByteArray &body) {
-    return decodeList<Category>(body, [](Decoder &d, value &e, const QString &w, Category &c) {
+    return decodeList<Category>(body, [](Decoder &d, value &e, const Where &w, Category &c) {
         return d.category(e, w, c);
     });
 }
 
 DecodeResult<QList<Benefit>> decodeBenefitList(const QByteArray &body) {
-    return decodeList<Benefit>(body, [](Decoder &d, value &e, const QString &w, Benefit &b) {
-        return d.benefit(e, w, b);
-    });
+    return decodeList<Benefit>(
+        body, [](Decoder &d, value &e, const Where &w, Benefit &b) { return d.benefit(e, w, b); });
 }
 
 DecodeResult<Benefit> decodeBenefit(const QByteArray &body) {
@@ -317,7 +331,7 @@ DecodeResult<Benefit> decodeBenefit(const QByteArray &body) {
         return DecodeError{error};
     Decoder decoder;
     Benefit benefit;
-    if (!decoder.benefit(top, QStringLiteral("benefit"), benefit))
+    if (!decoder.benefit(top, Where{nullptr, "benefit"}, benefit))
         return DecodeError{decoder.error};
     return benefit;
 }
