@@ -7,7 +7,7 @@ JOBS ?= $(shell nproc)
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
 
-.PHONY: all deps configure build run test test-asan bench format clean
+.PHONY: all deps configure build run test test-asan bench fuzz format clean
 
 all: build
 
@@ -31,6 +31,24 @@ test-asan:
 
 bench: build
 	@for b in $(BUILD_DIR)/bin/bench_*; do echo "== $$b"; $$b; done
+
+# libFuzzer targets (clang, own build folder): each runs FUZZ_SECONDS on its corpus, which starts
+# from the committed seeds in fuzz/corpus; crash inputs land in build-fuzz/artifacts.
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS ?= decoding error_reply redaction
+fuzz:
+	@scripts/install-deps fuzz
+	@if [ ! -f build-fuzz/build.ninja ]; then \
+	  cmake -S fuzz -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ \
+	    -DCMAKE_BUILD_TYPE=RelWithDebInfo; fi
+	cmake --build build-fuzz -j $(JOBS)
+	@for t in $(FUZZ_TARGETS); do \
+	  mkdir -p build-fuzz/corpus/$$t build-fuzz/artifacts; \
+	  echo "== fuzz_$$t for $(FUZZ_SECONDS) s"; \
+	  build-fuzz/fuzz_$$t build-fuzz/corpus/$$t fuzz/corpus -dict=fuzz/json.dict \
+	    -max_total_time=$(FUZZ_SECONDS) -artifact_prefix=build-fuzz/artifacts/$$t- \
+	    -print_final_stats=1 || exit 1; \
+	done
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i

@@ -1,18 +1,28 @@
 #include "ErrorReply.h"
 
-#include "JsonReading.h"
+#include "kit/core/net/StrictJson.h"
 
 namespace {
-std::optional<QString> textMember(const QByteArray &body, std::string_view key) {
-    simdjson::dom::element root;
-    if (!JsonReading::parse(body, root, nullptr))
+// The later of two members with the same name counts, as for the records.
+std::optional<QString> textMember(const QByteArray &body, std::string_view name) {
+    kit::net::StrictJson json;
+    simdjson::ondemand::object object;
+    if (!json.open(body) || json.document().get_object().get(object) != simdjson::SUCCESS)
         return std::nullopt;
-    simdjson::dom::object object;
-    std::string_view text;
-    if (root.get_object().get(object) != simdjson::SUCCESS ||
-        object.at_key(key).get_string().get(text) != simdjson::SUCCESS)
-        return std::nullopt;
-    return JsonReading::toQString(text);
+    std::optional<QString> found;
+    for (auto field : object) {
+        std::string_view key;
+        if (field.unescaped_key().get(key) != simdjson::SUCCESS)
+            return std::nullopt;
+        if (key != name)
+            continue;
+        std::string_view text;
+        if (field.value().get_string().get(text) == simdjson::SUCCESS)
+            found = kit::net::toQString(text);
+        else
+            found.reset();
+    }
+    return found;
 }
 } // namespace
 

@@ -38,7 +38,14 @@ private:
 // Decoding of the catalogue replies: strict JSON (RFC 8259, valid UTF-8, nothing after the
 // document). A list reply is an object whose member "data" is an array; one element that does not
 // decode fails the whole list. Missing or null members are absent; a member of the wrong type
-// fails; integers must be whole numbers within 64 bits; unknown members are ignored.
+// fails; integers must be whole numbers that a 64-bit integer holds exactly (4.0 is 4, 4.5 and
+// 2^63 fail); unknown members are ignored whatever they hold, integers beyond 64 bits included.
+// A member given twice counts as the later one.
+
+// The most records (benefits, categories and locations together) one reply may hold; a reply with
+// more fails instead of growing the process by hundreds of bytes per byte of input.
+inline constexpr qsizetype maxRecordsPerReply = 100'000;
+
 [[nodiscard]] DecodeResult<QList<Category>> decodeCategoryList(const QByteArray &body);
 [[nodiscard]] DecodeResult<QList<Benefit>> decodeBenefitList(const QByteArray &body);
 // The whole body is the benefit (no "data" wrapper); a wrapped one decodes with every field absent.

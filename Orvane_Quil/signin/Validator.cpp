@@ -12,11 +12,12 @@ bool Validator::isEmailValid(const QString &email) const {
 bool Validator::isEmailValid(const QString &email, const QString &companyDomain) {
     // "Word character" in the Unicode sense: letters, combining marks, decimal digits and
     // connector punctuation. Spelled out because PCRE's \w leaves out marks and takes in every
-    // kind of number. The domain is matched literally.
-    const QRegularExpression rule(u"^[\\p{L}\\p{M}\\p{Nd}\\p{Pc}.\\-]+@" +
-                                      QRegularExpression::escape(companyDomain) + u'$',
-                                  QRegularExpression::CaseInsensitiveOption |
-                                      QRegularExpression::UseUnicodePropertiesOption);
+    // kind of number. The domain is matched literally. Anchored at the true end of the text: "$"
+    // also matches before a final line break, which pasted text often keeps.
+    const QRegularExpression rule(
+        QRegularExpression::anchoredPattern(u"[\\p{L}\\p{M}\\p{Nd}\\p{Pc}.\\-]+@" +
+                                            QRegularExpression::escape(companyDomain)),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
     if (!rule.isValid())
         return false;
     return rule.match(email).hasMatch();
@@ -25,7 +26,9 @@ bool Validator::isEmailValid(const QString &email, const QString &companyDomain)
 namespace CredentialRules {
 
 namespace {
-bool isTrimmable(QChar c) { return c == u'\t' || c.category() == QChar::Separator_Space; }
+bool isTrimmable(QChar c) {
+    return c == u'\t' || c.category() == QChar::Separator_Space;
+}
 } // namespace
 
 QString trimmedSpaces(const QString &text) {

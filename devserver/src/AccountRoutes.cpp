@@ -19,7 +19,8 @@ bool passwordLengthAcceptable(const QString &password) {
 }
 
 bool isCompanyAddress(const std::string &normalisedEmail, const std::string &domain) {
-    static const QRegularExpression shape(QStringLiteral("^[^@\\s]+@([^@\\s]+)$"));
+    static const QRegularExpression shape(
+        QRegularExpression::anchoredPattern(QStringLiteral("[^@\\s]+@([^@\\s]+)")));
     const auto match = shape.match(fromUtf8(normalisedEmail));
     return match.hasMatch() && toUtf8(match.captured(1)) == domain;
 }

@@ -26,6 +26,8 @@ private slots:
         QTest::newRow("two at signs") << (u"ana@x@" + d) << false;
         QTest::newRow("superscript digit is no decimal digit") << (u"ana\u00B2@" + d) << false;
         QTest::newRow("empty") << QString() << false;
+        QTest::newRow("final line break") << (u"ana@" + d + u"\n") << false;
+        QTest::newRow("line break before the domain") << (u"ana\n@" + d) << false;
     }
 
     void emailRule() {
@@ -48,8 +50,8 @@ private slots:
         QTest::newRow("50") << QString(50, u'x') << true;
         QTest::newRow("51") << QString(51, u'x') << false;
         QTest::newRow("four letters and an emoji") << u"abcd\U0001F600"_qs << true;
-        QTest::newRow("family emoji counts once") << u"abc\U0001F468\u200D\U0001F469\u200D\U0001F467"_qs
-                                                  << false;
+        QTest::newRow("family emoji counts once")
+            << u"abc\U0001F468\u200D\U0001F469\u200D\U0001F467"_qs << false;
         QTest::newRow("accent as combining mark") << u"abce\u0301"_qs << false;
         QTest::newRow("spaces count") << u"  abc  "_qs << true;
         QTest::newRow("empty") << QString() << false;

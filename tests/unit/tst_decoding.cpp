@@ -16,6 +16,15 @@ QByteArray fixture(const char *name) {
 QByteArray list(const QByteArray &element) {
     return "{\"data\":[" + element + "]}";
 }
+
+// Resident set size of this process, from /proc.
+qint64 residentBytes() {
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return -1;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toLongLong() * 4096 : -1;
+}
 } // namespace
 
 class DecodingTest final : public QObject {
@@ -100,6 +109,30 @@ private slots:
         QTest::newRow("truncated") << QByteArray(R"({"data":[{"id":1)") << false;
         QTest::newRow("single quotes") << QByteArray("{'data':[]}") << false;
         QTest::newRow("comment") << QByteArray(R"({"data":[]/* c */})") << false;
+        // A member nobody reads may hold any valid number; the rest of the document stays strict.
+        QTest::newRow("unread integer beyond 64 bits")
+            << list(R"({"id":1,"unused":18446744073709551616})") << true;
+        QTest::newRow("unread negative integer beyond 64 bits")
+            << list(R"({"unused":-9223372036854775809,"id":2})") << true;
+        QTest::newRow("unread 40-digit integers in an unknown array")
+            << list(R"({"unused":[1234567890123456789012345678901234567890,-1]})") << true;
+        QTest::newRow("unread big integer after texts with escaped quotes")
+            << list("{\"title\":\"say \\\"18446744073709551616\\\"\",\"x\":\"\\\\\","
+                    "\"n\":18446744073709551616}")
+            << true;
+        QTest::newRow("big integer beside an invalid number")
+            << list(R"({"unused":18446744073709551616,"x":2.e3})") << false;
+        QTest::newRow("big integer with a leading zero")
+            << list(R"({"unused":018446744073709551616})") << false;
+        QTest::newRow("big integer glued to a letter")
+            << list(R"({"unused":x18446744073709551616})") << false;
+        QTest::newRow("big integer beside a trailing comma")
+            << list(R"({"unused":18446744073709551616,})") << false;
+        QTest::newRow("id beyond 64 bits") << list(R"({"id":18446744073709551616})") << false;
+        QTest::newRow("rating beyond 64 bits")
+            << list(R"({"rating":18446744073709551616})") << true;
+        QTest::newRow("later id of two counts, and must decode")
+            << list(R"({"id":1,"id":"two"})") << false;
     }
 
     void benefitListRules() {
@@ -108,6 +141,141 @@ private slots:
         QTEST(result.ok(), "decodes");
         if (!result.ok())
             QVERIFY(!result.error().isEmpty());
+    }
+
+    void integerFieldsTakeOnlyExactWholeNumbers_data() {
+        QTest::addColumn<QByteArray>("number");
+        QTest::addColumn<bool>("decodes");
+        QTest::addColumn<qint64>("value");
+        const qint64 max = std::numeric_limits<qint64>::max();
+        const qint64 min = std::numeric_limits<qint64>::min();
+        QTest::newRow("2^53 + 1 with a fraction")
+            << QByteArray("9007199254740993.0") << true << qint64(9007199254740993);
+        QTest::newRow("2^53 + 1 in exponent form")
+            << QByteArray("9.007199254740993e15") << true << qint64(9007199254740993);
+        QTest::newRow("largest, whole with a fraction")
+            << QByteArray("9223372036854775807.0") << true << max;
+        QTest::newRow("largest in exponent form")
+            << QByteArray("9.223372036854775807E+18") << true << max;
+        QTest::newRow("smallest") << QByteArray("-9223372036854775808") << true << min;
+        QTest::newRow("smallest with a fraction")
+            << QByteArray("-9223372036854775808.000") << true << min;
+        QTest::newRow("one beyond the largest, with a fraction")
+            << QByteArray("9223372036854775808.0") << false << qint64(0);
+        QTest::newRow("one beyond the smallest")
+            << QByteArray("-9223372036854775809") << false << qint64(0);
+        QTest::newRow("1e19") << QByteArray("1e19") << false << qint64(0);
+        QTest::newRow("tiny is not zero") << QByteArray("1E-999") << false << qint64(0);
+        QTest::newRow("fraction beyond double precision")
+            << QByteArray("4.0000000000000000001") << false << qint64(0);
+        QTest::newRow("just below a whole number")
+            << QByteArray("0.99999999999999999999") << false << qint64(0);
+        QTest::newRow("zero with an exponent") << QByteArray("0.0e5") << true << qint64(0);
+        QTest::newRow("minus zero") << QByteArray("-0") << true << qint64(0);
+        QTest::newRow("fraction made whole by the exponent")
+            << QByteArray("12.5e1") << true << qint64(125);
+        QTest::newRow("whole made fractional by the exponent")
+            << QByteArray("123E-1") << false << qint64(0);
+        QTest::newRow("trailing zeros cancel a negative exponent")
+            << QByteArray("1200e-2") << true << qint64(12);
+        QTest::newRow("long zero fraction")
+            << QByteArray("7." + QByteArray(400, '0')) << true << qint64(7);
+        QTest::newRow("many leading zeros in the fraction")
+            << QByteArray("0." + QByteArray(400, '0') + "1e401") << true << qint64(1);
+    }
+
+    void integerFieldsTakeOnlyExactWholeNumbers() {
+        QFETCH(QByteArray, number);
+        QFETCH(bool, decodes);
+        // Every integer field goes through the same reading: a benefit's, a location's and a
+        // category's, at different depths.
+        const auto benefits = decodeBenefitList(
+            list(R"({"id":)" + number + R"(,"locations":[{"id":)" + number + "}]}"));
+        const auto categories = decodeCategoryList(list(R"({"benefits":)" + number + "}"));
+        QCOMPARE(benefits.ok(), decodes);
+        QCOMPARE(categories.ok(), decodes);
+        if (!decodes)
+            return;
+        QFETCH(qint64, value);
+        QCOMPARE(benefits->at(0).id, value);
+        QCOMPARE(benefits->at(0).locations->at(0).id, value);
+        QCOMPARE(categories->at(0).benefits, value);
+    }
+
+    void recordsPerReplyAreLimited_data() {
+        QTest::addColumn<int>("benefits");
+        QTest::addColumn<int>("locationsEach");
+        QTest::addColumn<bool>("decodes");
+        const int limit = int(maxRecordsPerReply);
+        QTest::newRow("at the limit") << limit << 0 << true;
+        QTest::newRow("one beyond") << limit + 1 << 0 << false;
+        QTest::newRow("nested records count too") << 1 << limit << false;
+        QTest::newRow("nested records at the limit") << 2 << limit / 2 - 1 << true;
+    }
+
+    void recordsPerReplyAreLimited() {
+        QFETCH(int, benefits);
+        QFETCH(int, locationsEach);
+        QFETCH(bool, decodes);
+        QByteArray locations;
+        if (locationsEach > 0) {
+            locations = R"("locations":[)";
+            for (int i = 0; i < locationsEach; ++i)
+                locations += i ? ",{}" : "{}";
+            locations += ']';
+        }
+        QByteArray body = R"({"data":[)";
+        for (int i = 0; i < benefits; ++i)
+            body += (i ? ",{" : "{") + locations + '}';
+        body += "]}";
+        const auto result = decodeBenefitList(body);
+        QCOMPARE(result.ok(), decodes);
+        if (decodes)
+            QCOMPARE(result->size(), benefits);
+        else
+            QVERIFY2(result.error().contains(u"records"), qPrintable(result.error()));
+    }
+
+    void largeReplyLeavesNothingResident_data() {
+        QTest::addColumn<QByteArray>("member");
+        QTest::addColumn<QByteArray>("element");
+        QTest::addColumn<bool>("decodes");
+        // Two structural characters in every three bytes: the parser's buffers grow to several
+        // times the body while it is read.
+        QTest::newRow("numbers nobody reads") << QByteArray("unused") << QByteArray("0") << true;
+        // Refused at the record limit, after building that many records.
+        QTest::newRow("empty records") << QByteArray("data") << QByteArray("{}") << false;
+    }
+
+    void largeReplyLeavesNothingResident() {
+        QFETCH(QByteArray, member);
+        QFETCH(QByteArray, element);
+        QFETCH(bool, decodes);
+        // Just under the transport's 8 MiB body cap.
+        const qsizetype cap = 8 * 1024 * 1024;
+        const QByteArray next = ',' + element;
+        QByteArray body = "{\"data\":[{\"id\":7}],\"" + member + "\":[" + element;
+        body.reserve(cap);
+        while (body.size() < cap - 8)
+            body += next;
+        body += "]}";
+        QVERIFY(decodeBenefitList(list("{}")).ok()); // whatever a first reply sets up once
+        const qint64 before = residentBytes();
+        QVERIFY(before > 0);
+        QCOMPARE(decodeBenefitList(body).ok(), decodes);
+        const qint64 grown = residentBytes() - before;
+        qInfo("resident after decoding a %lld-byte reply: %+lld KiB", qlonglong(body.size()),
+              qlonglong(grown / 1024));
+        QVERIFY2(grown < 4 * 1024 * 1024, qPrintable(QString::number(grown)));
+    }
+
+    void aMemberGivenTwiceCountsAsTheLaterOne() {
+        const auto result = decodeBenefitList(list(
+            R"({"id":1,"title":"first","id":2,"title":null,"locations":[{}],"locations":[]})"));
+        QVERIFY2(result.ok(), qPrintable(result.error()));
+        QCOMPARE(result->at(0).id, 2);
+        QCOMPARE(result->at(0).title, std::nullopt);
+        QCOMPARE(result->at(0).locations, QList<Location>{});
     }
 
     void categoriesFollowTheSameRules() {
@@ -133,6 +301,11 @@ private slots:
         QVERIFY(!decodeBenefit("[]").ok());
         QVERIFY(!decodeBenefit("").ok());
         QVERIFY(!decodeBenefit(R"({"id":42.5})").ok());
+        // Found by fuzzing: the path of a member was built from a text that no longer existed.
+        const auto fuzzed =
+            decodeBenefit("{\"password\":\"x\",\"a\":[1,{\"token\":2}],\"k\\\"\":\"v\"}");
+        QVERIFY(fuzzed.ok());
+        QCOMPARE(*fuzzed, Benefit{});
     }
 
     void errorCodeAndIdToken_data() {
@@ -159,6 +332,15 @@ private slots:
             << QByteArray(R"({"id_token":""})") << QString() << u""_qs;
         QTest::newRow("numeric token")
             << QByteArray(R"({"id_token":12})") << QString() << QString();
+        QTest::newRow("code beside an integer beyond 64 bits")
+            << QByteArray(R"({"err_code":"errNotFound","requestId":123456789012345678901234})")
+            << u"errNotFound"_qs << QString();
+        QTest::newRow("code beside an invalid number")
+            << QByteArray(R"({"err_code":"errNotFound","n":2.e3})") << QString() << QString();
+        QTest::newRow("escaped member name")
+            << QByteArray(R"({"err_\u0063ode":"errX"})") << u"errX"_qs << QString();
+        QTest::newRow("top-level text")
+            << QByteArray(R"("errUnauthorized")") << QString() << QString();
     }
 
     void errorCodeAndIdToken() {

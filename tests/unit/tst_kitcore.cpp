@@ -3,6 +3,7 @@
 #include "SessionStore.h"
 #include "kit/core/Clock.h"
 #include "kit/core/Environment.h"
+#include "kit/core/Files.h"
 #include "kit/core/ServiceConfig.h"
 #include "kit/core/Timer.h"
 #include "kit/core/UserDefaults.h"
@@ -13,6 +14,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 using namespace std::chrono_literals;
 
@@ -118,6 +121,38 @@ private slots:
                             QFileDevice::ExeGroup | QFileDevice::ExeOther)));
     }
 
+    void privateFilesAreOwnerOnlyWhateverWasThereBefore_data() {
+        QTest::addColumn<int>("existingMode"); // -1: no file yet
+        QTest::newRow("new file") << -1;
+        QTest::newRow("world-readable file") << 0644;
+        QTest::newRow("world-writable file") << 0666;
+    }
+
+    void privateFilesAreOwnerOnlyWhateverWasThereBefore() {
+        QFETCH(int, existingMode);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"queue/events.jsonl"_qs);
+        // The usual umask, under which a file without explicit permissions is world-readable.
+        const mode_t previousMask = ::umask(022);
+        if (existingMode >= 0) {
+            QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+            QFile old(path);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("old");
+            old.close();
+            QVERIFY(::chmod(QFile::encodeName(path).constData(), mode_t(existingMode)) == 0);
+        }
+        const bool written = kit::writePrivateFile(path, "new");
+        ::umask(previousMask);
+        QVERIFY(written);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("new"));
+        struct stat status {};
+        QVERIFY(::stat(QFile::encodeName(path).constData(), &status) == 0);
+        QCOMPARE(status.st_mode & 0777, mode_t(0600));
+    }
+
     void sessionTokenPresenceNotContentDecides() {
         auto secure = std::make_shared<kit::MemorySecureStore>();
         auto defaults = std::make_shared<kit::MemoryUserDefaults>();
@@ -161,10 +196,9 @@ private slots:
                                                 "\"companyDomain\": \"example.org\", "
                                                 "\"caCertificate\": \"ca.pem\"}")
                                   << true;
-        QTest::newRow("plain http") << QByteArray("{\"baseUrl\": \"http://127.0.0.1:9443\"}")
-                                    << false;
-        QTest::newRow("no base url") << QByteArray("{\"companyDomain\": \"example.org\"}")
-                                     << false;
+        QTest::newRow("plain http")
+            << QByteArray("{\"baseUrl\": \"http://127.0.0.1:9443\"}") << false;
+        QTest::newRow("no base url") << QByteArray("{\"companyDomain\": \"example.org\"}") << false;
         QTest::newRow("not json") << QByteArray("baseUrl=https://x") << false;
         QTest::newRow("http push endpoint") << QByteArray("{\"baseUrl\": \"https://h\", "
                                                           "\"pushEndpoint\": \"http://h/p\"}")

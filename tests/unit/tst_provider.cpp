@@ -138,7 +138,29 @@ private slots:
         QTest::addColumn<QString>("logged");
         QTest::newRow("nested members")
             << QByteArray(R"({"a":[{"password":"x","keep":1}],"token":"y"})")
-            << uR"({"a":[{"keep":1,"password":"<redacted>"}],"token":"<redacted>"})"_qs;
+            << uR"({"a":[{"password":"<redacted>","keep":1}],"token":"<redacted>"})"_qs;
+        QTest::newRow("secret holding an object")
+            << QByteArray(R"({"key":{"id_token":"x","n":2}})") << uR"({"key":"<redacted>"})"_qs;
+        QTest::newRow("escaped secret name")
+            << QByteArray("{\"pass\\u0077ord\":\"x\"}") << uR"({"password":"<redacted>"})"_qs;
+        QTest::newRow("numbers and escapes as written")
+            << QByteArray(" [1.50, -0, 1E+2, 18446744073709551616, \"a\\\"b\\u00e9\", true, null] ")
+            << u"[1.50,-0,1E+2,18446744073709551616,\"a\\\"b\\u00e9\",true,null]"_qs;
+        QTest::newRow("member name with a quote")
+            << QByteArray("{\"a\\\"b\":1}") << u"{\"a\\\"b\":1}"_qs;
+        QTest::newRow("top-level number") << QByteArray("42") << u"42"_qs;
+        QTest::newRow("top-level text") << QByteArray(R"("ok")") << uR"("ok")"_qs;
+        QTest::newRow("top-level null") << QByteArray("null") << u"null"_qs;
+        // Exactly what the decoders refuse is not shown as JSON.
+        QTest::newRow("number without fraction digits") << QByteArray("[2.e3]") << u"(not JSON)"_qs;
+        QTest::newRow("leading zero") << QByteArray(R"({"n":01})") << u"(not JSON)"_qs;
+        QTest::newRow("trailing comma") << QByteArray("[1,]") << u"(not JSON)"_qs;
+        QTest::newRow("invalid UTF-8")
+            << QByteArray("{\"password\":\"\xC3\x28\"}") << u"(not JSON)"_qs;
+        QTest::newRow("second document")
+            << QByteArray(R"({"password":"x"} {"password":"y"})") << u"(not JSON)"_qs;
+        QTest::newRow("top-level scalar followed by garbage")
+            << QByteArray("42 x") << u"(not JSON)"_qs;
         QTest::newRow("html body") << QByteArray("<html>password=x</html>") << u"(not JSON)"_qs;
         QTest::newRow("empty") << QByteArray() << u"(empty)"_qs;
     }

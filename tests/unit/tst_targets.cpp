@@ -154,16 +154,19 @@ private slots:
         }
     }
 
-    void dotSegmentsAreRefusedAndNothingIsSent_data() {
+    void emptyAndDotSegmentsAreRefusedAndNothingIsSent_data() {
         QTest::addColumn<Send>("send");
         QTest::newRow("visitor code ..") << account(Account::loginAsGuest(u".."_qs));
         QTest::newRow("visitor code .") << account(Account::loginAsGuest(u"."_qs));
         QTest::newRow("visitor code %2e%2E") << account(Account::loginAsGuest(u"%2e%2E"_qs));
         QTest::newRow("push token ..") << account(Account::setPushNotificationsToken(u".."_qs));
         QTest::newRow("keyword ..") << benefits(Benefits::search(u".."_qs));
+        QTest::newRow("empty visitor code") << account(Account::loginAsGuest(QString()));
+        QTest::newRow("empty keyword") << benefits(Benefits::search(QString()));
+        QTest::newRow("empty push token") << account(Account::setPushNotificationsToken(QString()));
     }
 
-    void dotSegmentsAreRefusedAndNothingIsSent() {
+    void emptyAndDotSegmentsAreRefusedAndNothingIsSent() {
         QFETCH(Send, send);
         kit::net::Provider<Account> accountProvider;
         kit::net::Provider<Benefits> benefitsProvider;

@@ -1,8 +1,6 @@
 #include "NetworkLog.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
+#include "StrictJson.h"
 
 Q_LOGGING_CATEGORY(lcNetwork, "orvane.network")
 
@@ -19,7 +17,7 @@ bool isSecretHeader(const QByteArray &name) {
     return std::find(std::begin(names), std::end(names), lower) != std::end(names);
 }
 
-bool isSecretMember(const QString &name) {
+bool isSecretMember(QStringView name) {
     static const QStringList names = {
         QStringLiteral("password"), QStringLiteral("newPassword"),
         QStringLiteral("id_token"), QStringLiteral("key"),
@@ -27,26 +25,105 @@ bool isSecretMember(const QString &name) {
     return names.contains(name);
 }
 
-QJsonValue redactValue(const QJsonValue &value);
+// Writes a checked document back out compactly with every secret member's value replaced. Scalars
+// are copied as the body spells them (no number is reformatted); member names are re-escaped.
+// Stops once the text is longer than the log keeps.
+class RedactingWriter {
+public:
+    QString out;
+    bool broken = false;
 
-QJsonObject redactObject(QJsonObject object) {
-    for (auto it = object.begin(); it != object.end(); ++it) {
-        *it = isSecretMember(it.key()) ? QJsonValue(redacted) : redactValue(it.value());
+    void write(simdjson::ondemand::value &v) {
+        if (full())
+            return;
+        simdjson::ondemand::json_type type{};
+        if (v.type().get(type) != simdjson::SUCCESS) {
+            broken = true;
+            return;
+        }
+        if (type == simdjson::ondemand::json_type::object) {
+            simdjson::ondemand::object o;
+            if (v.get_object().get(o) != simdjson::SUCCESS) {
+                broken = true;
+                return;
+            }
+            write(o);
+        } else if (type == simdjson::ondemand::json_type::array) {
+            simdjson::ondemand::array a;
+            if (v.get_array().get(a) != simdjson::SUCCESS) {
+                broken = true;
+                return;
+            }
+            write(a);
+        } else {
+            out += toQString(scalarText(v.raw_json_token()));
+        }
     }
-    return object;
-}
 
-QJsonValue redactValue(const QJsonValue &value) {
-    if (value.isObject())
-        return redactObject(value.toObject());
-    if (value.isArray()) {
-        QJsonArray array;
-        for (const QJsonValue &element : value.toArray())
-            array.append(redactValue(element));
-        return array;
+    void write(simdjson::ondemand::object &o) {
+        out += u'{';
+        bool first = true;
+        for (auto field : o) {
+            if (full() || broken)
+                return;
+            std::string_view rawKey;
+            simdjson::ondemand::value member;
+            if (field.unescaped_key().get(rawKey) != simdjson::SUCCESS ||
+                field.value().get(member) != simdjson::SUCCESS) {
+                broken = true;
+                return;
+            }
+            const QString key = toQString(rawKey);
+            if (!first)
+                out += u',';
+            first = false;
+            writeString(key);
+            out += u':';
+            if (isSecretMember(key))
+                writeString(redacted);
+            else
+                write(member);
+        }
+        out += u'}';
     }
-    return value;
-}
+
+    void write(simdjson::ondemand::array &a) {
+        out += u'[';
+        bool first = true;
+        for (auto item : a) {
+            if (full() || broken)
+                return;
+            simdjson::ondemand::value element;
+            if (item.get(element) != simdjson::SUCCESS) {
+                broken = true;
+                return;
+            }
+            if (!first)
+                out += u',';
+            first = false;
+            write(element);
+        }
+        out += u']';
+    }
+
+    [[nodiscard]] bool full() const { return out.size() > maxLoggedBodyChars; }
+
+private:
+    void writeString(const QString &text) {
+        out += u'"';
+        for (const QChar c : text) {
+            if (c == u'"' || c == u'\\') {
+                out += u'\\';
+                out += c;
+            } else if (c.unicode() < 0x20) {
+                out += u"\\u" + QString::number(c.unicode(), 16).rightJustified(4, u'0');
+            } else {
+                out += c;
+            }
+        }
+        out += u'"';
+    }
+};
 
 QString shortened(const QString &text) {
     if (text.size() <= maxLoggedBodyChars)
@@ -90,18 +167,34 @@ QString redactedUrl(const QUrl &url) {
 QString redactedBody(const QByteArray &body) {
     if (body.isEmpty())
         return QStringLiteral("(empty)");
-    QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(body, &error);
-    if (error.error != QJsonParseError::NoError)
+    // The same strict check as every decoder: what the log shows as JSON is what they accept.
+    StrictJson json;
+    if (!json.open(body))
         return QStringLiteral("(not JSON)");
-    QJsonDocument clean;
-    if (!document.isObject() && !document.isArray())
-        return QStringLiteral("(JSON scalar)");
-    if (document.isObject())
-        clean.setObject(redactObject(document.object()));
-    else
-        clean.setArray(redactValue(document.array()).toArray());
-    return shortened(QString::fromUtf8(clean.toJson(QJsonDocument::Compact)));
+    auto &document = json.document();
+    RedactingWriter writer;
+    simdjson::ondemand::json_type type{};
+    if (document.type().get(type) != simdjson::SUCCESS)
+        return QStringLiteral("(not JSON)");
+    if (type == simdjson::ondemand::json_type::object) {
+        simdjson::ondemand::object o;
+        writer.broken = document.get_object().get(o) != simdjson::SUCCESS;
+        if (!writer.broken)
+            writer.write(o);
+    } else if (type == simdjson::ondemand::json_type::array) {
+        simdjson::ondemand::array a;
+        writer.broken = document.get_array().get(a) != simdjson::SUCCESS;
+        if (!writer.broken)
+            writer.write(a);
+    } else {
+        // A document that is one scalar names no member, so it holds no secret by structure.
+        std::string_view token;
+        writer.broken = document.raw_json_token().get(token) != simdjson::SUCCESS;
+        writer.out = toQString(scalarText(token));
+    }
+    if (writer.broken)
+        return QStringLiteral("(not JSON)");
+    return shortened(writer.out);
 }
 
 void logRequest(const Request &request) {

@@ -23,7 +23,9 @@ namespace kit::net {
 [[nodiscard]] QString redactedUrl(const QUrl &url);
 
 // JSON: the values of "password", "newPassword", "id_token", "key", "token" and
-// "registrationToken" are redacted at any depth. A body that is not JSON is described, not shown.
+// "registrationToken" are redacted at any depth; members keep their order and scalars their
+// spelling. "JSON" means what the decoders accept (the same strict parser): any other body is
+// described, not shown. A document that is a single scalar is shown as it is.
 [[nodiscard]] QString redactedBody(const QByteArray &body);
 
 void logRequest(const Request &request);

@@ -18,6 +18,10 @@ bool isDotSegment(const QString &segment) {
     return isDots(segment) || isDots(QUrl::fromPercentEncoding(segment.toUtf8()));
 }
 
+bool isRefusedSegment(const QString &segment) {
+    return segment.isEmpty() || isDotSegment(segment);
+}
+
 std::variant<QUrl, TransportFailure> buildUrl(const QUrl &base, const QStringList &segments,
                                               const QList<QPair<QString, QString>> &query) {
     if (!base.isValid() || base.isRelative())
@@ -27,9 +31,9 @@ std::variant<QUrl, TransportFailure> buildUrl(const QUrl &base, const QStringLis
         if (path.endsWith('/'))
             path.chop(1);
         for (const QString &segment : segments) {
-            if (isDotSegment(segment))
+            if (isRefusedSegment(segment))
                 return TransportFailure{
-                    QStringLiteral("refused a dot-segment in the request path")};
+                    QStringLiteral("refused an empty or dot-segment in the request path")};
             path += '/' + encodePathSegment(segment);
         }
     }

@@ -21,8 +21,12 @@ namespace kit::net {
 // another resource once a URL library or a server removes dot-segments.
 [[nodiscard]] bool isDotSegment(const QString &segment);
 
+// True for a segment that must not be sent: a dot-segment, or an empty one (which would address
+// the collection itself, "/users/guest/" in place of one visitor).
+[[nodiscard]] bool isRefusedSegment(const QString &segment);
+
 // The base URL with each segment appended as one encoded path segment and the query items
-// encoded; a dot-segment is refused with a failure instead of a URL.
+// encoded; an empty or dot-segment is refused with a failure instead of a URL.
 [[nodiscard]] std::variant<QUrl, TransportFailure>
 buildUrl(const QUrl &base, const QStringList &segments,
          const QList<QPair<QString, QString>> &query);
