@@ -6,12 +6,16 @@
 #include <QDir>
 #include <QNetworkAccessManager>
 #include <QNetworkDiskCache>
+#include <QNetworkReply>
 #include <QNetworkRequest>
 
 namespace kit {
 namespace {
 
-// Stamps the TLS settings on every request and refuses anything but HTTPS.
+constexpr int maximumRedirects = 3;
+
+// Stamps the TLS settings and the redirect rule on every request, refuses anything but HTTPS,
+// and checks that the server's certificate names the host.
 class PictureNetwork final : public QNetworkAccessManager {
 public:
     explicit PictureNetwork(QSslConfiguration tls) : tls(std::move(tls)) {
@@ -27,7 +31,15 @@ protected:
         if (request.url().scheme() != u"https")
             request.setUrl(QUrl()); // fails at once as an unsupported protocol
         request.setSslConfiguration(tls);
-        return QNetworkAccessManager::createRequest(op, request, outgoingData);
+        // Starting from https, "no less safe" keeps every hop on https.
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                             QNetworkRequest::NoLessSafeRedirectPolicy);
+        request.setMaximumRedirectsAllowed(maximumRedirects);
+        // Pictures may be redirected anywhere: they never carry credentials.
+        request.setRawHeader(QByteArrayLiteral("Authorization"), QByteArray());
+        QNetworkReply *reply = QNetworkAccessManager::createRequest(op, request, outgoingData);
+        net::checkPeerName(reply, [reply] { reply->abort(); });
+        return reply;
     }
 
 private:

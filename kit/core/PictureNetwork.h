@@ -9,7 +9,8 @@ class QNetworkAccessManager;
 namespace kit {
 
 // The network access manager for remote pictures: HTTPS only, TLS verified against the system's
-// trust store plus the optional extra CA, redirects only to equally safe addresses, and a disk
+// trust store plus the optional extra CA with the host name checked strictly, at most three
+// redirects and only to https, no credentials, and a disk
 // cache shared by every picture request in the folder `cacheDirectory`/pictures (owner-only).
 // API requests never use it, so authenticated replies never reach the cache.
 [[nodiscard]] std::shared_ptr<QNetworkAccessManager>

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
+#include <QTest>
 
 namespace kit::net {
 
@@ -16,19 +17,30 @@ bool FakeTransport::State::deliver(quint64 id) {
         return false;
     Pending entry = std::move(*it);
     pending.erase(it);
-    entry.completion(entry.result);
+    if (!entry.result && !queue.empty()) {
+        entry.result = std::move(queue.front());
+        queue.pop_front();
+    }
+    if (!entry.result) {
+        const QByteArray message = "FakeTransport: no result queued for " + entry.what;
+        QTest::qFail(message.constData(), __FILE__, __LINE__);
+        entry.result = TransportFailure{QStringLiteral("no result queued for this request")};
+    }
+    entry.completion(*entry.result);
     return true;
 }
 
 void FakeTransport::send(const Request &request, Completion completion) {
     recorded.append(request);
-    Result result = defaultResult;
-    if (!queue.empty()) {
-        result = std::move(queue.front());
-        queue.pop_front();
+    std::optional<Result> result;
+    if (!state->queue.empty()) {
+        result = std::move(state->queue.front());
+        state->queue.pop_front();
     }
     const quint64 id = nextId++;
-    state->pending.push_back(Pending{id, std::move(result), std::move(completion)});
+    state->pending.push_back(Pending{id, std::move(result),
+                                     request.method + ' ' + request.url.toEncoded(),
+                                     std::move(completion)});
     if (!autoDeliver)
         return;
     std::weak_ptr<State> weak = state;
@@ -42,7 +54,7 @@ void FakeTransport::send(const Request &request, Completion completion) {
 }
 
 void FakeTransport::enqueue(Result result) {
-    queue.push_back(std::move(result));
+    state->queue.push_back(std::move(result));
 }
 
 void FakeTransport::respondJson(int statusCode, const QByteArray &body) {
@@ -72,7 +84,7 @@ void FakeTransport::deliverAll() {
 
 void FakeTransport::clear() {
     recorded.clear();
-    queue.clear();
+    state->queue.clear();
 }
 
 } // namespace kit::net

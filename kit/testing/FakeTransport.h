@@ -6,12 +6,16 @@
 
 #include <deque>
 #include <memory>
+#include <optional>
 
 namespace kit::net {
 
-// The test transport: records every request and answers from a queue of canned results (or the
-// default result), delivered later through the event loop like a real reply, never inside send().
-// A test waits with QTRY_COMPARE / processEvents, or calls deliverAll().
+// The test transport: records every request and answers from a queue of canned results, delivered
+// later through the event loop like a real reply, never inside send(). A request takes the first
+// queued result when it is sent, or, if none was queued yet, when its result is delivered. A
+// request still without one then fails the running test (and is answered with a transport
+// failure), so a screen cannot pass on an answer the test never chose. A test waits with
+// QTRY_COMPARE / processEvents, or calls deliverAll().
 class FakeTransport final : public Transport {
 public:
     FakeTransport();
@@ -25,8 +29,6 @@ public:
     void enqueue(Result result);
     void respondJson(int statusCode, const QByteArray &body);
     void respondFailure(const QString &description);
-    // Answers every request once the queue is empty.
-    Result defaultResult = Reply{200, QByteArrayLiteral("{}"), {}};
     // False: results wait until deliverAll() (to look at a screen while its request is pending).
     bool autoDeliver = true;
 
@@ -40,15 +42,16 @@ public:
 private:
     struct Pending {
         quint64 id;
-        Result result;
+        std::optional<Result> result;
+        QByteArray what; // method and URL, for the failure message
         Completion completion;
     };
     struct State {
         std::deque<Pending> pending;
+        std::deque<Result> queue;
         bool deliver(quint64 id);
     };
     QList<Request> recorded;
-    std::deque<Result> queue;
     std::shared_ptr<State> state;
     quint64 nextId = 1;
 };

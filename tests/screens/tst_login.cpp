@@ -385,6 +385,8 @@ private slots:
         messaging->token = registrationToken;
         open();
         transport->respondJson(200, R"({"id_token":"new-token"})");
+        if (registrationToken)
+            transport->respondJson(200, "{}"); // the hand-over
         signIn(user, u"secret"_qs);
         transport->deliverAll();
 

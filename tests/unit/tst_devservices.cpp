@@ -90,6 +90,7 @@ private slots:
         QCOMPARE(sent.size(), 3);
         QCOMPARE(sent[2].toObject().value(u"name"), u"c"_qs);
         analytics.logEvent(u"d"_qs); // while the upload is in flight
+        transport->respondJson(200, "{}");
         transport->deliverAll();
         const auto left = lines(analytics.filePath());
         QCOMPARE(left.size(), 1);
@@ -106,6 +107,7 @@ private slots:
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"analytics: upload failed"_qs));
         transport->deliverAll();
         QCOMPARE(lines(analytics.filePath()).size(), 3);
+        transport->respondJson(200, "{}");
         clock->advance(30s); // the timer tries again
         QCOMPARE(transport->requests().size(), 2);
         transport->deliverAll();

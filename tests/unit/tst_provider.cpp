@@ -47,6 +47,7 @@ private slots:
         transport->respondJson(401, R"({"err_code":"errUnauthorized"})");
         transport->respondJson(500, "<html>oops</html>");
         transport->respondFailure(u"the server refused the connection"_qs);
+        transport->respondJson(200, "[]");
         kit::net::Provider<Benefits> provider;
         QList<Result> results;
         QList<QThread *> threads;
@@ -63,13 +64,25 @@ private slots:
         QCOMPARE(std::get<Reply>(results[1]).body, "<html>oops</html>");
         QCOMPARE(std::get<TransportFailure>(results[2]).description,
                  u"the server refused the connection"_qs);
-        QCOMPARE(std::get<Reply>(results[3]).statusCode,
-                 200); // the default once the queue is empty
+        QCOMPARE(std::get<Reply>(results[3]).statusCode, 200);
         QCOMPARE(threads, QList<QThread *>(4, QCoreApplication::instance()->thread()));
+    }
+
+    // A screen must not pass on an answer its test never chose.
+    void aRequestNobodyQueuedAResultForFailsTheTest() {
+        kit::net::Provider<Benefits> provider;
+        std::optional<Result> result;
+        provider.request(Benefits::getCategories(), [&](const Result &r) { result = r; });
+        QEXPECT_FAIL("", "the transport fails the test for the unqueued request", Continue);
+        transport->deliverAll();
+        QVERIFY(true); // reported as an unexpected pass unless the transport failed the test
+        QVERIFY(result.has_value());
+        QVERIFY(std::holds_alternative<TransportFailure>(*result));
     }
 
     void aResultForAGoneProviderIsDropped() {
         int called = 0;
+        transport->respondJson(200, "[]");
         {
             kit::net::Provider<Benefits> provider;
             provider.request(Benefits::getBenefits(), [&](const Result &) { ++called; });
@@ -82,6 +95,8 @@ private slots:
 
     void heldResultsWaitForDeliverAll() {
         transport->autoDeliver = false;
+        transport->respondJson(200, "{}");
+        transport->respondJson(200, "{}");
         kit::net::Provider<Benefits> provider;
         QStringList order;
         provider.request(Benefits::getBenefit(1), [&](const Result &) {
@@ -105,6 +120,8 @@ private slots:
         {
             kit::net::Provider<Account> provider{/*logging*/ true};
             transport->respondJson(200, R"({"id_token":"ID-TOKEN-2","user":{"name":"Ann"}})");
+            for (int i = 0; i < 3; ++i)
+                transport->respondJson(200, "{}");
             provider.request(Account::authenticate(u"ann@orvane.example"_qs, u"PASSWORD-3"_qs),
                              [](auto &) {});
             provider.request(Account::resetPasswordFinish(u"RESET-KEY-4"_qs, u"NEW-PASSWORD-5"_qs),
@@ -181,6 +198,7 @@ private slots:
         captured.clear();
         const auto previous = qInstallMessageHandler(capture);
         kit::net::Provider<Benefits> provider;
+        transport->respondJson(200, "[]");
         provider.request(Benefits::getCategories(), [](auto &) {});
         transport->deliverAll();
         qInstallMessageHandler(previous);
