@@ -5,11 +5,11 @@
 #include <QList>
 #include <QPointF>
 #include <QPointer>
+#include <QPushButton>
 #include <QVariantMap>
 
 #include <limits>
 
-class QPushButton;
 class FloatingButtonWindow;
 namespace kit {
 class PanGestureRecognizer;

@@ -121,9 +121,13 @@ void BottomSheetViewController::traitCollectionDidChange(const kit::TraitCollect
 void BottomSheetViewController::applyColors() {
     QWidget *root = view();
     QPalette palette = root->palette();
-    if (auto background = kit::Assets::color(u"OrvaneBackground"_s, root))
+    const auto background = kit::Assets::color(u"OrvaneBackground"_s, root);
+    if (background)
         palette.setColor(QPalette::Window, *background);
     root->setPalette(palette);
+    // The rounded corners come from a style rule, so the surface is drawn by one as well.
+    root->setAttribute(Qt::WA_StyledBackground);
+    kit::setBackgroundColor(root, background);
     const auto text = kit::Assets::color(u"OrvaneText"_s, root);
     const auto font = kit::Assets::font(u"Roboto-Light"_s, 18);
     for (QAbstractButton *button : buttons()) {
