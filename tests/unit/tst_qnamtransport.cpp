@@ -102,8 +102,10 @@ private:
 Result fetch(kit::net::Transport &transport, const QByteArray &url,
              const kit::net::Headers &headers = {}) {
     std::optional<Result> result;
-    transport.send(kit::net::Request{"GET", QUrl::fromEncoded(url), headers, {}},
-                   [&](const Result &r) { result = r; });
+    transport.send(
+        kit::net::Request{
+            "GET", QUrl::fromEncoded(url), headers, {}, kit::net::Redirects::None, 0, {}},
+        [&](const Result &r) { result = r; });
     [&] { QTRY_VERIFY_WITH_TIMEOUT(result.has_value(), 10000); }();
     return result.value_or(TransportFailure{u"no result"_qs});
 }
