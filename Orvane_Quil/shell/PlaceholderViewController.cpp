@@ -6,7 +6,7 @@
 #include <QVBoxLayout>
 
 PlaceholderViewController::PlaceholderViewController(const QString &title, QObject *parent)
-    : kit::ViewController(parent) {
+    : MenuViewController(parent) {
     setTitle(title);
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "kit/ui/ViewController.h"
+#include "menu/MenuViewController.h"
 
-// A plain screen that shows only its title: it holds a tab's place until the tab's real screen
-// is built.
-class PlaceholderViewController final : public kit::ViewController {
+// A plain screen that shows only its title and the menu: it holds a tab's place until the tab's
+// real screen is built.
+class PlaceholderViewController final : public MenuViewController {
     Q_OBJECT
 
 public:

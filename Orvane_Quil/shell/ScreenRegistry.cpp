@@ -1,6 +1,8 @@
 #include "ScreenRegistry.h"
 
 #include "components/ErrorViewController.h"
+#include "menu/BottomSheetViewController.h"
+#include "menu/ContactPlaceholderViewController.h"
 #include "shell/MainTabBarController.h"
 #include "signin/CreateAccountViewController.h"
 #include "signin/LandingViewController.h"
@@ -21,6 +23,11 @@ void registerScreens() {
                                        [] { return new ErrorViewController; });
     Storyboard::registerViewController(u"Main"_s, u"MainTabBarController"_s,
                                        [] { return new MainTabBarController; });
+    Storyboard::registerViewController(u"Main"_s, u"BottomSheetViewController"_s,
+                                       [] { return new BottomSheetViewController; });
+    // Holds the contact screen's place: the menu's path to it works end to end already.
+    Storyboard::registerViewController(u"Main"_s, u"ContactViewController"_s,
+                                       [] { return new ContactPlaceholderViewController; });
 
     Storyboard::registerViewController(u"LoginFlow"_s, u"LandingViewController"_s,
                                        [] { return new LandingViewController; });
@@ -34,10 +41,10 @@ void registerScreens() {
                                        [] { return new NewPasswordViewController; });
 
     // The login screen's links to registration and to the reset request.
-    Storyboard::registerSegue(u"LoginFlow"_s, u"LoginViewController"_s, u"showCreateAccount"_s,
-                              SegueRoute{u"LoginFlow"_s, u"CreateAccountViewController"_s,
-                                         SegueKind::Push});
-    Storyboard::registerSegue(u"LoginFlow"_s, u"LoginViewController"_s, u"showResetPassword"_s,
-                              SegueRoute{u"LoginFlow"_s, u"ResetPasswordViewController"_s,
-                                         SegueKind::Push});
+    Storyboard::registerSegue(
+        u"LoginFlow"_s, u"LoginViewController"_s, u"showCreateAccount"_s,
+        SegueRoute{u"LoginFlow"_s, u"CreateAccountViewController"_s, SegueKind::Push});
+    Storyboard::registerSegue(
+        u"LoginFlow"_s, u"LoginViewController"_s, u"showResetPassword"_s,
+        SegueRoute{u"LoginFlow"_s, u"ResetPasswordViewController"_s, SegueKind::Push});
 }

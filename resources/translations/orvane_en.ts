@@ -195,5 +195,63 @@
         <source>Loading</source>
         <translation>Loading</translation>
     </message>
+    <message id="str_menu">
+        <source>Menu</source>
+        <translation>Menu</translation>
+    </message>
+    <message id="str_menu_suggest_benefit">
+        <source>Suggest a benefit</source>
+        <translation>Suggest a benefit</translation>
+    </message>
+    <message id="str_menu_about">
+        <source>About</source>
+        <translation>About</translation>
+    </message>
+    <message id="str_menu_contact_us">
+        <source>Contact us</source>
+        <translation>Contact us</translation>
+    </message>
+    <message id="str_app_name">
+        <source>Orvane Quil</source>
+        <translation>Orvane Quil</translation>
+    </message>
+    <message id="str_about_message">
+        <source>Version: %1
+Server: %2</source>
+        <translation>Version: %1
+Server: %2</translation>
+    </message>
+    <message id="str_about_ok">
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message id="str_contact_us_title">
+        <source>Contact Us</source>
+        <translation>Contact Us</translation>
+    </message>
+    <message id="str_close">
+        <source>Close</source>
+        <translation>Close</translation>
+    </message>
+    <message id="str_done">
+        <source>Done</source>
+        <translation>Done</translation>
+    </message>
+    <message id="str_viewer_progress">
+        <source>Download progress</source>
+        <translation>Download progress</translation>
+    </message>
+    <message id="str_viewer_pages">
+        <source>Document</source>
+        <translation>Document</translation>
+    </message>
+    <message id="str_document_failed">
+        <source>This document could not be opened.</source>
+        <translation>This document could not be opened.</translation>
+    </message>
+    <message id="str_floating_button">
+        <source>Floating</source>
+        <translation>Floating</translation>
+    </message>
 </context>
 </TS>

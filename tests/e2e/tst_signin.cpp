@@ -100,7 +100,8 @@ private slots:
         QVERIFY(login);
         signIn(login, u"ana.novak@orvane.example"_qs, u"Ljubljana-2024"_qs);
         QTRY_VERIFY_WITH_TIMEOUT(top<MainTabBarController>(), 15000);
-        QVERIFY(stack->isNavigationBarHidden());
+        // The bar comes back with the main screens' menu in it.
+        QVERIFY(!stack->isNavigationBarHidden());
         QVERIFY(analytics->events.contains(u"user_logged_in"_qs));
         expectAcceptedToken();
         QCOMPARE(SessionStore::isGuestLogin(), false);
@@ -186,7 +187,7 @@ private slots:
         QTest::mouseClick(top<LandingViewController>()->loginAsVisitorButton.data(),
                           Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(top<MainTabBarController>(), 20000);
-        QVERIFY(stack->isNavigationBarHidden());
+        QVERIFY(!stack->isNavigationBarHidden());
         QCOMPARE(SessionStore::isGuestLogin(), true);
         QCOMPARE(kit::env().haptics->vibrations, 1);
         QVERIFY(analytics->events.contains(u"guest_logged_in"_qs));

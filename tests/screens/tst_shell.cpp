@@ -70,7 +70,8 @@ private slots:
         auto *first = root->viewControllers().constFirst();
         if (expectMain) {
             QVERIFY(qobject_cast<MainTabBarController *>(first));
-            QVERIFY(root->isNavigationBarHidden());
+            // The bar comes back with the main screens' menu in it.
+            QVERIFY(!root->isNavigationBarHidden());
         } else {
             QCOMPARE(first->objectName(), u"LandingViewController"_qs);
             QVERIFY(!root->isNavigationBarHidden());

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "kit/core/Clock.h"
+#include "kit/core/net/Transport.h"
+#include "kit/ui/ViewController.h"
+
+#include <QBuffer>
+#include <QPointer>
+#include <QUrl>
+
+class QLabel;
+class QPdfDocument;
+class QPdfView;
+class QProgressBar;
+class QPushButton;
+namespace kit {
+class ActivityIndicatorView;
+}
+
+// The document viewer: downloads a PDF from an https address into memory and shows its pages,
+// one under the other, fitted to the width. While it loads a busy indicator turns, with a
+// progress bar when the download takes a while and the server gave its length; a document that
+// cannot be had says so. A Done control always closes it.
+class WebController final : public kit::ViewController {
+    Q_OBJECT
+
+public:
+    static constexpr qint64 maxDocumentBytes = 50 * 1024 * 1024;
+    static constexpr kit::Duration downloadDeadline = kit::seconds(60);
+    // The progress bar joins the busy indicator once a download has taken this long.
+    static constexpr kit::Duration progressDelay = kit::seconds(1);
+
+    explicit WebController(QObject *parent = nullptr);
+    ~WebController() override;
+    Q_DISABLE_COPY_MOVE(WebController)
+
+    // The page area; it fills the screen under the Done bar.
+    QPointer<QPdfView> webView;
+    // The document to show; set before the screen loads.
+    QUrl fileURL;
+
+    // Outlets, set when the view loads.
+    QPointer<QPushButton> doneButton;
+    QPointer<kit::ActivityIndicatorView> activityIndicator;
+    QPointer<QProgressBar> progressBar;
+    QPointer<QLabel> messageLabel;
+
+    void loadPDF();
+    void setupNavigationBar();
+    void dismissWebController();
+
+    [[nodiscard]] QPdfDocument *document() const { return pdf; }
+    // True from the request until the document shows or fails.
+    [[nodiscard]] bool isLoading() const { return loading; }
+
+protected:
+    void loadView() override;
+    void viewDidLoad() override;
+    void traitCollectionDidChange(const kit::TraitCollection &previous) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void handleReply(const kit::net::Result &result);
+    void showProgress(qint64 received, qint64 total);
+    void showDocument();
+    void showFailure(const QString &consoleLine);
+    void finishLoading();
+    void zoomBy(qreal factor);
+    void applyColors();
+
+    QPdfDocument *pdf = nullptr;
+    QByteArray bytes;
+    QBuffer buffer;
+    bool loading = false;
+    quint64 attempt = 0; // a reply for an earlier attempt (or after the deadline) is ignored
+    kit::ScheduledCall deadlineCall;
+    kit::ScheduledCall progressCall;
+    bool progressDue = false;
+    qint64 announcedTotal = -1;
+};

@@ -1,0 +1,301 @@
+// The document viewer: a PDF downloaded into memory through the transport, every way a download
+// can fail ending in the viewer's message, the busy state and progress while it loads, and Done.
+#include "components/Translations.h"
+#include "menu/WebController.h"
+
+#include "kit/core/Environment.h"
+#include "kit/testing/FakeTransport.h"
+#include "kit/testing/ManualClock.h"
+#include "kit/ui/ActivityIndicatorView.h"
+#include "kit/ui/BarButtonItem.h"
+#include "kit/ui/NavigationController.h"
+#include "kit/ui/NavigationItem.h"
+#include "kit/ui/Window.h"
+
+#include <QBuffer>
+#include <QLabel>
+#include <QPainter>
+#include <QPdfDocument>
+#include <QPdfView>
+#include <QPdfWriter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStandardPaths>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QUrl documentUrl(u"https://docs.partner.example/offers/spa.pdf"_s);
+
+// A real PDF of `pages` A4 pages, made in memory.
+QByteArray pdfBytes(int pages) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        QPainter painter(&writer);
+        for (int page = 0; page < pages; ++page) {
+            if (page > 0)
+                writer.newPage();
+            painter.drawText(QPointF(100, 100), u"Page %1"_s.arg(page + 1));
+        }
+    }
+    return bytes;
+}
+
+kit::net::Result reply(int status, const QByteArray &body) {
+    return kit::net::Reply{status, body, {}};
+}
+
+class PlainScreen final : public kit::ViewController {};
+
+} // namespace
+
+Q_DECLARE_METATYPE(kit::net::Result)
+
+class WebControllerTest final : public QObject {
+    Q_OBJECT
+
+    std::shared_ptr<kit::ManualClock> clock;
+    std::shared_ptr<kit::net::FakeTransport> transport;
+    std::unique_ptr<kit::EnvironmentOverride> scope;
+    std::unique_ptr<kit::Window> window;
+    PlainScreen *details = nullptr;
+    QPointer<WebController> viewer;
+
+    void settle() { clock->advance(kit::seconds(0.5)); }
+
+    // Presents the viewer over a details screen, as the benefit details do.
+    void present(const QUrl &url) {
+        window = std::make_unique<kit::Window>();
+        window->resize(390, 800);
+        details = new PlainScreen;
+        window->setRootViewController(new kit::NavigationController(details));
+        window->makeKeyAndVisible();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        viewer = new WebController;
+        viewer->fileURL = url;
+        details->present(viewer, true);
+        settle();
+    }
+
+    // Lets the transport answer (the fake delivers through the event loop, like the network).
+    void deliver() {
+        QTRY_COMPARE(transport->pendingCount(), 0);
+        settle();
+    }
+
+    [[nodiscard]] bool showsMessage() const {
+        return viewer->messageLabel->isVisible() &&
+               viewer->messageLabel->text() == u"This document could not be opened."_s &&
+               !viewer->webView->isVisible() && !viewer->isLoading() &&
+               !viewer->activityIndicator->isAnimating() && !viewer->progressBar->isVisible();
+    }
+
+private slots:
+    void initTestCase() {
+        QStandardPaths::setTestModeEnabled(true);
+        QVERIFY(installTranslations(*qApp));
+        QVERIFY(qtTrId("str_done") != u"str_done"_s);
+    }
+
+    void init() {
+        clock = std::make_shared<kit::ManualClock>();
+        transport = std::make_shared<kit::net::FakeTransport>();
+        scope = std::make_unique<kit::EnvironmentOverride>([&](kit::Environment &e) {
+            e.clock = clock;
+            e.transport = transport;
+            e.defaults = std::make_shared<kit::MemoryUserDefaults>();
+            e.secureStore = std::make_shared<kit::MemorySecureStore>();
+            e.secureStore->write(u"token"_s, u"secret-session-token"_s);
+        });
+    }
+
+    void cleanup() {
+        window.reset();
+        scope.reset();
+    }
+
+    void aPdfShowsItsPages() {
+        transport->enqueue(reply(200, pdfBytes(3)));
+        present(documentUrl);
+        QVERIFY(viewer->isLoading());
+        deliver();
+        QVERIFY(!viewer->isLoading());
+        QVERIFY(viewer->document());
+        QCOMPARE(viewer->document()->status(), QPdfDocument::Status::Ready);
+        QCOMPARE(viewer->document()->pageCount(), 3);
+        QVERIFY(viewer->webView->isVisible());
+        QCOMPARE(viewer->webView->document(), viewer->document());
+        QCOMPARE(viewer->webView->pageMode(), QPdfView::PageMode::MultiPage);
+        QCOMPARE(viewer->webView->zoomMode(), QPdfView::ZoomMode::FitToWidth);
+        QVERIFY(!viewer->messageLabel->isVisible());
+        QVERIFY(!viewer->activityIndicator->isAnimating());
+        // Three pages one under the other do not fit: the area scrolls vertically.
+        QVERIFY(viewer->webView->verticalScrollBar()->maximum() > 0);
+        QVERIFY(viewer->webView->hasFocus());
+    }
+
+    void theDocumentRequestIsPlainAndBounded() {
+        transport->enqueue(reply(200, pdfBytes(1)));
+        present(documentUrl);
+        QCOMPARE(transport->requests().size(), 1);
+        const kit::net::Request request = transport->lastRequest();
+        QCOMPARE(request.method, QByteArray("GET"));
+        QCOMPARE(request.url, documentUrl);
+        QVERIFY(!request.hasHeader("Authorization"));
+        for (const auto &[name, value] : request.headers)
+            QVERIFY2(!value.contains("secret-session-token"), name.constData());
+        QCOMPARE(request.redirects, kit::net::Redirects::HttpsOnly);
+        QCOMPARE(request.maxBodyBytes, qint64(50) * 1024 * 1024);
+        QVERIFY(request.progress);
+    }
+
+    void everyFailureEndsInTheMessage_data() {
+        QTest::addColumn<QUrl>("url");
+        QTest::addColumn<kit::net::Result>("result");
+        QTest::addColumn<int>("requests");
+        const QByteArray pdf = pdfBytes(1);
+        QTest::newRow("transport failure")
+            << documentUrl << kit::net::Result(kit::net::TransportFailure{u"timed out"_s}) << 1;
+        QTest::newRow("404") << documentUrl << reply(404, "Not found") << 1;
+        QTest::newRow("500 with a PDF body") << documentUrl << reply(500, pdf) << 1;
+        QTest::newRow("HTML body")
+            << documentUrl << reply(200, "<!doctype html><html><body>Sign in</body></html>") << 1;
+        QTest::newRow("empty body") << documentUrl << reply(200, {}) << 1;
+        QTest::newRow("PDF header, broken file")
+            << documentUrl << reply(200, "%PDF-1.4\nthis is not a document") << 1;
+        QTest::newRow("over the cap")
+            << documentUrl << reply(200, pdf + QByteArray(50 * 1024 * 1024, ' ')) << 1;
+        QTest::newRow("body refused by the transport's cap")
+            << documentUrl << kit::net::Result(kit::net::TransportFailure{u"body too large"_s})
+            << 1;
+        QTest::newRow("http address")
+            << QUrl(u"http://docs.partner.example/offers/spa.pdf"_s) << reply(200, pdf) << 0;
+        QTest::newRow("file address") << QUrl(u"file:///etc/passwd"_s) << reply(200, pdf) << 0;
+        QTest::newRow("no address") << QUrl() << reply(200, pdf) << 0;
+    }
+    void everyFailureEndsInTheMessage() {
+        QFETCH(QUrl, url);
+        QFETCH(kit::net::Result, result);
+        QFETCH(int, requests);
+        transport->enqueue(result);
+        present(url);
+        deliver();
+        QCOMPARE(transport->requests().size(), requests);
+        QVERIFY(showsMessage());
+        QVERIFY(!viewer->messageLabel->accessibleName().isEmpty());
+    }
+
+    // The fake holds the reply: the screen stays responsive and shows that it is busy, with a
+    // progress bar once the download takes a while, until the deadline ends it.
+    void aSlowDownloadShowsProgressAndNeverHangs() {
+        transport->autoDeliver = false;
+        present(documentUrl);
+        QVERIFY(viewer->isLoading());
+        QVERIFY(viewer->activityIndicator->isAnimating());
+        QVERIFY(!viewer->progressBar->isVisible());
+
+        const kit::net::Request request = transport->lastRequest();
+        request.progress(1024 * 1024, 4 * 1024 * 1024);
+        QVERIFY(!viewer->progressBar->isVisible()); // not yet long enough to need it
+        clock->advance(WebController::progressDelay);
+        QVERIFY(viewer->progressBar->isVisible());
+        QCOMPARE(qRound(100.0 * viewer->progressBar->value() / viewer->progressBar->maximum()), 25);
+        request.progress(3 * 1024 * 1024, 4 * 1024 * 1024);
+        QCOMPARE(qRound(100.0 * viewer->progressBar->value() / viewer->progressBar->maximum()), 75);
+
+        // The event loop keeps turning while the reply is held.
+        bool turned = false;
+        QTimer::singleShot(0, this, [&] { turned = true; });
+        QTRY_VERIFY(turned);
+        QVERIFY(viewer->isLoading());
+
+        clock->advance(WebController::downloadDeadline);
+        QVERIFY(showsMessage());
+        // The late reply changes nothing.
+        transport->deliverAll();
+        QVERIFY(showsMessage());
+        QVERIFY(!viewer->document());
+    }
+
+    void withoutALengthOnlyTheIndicatorTurns() {
+        transport->autoDeliver = false;
+        present(documentUrl);
+        transport->lastRequest().progress(512 * 1024, -1);
+        clock->advance(WebController::progressDelay * 3);
+        QVERIFY(viewer->activityIndicator->isAnimating());
+        QVERIFY(!viewer->progressBar->isVisible());
+    }
+
+    void doneAndEscapeClose_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Done button") << u"button"_s;
+        QTest::newRow("Escape") << u"escape"_s;
+        QTest::newRow("bar item") << u"item"_s;
+    }
+    void doneAndEscapeClose() {
+        QFETCH(QString, how);
+        transport->enqueue(reply(200, pdfBytes(1)));
+        present(documentUrl);
+        deliver();
+        QVERIFY(viewer->doneButton->isVisible());
+        QCOMPARE(viewer->doneButton->accessibleName(), u"Done"_s);
+        QVERIFY(viewer->doneButton->focusPolicy() & Qt::TabFocus);
+        QVERIFY(!viewer->webView->accessibleName().isEmpty());
+        QVERIFY(viewer->webView->focusPolicy() & Qt::TabFocus);
+        if (how == u"button")
+            QTest::mouseClick(viewer->doneButton, Qt::LeftButton);
+        else if (how == u"escape")
+            QTest::keyClick(viewer->webView, Qt::Key_Escape);
+        else
+            viewer->navigationItem()->rightBarButtonItems().value(0)->trigger();
+        settle();
+        QVERIFY(!details->presentedViewController());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!viewer);
+    }
+
+    void closingWhileLoadingIgnoresTheReply() {
+        transport->autoDeliver = false;
+        present(documentUrl);
+        QTest::mouseClick(viewer->doneButton, Qt::LeftButton);
+        settle();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!viewer);
+        transport->enqueue(reply(200, pdfBytes(1)));
+        transport->deliverAll(); // must not touch the deleted screen
+        clock->advance(WebController::downloadDeadline);
+    }
+
+    void controlWheelZooms() {
+        transport->enqueue(reply(200, pdfBytes(2)));
+        present(documentUrl);
+        deliver();
+        QWidget *pages = viewer->webView->viewport();
+        const QPoint at = pages->rect().center();
+        QWheelEvent zoomIn(at, pages->mapToGlobal(at), QPoint(), QPoint(0, 240), Qt::NoButton,
+                           Qt::ControlModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(pages, &zoomIn);
+        QCOMPARE(viewer->webView->zoomMode(), QPdfView::ZoomMode::Custom);
+        const qreal zoomed = viewer->webView->zoomFactor();
+        QWheelEvent zoomOut(at, pages->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                            Qt::ControlModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(pages, &zoomOut);
+        QVERIFY(viewer->webView->zoomFactor() < zoomed);
+        // A plain wheel scrolls and leaves the zoom alone.
+        const qreal before = viewer->webView->zoomFactor();
+        QWheelEvent scroll(at, pages->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                           Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(pages, &scroll);
+        QCOMPARE(viewer->webView->zoomFactor(), before);
+    }
+};
+
+QTEST_MAIN(WebControllerTest)
+#include "tst_webcontroller.moc"
