@@ -105,7 +105,7 @@ void DevAnalytics::upload() {
         QByteArrayLiteral("POST"),
         std::get<QUrl>(url),
         {{QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/json")}},
-        QJsonDocument(events).toJson(QJsonDocument::Compact)};
+        QJsonDocument(events).toJson(QJsonDocument::Compact), {}, 0, {}};
     if (!secret.isEmpty())
         request.headers.append({QByteArrayLiteral("X-Dev-Secret"), secret});
     uploading = true;

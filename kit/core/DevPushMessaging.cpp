@@ -90,7 +90,7 @@ void DevPushMessaging::registerDevice() {
         QByteArrayLiteral("POST"),
         std::get<QUrl>(url),
         {{QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/json")}},
-        QByteArrayLiteral("{}")};
+        QByteArrayLiteral("{}"), {}, 0, {}};
     if (!secret.isEmpty())
         request.headers.append({QByteArrayLiteral("X-Dev-Secret"), secret});
     std::weak_ptr<int> watch = alive;
