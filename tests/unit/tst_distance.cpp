@@ -104,8 +104,11 @@ private slots:
         QTest::newRow("pole to pole") << GeoPoint{90, 0} << GeoPoint{-90, 0} << halfCircumference;
         QTest::newRow("nearly antipodal")
             << GeoPoint{1e-12, 0} << GeoPoint{-1e-12, 180 - 1e-12} << halfCircumference;
+        // Rounding puts the haversine term of this pair just above 1.
+        QTest::newRow("antipodes whose haversine rounds past 1")
+            << GeoPoint{-4.9545, 87.3953} << GeoPoint{4.9545, 87.3953 - 180} << halfCircumference;
         QTest::newRow("longitude written past 180")
-            << GeoPoint{0, 179.5} << GeoPoint{0, -179.5 + 360} << 0.0;
+            << GeoPoint{0, 179.5} << GeoPoint{0, 179.5 - 360} << 0.0;
     }
     void extremesStayNumbers() {
         QFETCH(GeoPoint, from);
@@ -113,7 +116,10 @@ private slots:
         QFETCH(double, expected);
         const double there = greatCircleDistance(from, to);
         QVERIFY(!std::isnan(there));
-        QVERIFY2(std::abs(there - expected) < 1e-3, qPrintable(QString::number(there, 'f', 6)));
+        // Half the circumference is reached to within a metre: asin loses digits next to 1.
+        const double tolerance = expected > 0 ? 1.0 : 1e-3;
+        QVERIFY2(std::abs(there - expected) < tolerance,
+                 qPrintable(QString::number(there, 'f', 6)));
     }
 
     void ordersNearestFirstByFirstLocation_data() {
