@@ -339,6 +339,8 @@ void ReusableCellView::chooseFlat(int flat) {
 }
 
 void ReusableCellView::cellTapped(ListCell *cell) {
+    if (!cell->isUserInteractionEnabled())
+        return;
     for (const auto &[flat, shown] : visible) {
         if (shown != cell)
             continue;
