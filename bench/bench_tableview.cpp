@@ -18,6 +18,8 @@
 #include <chrono>
 #include <vector>
 
+#include <time.h>
+
 namespace {
 
 constexpr int rowCount = 10000;
@@ -71,6 +73,20 @@ public:
     QPixmap picture;
 };
 
+// CPU time of the calling thread: the UI thread's own work, whatever else the machine runs.
+double threadCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+double median(std::vector<double> values) {
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
 void BM_ScrollOneScreenPerFrame(benchmark::State &state) {
     Rows rows;
     QWidget window;
@@ -89,29 +105,37 @@ void BM_ScrollOneScreenPerFrame(benchmark::State &state) {
 
     QImage frame(window.size(), QImage::Format_ARGB32_Premultiplied);
     std::vector<double> frameMs;
+    std::vector<double> cpuMs;
+    std::vector<double> layoutCpuMs;
     int maxAlive = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
+        const double cpuStart = threadCpuMs();
         qreal next = table->contentOffset().y() + table->boundsSize().height();
         if (next > table->maximumContentOffset().y())
             next = 0;
         table->setContentOffset({0, next});
         QCoreApplication::processEvents();
+        const double cpuLaidOut = threadCpuMs();
         {
             QPainter painter(&frame);
             window.render(&painter);
         }
+        const double cpuEnd = threadCpuMs();
         const auto end = std::chrono::steady_clock::now();
         const double seconds = std::chrono::duration<double>(end - start).count();
         state.SetIterationTime(seconds);
         frameMs.push_back(seconds * 1000);
+        cpuMs.push_back(cpuEnd - cpuStart);
+        layoutCpuMs.push_back(cpuLaidOut - cpuStart);
         maxAlive = std::max(maxAlive, table->cellsAlive());
     }
-    std::sort(frameMs.begin(), frameMs.end());
-    if (!frameMs.empty()) {
-        state.counters["median_ms"] = frameMs[frameMs.size() / 2];
-        state.counters["p95_ms"] = frameMs[frameMs.size() * 95 / 100];
-    }
+    state.counters["wall_median_ms"] = median(frameMs);
+    state.counters["cpu_median_ms"] = median(cpuMs);
+    state.counters["cpu_reuse_and_events_median_ms"] = median(layoutCpuMs);
+    std::sort(cpuMs.begin(), cpuMs.end());
+    if (!cpuMs.empty())
+        state.counters["cpu_p95_ms"] = cpuMs[cpuMs.size() * 95 / 100];
     state.counters["cells_alive_max"] = maxAlive;
     state.counters["rows_on_screen"] = table->indexPathsForVisibleRows().size();
 }
