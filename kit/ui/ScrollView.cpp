@@ -68,7 +68,10 @@ void ScrollView::setContentOffset(QPointF contentOffset) {
 }
 
 QSizeF ScrollView::boundsSize() const {
-    return viewport()->size();
+    // The viewport fills the widget inside its frame (there are no scroll bars); worked out from
+    // the widget's own size, which is right even before the view is first shown.
+    const int frame = frameWidth();
+    return {std::max(0.0, qreal(width() - 2 * frame)), std::max(0.0, qreal(height() - 2 * frame))};
 }
 
 QPointF ScrollView::maximumContentOffset() const {
