@@ -395,6 +395,5 @@ private:
     kit::TableView *table = nullptr;
 };
 
-
 QTEST_MAIN(TestTableView)
 #include "tst_tableview.moc"
