@@ -2,10 +2,11 @@
 // once in the app's alert, remembered), updates that run only while allowed and wanted, the
 // fixed position of the command line.
 #include "kit/core/Environment.h"
-#include "kit/core/FakeLocationSource.h"
 #include "kit/core/FixedLocationSource.h"
 #include "kit/core/LocationManager.h"
 #include "kit/core/QtLocationSource.h"
+#include "kit/testing/FakeLocationSource.h"
+#include "kit/testing/ManualClock.h"
 #include "kit/ui/AlertController.h"
 #include "kit/ui/LocationPermissionAlert.h"
 #include "kit/ui/Window.h"

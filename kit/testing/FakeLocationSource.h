@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LocationSource.h"
+#include "kit/core/LocationSource.h"
 
 namespace kit {
 
