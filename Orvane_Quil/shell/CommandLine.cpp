@@ -2,8 +2,10 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QLocale>
 #include <QProcessEnvironment>
 
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -23,12 +25,37 @@ struct Options {
     QCommandLineOption appearance{QStringLiteral("appearance"),
                                   QStringLiteral("Start in light or dark appearance."),
                                   QStringLiteral("light|dark")};
+    QCommandLineOption position{QStringLiteral("position"),
+                                QStringLiteral("Use this fixed position, in degrees (e.g. "
+                                               "44.4268,26.1025); the app may use it without "
+                                               "asking."),
+                                QStringLiteral("LAT,LON")};
+    QCommandLineOption positionNmea{QStringLiteral("position-nmea"),
+                                    QStringLiteral("Replay the NMEA sentences of FILE as the "
+                                                   "position; the app may use it without asking."),
+                                    QStringLiteral("FILE")};
 };
+
+// "LAT,LON" in degrees, with a point as the decimal separator whatever the locale.
+std::optional<kit::LocationCoordinate2D> parsePosition(const QString &text) {
+    const QStringList parts = text.split(u',');
+    if (parts.size() != 2)
+        return std::nullopt;
+    bool latOk = false;
+    bool lonOk = false;
+    const double lat = QLocale::c().toDouble(parts[0].trimmed(), &latOk);
+    const double lon = QLocale::c().toDouble(parts[1].trimmed(), &lonOk);
+    if (!latOk || !lonOk || !std::isfinite(lat) || !std::isfinite(lon) || lat < -90 || lat > 90 ||
+        lon < -180 || lon > 180)
+        return std::nullopt;
+    return kit::LocationCoordinate2D{lat, lon};
+}
 
 void addAll(QCommandLineParser &parser, const Options &o) {
     parser.setApplicationDescription(
         QStringLiteral("Orvane Quil — benefits for employees and visitors."));
-    parser.addOptions({o.config, o.cameraImage, o.cameraVideo, o.appearance});
+    parser.addOptions(
+        {o.config, o.cameraImage, o.cameraVideo, o.appearance, o.position, o.positionNmea});
 }
 
 } // namespace
@@ -59,9 +86,25 @@ CommandLine CommandLine::parse(const QStringList &arguments, QString *error, QSt
     }
     result.configFile = parser.value(o.config);
     if (result.configFile.isEmpty())
-        result.configFile = QProcessEnvironment::systemEnvironment().value(QStringLiteral("ORVANE_CONFIG"));
+        result.configFile =
+            QProcessEnvironment::systemEnvironment().value(QStringLiteral("ORVANE_CONFIG"));
     result.cameraImage = parser.value(o.cameraImage);
     result.cameraVideo = parser.value(o.cameraVideo);
+    if (parser.isSet(o.position) && parser.isSet(o.positionNmea)) {
+        if (error)
+            *error = QStringLiteral("give --position or --position-nmea, not both");
+        return result;
+    }
+    if (parser.isSet(o.position)) {
+        result.position = parsePosition(parser.value(o.position));
+        if (!result.position) {
+            if (error)
+                *error = u"--position takes LAT,LON in degrees (e.g. 44.4268,26.1025), not " +
+                         parser.value(o.position);
+            return result;
+        }
+    }
+    result.positionNmea = parser.value(o.positionNmea);
     const QString style = parser.value(o.appearance).toLower();
     if (style == u"dark")
         result.appearance = kit::InterfaceStyle::Dark;

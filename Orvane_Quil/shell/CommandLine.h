@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/core/LocationSource.h"
 #include "kit/ui/Appearance.h"
 
 #include <QString>
@@ -10,12 +11,14 @@
 class QCoreApplication;
 
 // What the desktop build takes from its command line: the configuration file and the simulated
-// platform inputs (the camera picture or video, the appearance).
+// platform inputs (the camera picture or video, the appearance, the position).
 struct CommandLine {
-    QString configFile;           // empty: the built-in configuration
-    QString cameraImage;          // a picture shown as the camera
-    QString cameraVideo;          // a video file shown as the camera
+    QString configFile;  // empty: the built-in configuration
+    QString cameraImage; // a picture shown as the camera
+    QString cameraVideo; // a video file shown as the camera
     kit::InterfaceStyle appearance = kit::InterfaceStyle::Unspecified;
+    std::optional<kit::LocationCoordinate2D> position; // a fixed position (also the user's consent)
+    QString positionNmea;                              // NMEA sentences replayed as the position
 
     // Parses the arguments; prints help or version and exits for --help / --version, prints the
     // problem and exits with status 2 for a bad option.

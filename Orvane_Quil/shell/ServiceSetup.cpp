@@ -6,12 +6,15 @@
 #include "kit/core/DevPushMessaging.h"
 #include "kit/core/Environment.h"
 #include "kit/core/Files.h"
+#include "kit/core/FixedLocationSource.h"
 #include "kit/core/KeychainSecureStore.h"
 #include "kit/core/PictureNetwork.h"
+#include "kit/core/QtLocationSource.h"
 #include "kit/core/net/QnamTransport.h"
 #include "kit/ui/DesktopUrlOpener.h"
 #include "kit/ui/FileCameraSource.h"
 #include "kit/ui/KeyboardObserver.h"
+#include "kit/ui/LocationPermissionAlert.h"
 #include "kit/ui/QtCameraSource.h"
 
 #include <QApplication>
@@ -65,12 +68,33 @@ bool installPlatformServices(QApplication &app, const CommandLine &options) {
     env.haptics = std::make_shared<kit::Haptics>();
     if (!options.cameraImage.isEmpty())
         env.camera = std::make_shared<kit::FileCameraSource>(options.cameraImage,
-                                                         kit::FileCameraSource::Kind::Picture);
+                                                             kit::FileCameraSource::Kind::Picture);
     else if (!options.cameraVideo.isEmpty())
         env.camera = std::make_shared<kit::FileCameraSource>(options.cameraVideo,
-                                                         kit::FileCameraSource::Kind::Video);
+                                                             kit::FileCameraSource::Kind::Video);
     else
         env.camera = std::make_shared<kit::QtCameraSource>();
+
+    // A position given on the command line stands for the user's consent; the platform's own
+    // source asks once, in the app's alert, and the answer is remembered.
+    if (options.position) {
+        auto fixed = std::make_shared<kit::FixedLocationSource>(*options.position);
+        fixed->grantForThisRun();
+        env.location = fixed;
+    } else if (!options.positionNmea.isEmpty()) {
+        auto replay = kit::QtLocationSource::nmeaReplay(options.positionNmea, &error);
+        if (!replay) {
+            std::fprintf(stderr, "%s\n", qPrintable(error));
+            return false;
+        }
+        replay->grantForThisRun();
+        env.location = replay;
+    } else {
+        auto platform = kit::QtLocationSource::platformDefault();
+        platform->rememberConsentIn(env.defaults);
+        kit::installLocationPermissionAlert(*platform);
+        env.location = platform;
+    }
     return true;
 }
 

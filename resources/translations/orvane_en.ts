@@ -252,6 +252,21 @@ Server: %2</translation>
     <message id="str_floating_button">
         <source>Floating</source>
         <translation>Floating</translation>
+    <message id="str_kit_location_title">
+        <source>Allow “%1” to use your location while you are using the app?</source>
+        <translation>Allow “%1” to use your location while you are using the app?</translation>
+    </message>
+    <message id="str_kit_location_message">
+        <source>Benefits are listed nearest first.</source>
+        <translation>Benefits are listed nearest first.</translation>
+    </message>
+    <message id="str_kit_location_allow">
+        <source>Allow While Using App</source>
+        <translation>Allow While Using App</translation>
+    </message>
+    <message id="str_kit_location_deny">
+        <source>Don’t Allow</source>
+        <translation>Don’t Allow</translation>
     </message>
 </context>
 </TS>

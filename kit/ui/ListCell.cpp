@@ -1,0 +1,168 @@
+#include "ListCell.h"
+
+#include "Assets.h"
+#include "ReusableCellView.h"
+
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QApplication>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTextDocumentFragment>
+
+namespace kit {
+
+namespace {
+
+void collectTexts(const QWidget *widget, QStringList &texts) {
+    for (QObject *child : widget->children()) {
+        auto *view = qobject_cast<QWidget *>(child);
+        if (!view || view->isHidden() || view->isWindow())
+            continue;
+        QString text = view->accessibleName();
+        if (text.isEmpty()) {
+            if (auto *label = qobject_cast<QLabel *>(view)) {
+                text = label->text();
+                if (label->textFormat() == Qt::RichText ||
+                    (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(text)))
+                    text = QTextDocumentFragment::fromHtml(text).toPlainText();
+            } else if (auto *button = qobject_cast<QAbstractButton *>(view)) {
+                text = button->text();
+            } else {
+                collectTexts(view, texts);
+                continue;
+            }
+        }
+        text = text.simplified();
+        if (!text.isEmpty())
+            texts.append(text);
+    }
+}
+
+// Cells speak as list items with their shown texts as the name, and report selection.
+class CellAccessible final : public QAccessibleWidget {
+public:
+    explicit CellAccessible(ListCell *cell) : QAccessibleWidget(cell, QAccessible::ListItem) {}
+
+    [[nodiscard]] QString text(QAccessible::Text kind) const override {
+        if (kind == QAccessible::Name) {
+            const QString own = widget()->accessibleName();
+            return own.isEmpty() ? cell()->shownText() : own;
+        }
+        return QAccessibleWidget::text(kind);
+    }
+
+    [[nodiscard]] QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.selectable = cell()->isUserInteractionEnabled();
+        s.selected = cell()->isSelected();
+        s.focused = cell()->isKeyboardCurrent() && cell()->parentWidget() &&
+                    cell()->parentWidget()->parentWidget() &&
+                    cell()->parentWidget()->parentWidget()->hasFocus();
+        s.disabled = !cell()->isUserInteractionEnabled();
+        return s;
+    }
+
+private:
+    [[nodiscard]] ListCell *cell() const { return static_cast<ListCell *>(widget()); }
+};
+
+QAccessibleInterface *cellAccessibleFactory(const QString &, QObject *object) {
+    if (auto *cell = qobject_cast<ListCell *>(object))
+        return new CellAccessible(cell);
+    return nullptr;
+}
+
+void installAccessibleFactoryOnce() {
+    static const bool installed = [] {
+        QAccessible::installFactory(cellAccessibleFactory);
+        return true;
+    }();
+    Q_UNUSED(installed)
+}
+
+} // namespace
+
+ListCell::ListCell(QWidget *parent) : QWidget(parent) {
+    installAccessibleFactoryOnce();
+    setFocusPolicy(Qt::NoFocus);
+    setAttribute(Qt::WA_StyledBackground, true);
+}
+
+void ListCell::setSelected(bool isSelected) {
+    if (selected == isSelected)
+        return;
+    selected = isSelected;
+    update();
+    if (QAccessible::isActive()) {
+        QAccessible::State changed;
+        changed.selected = true;
+        QAccessibleStateChangeEvent event(this, changed);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+void ListCell::setKeyboardCurrent(bool isCurrent) {
+    if (current == isCurrent)
+        return;
+    current = isCurrent;
+    update();
+}
+
+void ListCell::setUserInteractionEnabled(bool enabled) {
+    interactive = enabled;
+    setAttribute(Qt::WA_TransparentForMouseEvents, !enabled);
+}
+
+QString ListCell::shownText() const {
+    QStringList texts;
+    collectTexts(this, texts);
+    return texts.join(u", ");
+}
+
+void ListCell::paintEvent(QPaintEvent *event) {
+    QWidget::paintEvent(event);
+    if (!selected && !current)
+        return;
+    QPainter painter(this);
+    if (selected)
+        painter.fillRect(
+            rect(), Assets::color(QStringLiteral("OrvaneLightGray"), this).value_or(Qt::lightGray));
+    const auto *list = owner ? static_cast<QWidget *>(owner) : nullptr;
+    if (current && list && list->hasFocus()) {
+        QPen pen(Assets::color(QStringLiteral("OrvaneBlue"), this).value_or(Qt::blue));
+        pen.setWidth(2);
+        painter.setPen(pen);
+        painter.drawRect(rect().adjusted(1, 1, -1, -1));
+    }
+}
+
+void ListCell::mousePressEvent(QMouseEvent *event) {
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    pressed = true;
+    pressPosition = event->position().toPoint();
+    pressOffset = owner ? owner->contentOffset() : QPointF();
+    event->accept();
+}
+
+void ListCell::mouseReleaseEvent(QMouseEvent *event) {
+    if (!pressed || event->button() != Qt::LeftButton) {
+        QWidget::mouseReleaseEvent(event);
+        return;
+    }
+    pressed = false;
+    event->accept();
+    const QPoint moved = event->position().toPoint() - pressPosition;
+    // A press that turned into a drag scrolled the list; it does not choose the row.
+    if (owner && rect().contains(event->position().toPoint()) &&
+        moved.manhattanLength() < QApplication::startDragDistance() &&
+        owner->contentOffset() == pressOffset)
+        owner->cellTapped(this);
+}
+
+} // namespace kit

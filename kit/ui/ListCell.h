@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QPoint>
+#include <QPointF>
+#include <QString>
+#include <QWidget>
+
+namespace kit {
+
+class ReusableCellView;
+
+// A row of a table or a tile of a collection: a real widget the list shows while it is on screen
+// and keeps for reuse once it scrolls away. Subclasses put their labels and pictures on it and
+// undo per-row state in prepareForReuse(). In the accessibility tree it is a list item named
+// after what it shows (its visible texts, in order), unless it has an accessible name of its own.
+class ListCell : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit ListCell(QWidget *parent = nullptr);
+    Q_DISABLE_COPY_MOVE(ListCell)
+
+    [[nodiscard]] QString reuseIdentifier() const { return identifier; }
+
+    [[nodiscard]] bool isSelected() const { return selected; }
+    void setSelected(bool selected);
+    // The keyboard's current row: drawn with a focus ring while the list has focus.
+    [[nodiscard]] bool isKeyboardCurrent() const { return current; }
+    void setKeyboardCurrent(bool current);
+
+    // A cell that does not take touches cannot be chosen, by pointer or keyboard.
+    [[nodiscard]] bool isUserInteractionEnabled() const { return interactive; }
+    void setUserInteractionEnabled(bool enabled);
+
+    // The texts the cell shows, joined as a screen reader reads them.
+    [[nodiscard]] QString shownText() const;
+
+    // Called before the list hands the cell out again for another row.
+    virtual void prepareForReuse() {}
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    friend class ReusableCellView;
+    QString identifier;
+    ReusableCellView *owner = nullptr;
+    bool selected = false;
+    bool current = false;
+    bool interactive = true;
+    bool pressed = false;
+    QPoint pressPosition;
+    QPointF pressOffset;
+};
+
+} // namespace kit
