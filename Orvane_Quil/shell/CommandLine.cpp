@@ -59,7 +59,8 @@ CommandLine CommandLine::parse(const QStringList &arguments, QString *error, QSt
     }
     result.configFile = parser.value(o.config);
     if (result.configFile.isEmpty())
-        result.configFile = QProcessEnvironment::systemEnvironment().value(QStringLiteral("ORVANE_CONFIG"));
+        result.configFile =
+            QProcessEnvironment::systemEnvironment().value(QStringLiteral("ORVANE_CONFIG"));
     result.cameraImage = parser.value(o.cameraImage);
     result.cameraVideo = parser.value(o.cameraVideo);
     const QString style = parser.value(o.appearance).toLower();
@@ -86,4 +87,30 @@ CommandLine CommandLine::parse(const QCoreApplication &app) {
         std::exit(2);
     }
     return result;
+}
+
+QString CommandLine::helpOrVersionText(const QStringList &arguments) {
+    const QString program = arguments.isEmpty() ? QString() : arguments.constFirst();
+    for (const QString &argument : arguments.mid(1)) {
+        if (argument == u"--")
+            break;
+        QString answer;
+        if (argument == u"--help" || argument == u"-h" || argument == u"-?" ||
+            argument == u"--help-all")
+            parse({program, QStringLiteral("--help")}, nullptr, &answer);
+        else if (argument == u"--version" || argument == u"-v")
+            parse({program, QStringLiteral("--version")}, nullptr, &answer);
+        if (!answer.isEmpty())
+            return answer;
+    }
+    return {};
+}
+
+void CommandLine::answerHelpOrVersion(const QStringList &arguments) {
+    const QString text = helpOrVersionText(arguments);
+    if (text.isEmpty())
+        return;
+    std::fputs(qPrintable(text), stdout);
+    std::fputs("\n", stdout);
+    std::exit(0);
 }

@@ -12,13 +12,18 @@ class QCoreApplication;
 // What the desktop build takes from its command line: the configuration file and the simulated
 // platform inputs (the camera picture or video, the appearance).
 struct CommandLine {
-    QString configFile;           // empty: the built-in configuration
-    QString cameraImage;          // a picture shown as the camera
-    QString cameraVideo;          // a video file shown as the camera
+    QString configFile;  // empty: the built-in configuration
+    QString cameraImage; // a picture shown as the camera
+    QString cameraVideo; // a video file shown as the camera
     kit::InterfaceStyle appearance = kit::InterfaceStyle::Unspecified;
 
     // Parses the arguments; prints help or version and exits for --help / --version, prints the
     // problem and exits with status 2 for a bad option.
     static CommandLine parse(const QCoreApplication &app);
     static CommandLine parse(const QStringList &arguments, QString *error, QString *helpText);
+    // The text --help or --version asks for (empty when neither is asked), read before any
+    // application object exists; the other options may still hold the GUI's own ones.
+    [[nodiscard]] static QString helpOrVersionText(const QStringList &arguments);
+    // Prints that text and exits with status 0 when there is one.
+    static void answerHelpOrVersion(const QStringList &arguments);
 };

@@ -37,8 +37,10 @@ protected:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
+    [[nodiscard]] QString backTintColorName() const override;
 
 private:
     void setUpCamera();
+    void describeState(const QString &state);
     void handleReply(const kit::net::Result &result);
 };
