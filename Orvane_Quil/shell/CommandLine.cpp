@@ -2,6 +2,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QProcessEnvironment>
 
 #include <cstdio>
@@ -100,6 +101,8 @@ QString CommandLine::helpOrVersionText(const QStringList &arguments) {
             parse({program, QStringLiteral("--help")}, nullptr, &answer);
         else if (argument == u"--version" || argument == u"-v")
             parse({program, QStringLiteral("--version")}, nullptr, &answer);
+        // Without an application object the parser cannot name the program itself.
+        answer.replace(u"<executable_name>"_qs, QFileInfo(program).fileName());
         if (!answer.isEmpty())
             return answer;
     }

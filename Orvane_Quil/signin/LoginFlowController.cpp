@@ -66,8 +66,21 @@ void LoginFlowController::viewDidAppear(bool animated) {
     QWidget *focused = QApplication::focusWidget();
     if (focused && view()->isAncestorOf(focused))
         return;
-    if (QWidget *first = initialFocusWidget())
+    if (QWidget *first = initialFocusWidget()) {
         first->setFocus(Qt::TabFocusReason);
+        return;
+    }
+    // A screen without controls of its own (the camera): focus goes to the way back rather than
+    // staying on a control of the screen left behind.
+    if (kit::NavigationController *stack = navigationController()) {
+        for (auto *button : stack->navigationBar()->findChildren<QAbstractButton *>()) {
+            if (button->isVisible() && button->isEnabled() &&
+                (button->focusPolicy() & Qt::TabFocus)) {
+                button->setFocus(Qt::TabFocusReason);
+                return;
+            }
+        }
+    }
 }
 
 void LoginFlowController::traitCollectionDidChange(const kit::TraitCollection &previous) {
