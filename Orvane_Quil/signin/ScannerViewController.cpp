@@ -73,11 +73,6 @@ void ScannerViewController::describeState(const QString &state) {
     QAccessible::updateAccessibility(&changed);
 }
 
-// The bar lies over the black camera area in either appearance.
-QString ScannerViewController::backTintColorName() const {
-    return QStringLiteral("OrvaneOnCamera");
-}
-
 void ScannerViewController::viewWillAppear(bool animated) {
     LoginFlowController::viewWillAppear(animated);
     if (captureSession && !captureSession->isRunning())

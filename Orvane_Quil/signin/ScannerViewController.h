@@ -37,7 +37,6 @@ protected:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
-    [[nodiscard]] QString backTintColorName() const override;
 
 private:
     void setUpCamera();

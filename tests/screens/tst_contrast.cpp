@@ -64,7 +64,6 @@ private slots:
             {"primary and retry button border", "Orvane Orange", "OrvaneBackground", control},
             {"focus ring", "OrvaneFocusRing", "OrvaneBackground", control},
             {"back control", "OrvaneText", "OrvaneBackground", control},
-            {"back control over the camera", "OrvaneOnCamera", "#000000", control},
             {"default toast", "#FFFFFF", "OrvaneMiddleRed@0.8", text},
             {"reset-link toast", "#FFFFFF", "OrvaneGreen@0.8", text},
             {"new-password toast", "#FFFFFF", "OrvaneGreen", text},

@@ -2,6 +2,7 @@
 // from a QR picture in front of the camera to the visitor request.
 #include "SessionStore.h"
 #include "components/Translations.h"
+#include "kit/ui/Assets.h"
 #include "kit/ui/BarButtonItem.h"
 #include "signin/ScannerViewController.h"
 
@@ -148,11 +149,11 @@ private slots:
         QCOMPARE(!scanner->previewLayer.isNull(), scanning);
         QVERIFY(scanner->navigationItem()->leftBarButtonItem());
         // No alert for a missing camera, but a screen reader is told why the screen is black;
-        // the back control stands out against the black.
+        // the back control is drawn in the appearance's text colour on its own button face.
         if (!hasDevice)
             QCOMPARE(scanner->view()->accessibleDescription(), qtTrId("str_scanner_no_camera"));
         QCOMPARE(scanner->navigationItem()->leftBarButtonItem()->tintColor(),
-                 std::optional<QColor>(QColor(Qt::white)));
+                 kit::Assets::color(u"OrvaneText"_qs, scanner->view()));
 
         kit::AlertController *shown = shownAlert();
         QCOMPARE(shown != nullptr, alert);
