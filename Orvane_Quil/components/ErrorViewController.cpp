@@ -6,8 +6,11 @@
 #include "kit/ui/Assets.h"
 #include "kit/ui/View.h"
 
+#include <QKeySequence>
 #include <QLabel>
 #include <QPushButton>
+#include <QShortcut>
+#include <QToolButton>
 
 using namespace Qt::StringLiterals;
 
@@ -36,7 +39,14 @@ void ErrorViewController::loadView() {
     titleLabel = ui->titleLabel;
     messageLabel = ui->messageLabel;
     retryButton = ui->retryButton;
+    closeButton = ui->closeButton;
     connect(retryButton, &QPushButton::clicked, this, &ErrorViewController::retryButtonTapped);
+    connect(closeButton, &QToolButton::clicked, this, &ErrorViewController::closeButtonTapped);
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), root);
+    escape->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(escape, &QShortcut::activated, this, &ErrorViewController::closeButtonTapped);
+    // Tab runs top to bottom: the close control, then retry.
+    QWidget::setTabOrder(closeButton, retryButton);
     setView(root);
     styleOutlets();
 }
@@ -52,6 +62,20 @@ void ErrorViewController::styleOutlets() {
     titleLabel->setText(qtTrId("str_error_title"));
     if (auto font = kit::Assets::font(u"Roboto-Light"_s, 22))
         titleLabel->setFont(*font);
+    QPalette page = root->palette();
+    if (auto background = kit::Assets::color(u"OrvaneBackground"_s, root))
+        page.setColor(QPalette::Window, *background);
+    root->setPalette(page);
+
+    //% "Close"
+    closeButton->setAccessibleName(qtTrId("str_error_close"));
+    closeButton->setToolTip(closeButton->accessibleName());
+    closeButton->setIcon(kit::Assets::image(u"close"_s, QSize(24, 24)));
+    closeButton->setIconSize(QSize(24, 24));
+    closeButton->setAutoRaise(true);
+    closeButton->setFocusPolicy(Qt::StrongFocus);
+    closeButton->setCursor(Qt::PointingHandCursor);
+
     if (auto grey = kit::Assets::color(u"OrvaneDarkGrey"_s, root)) {
         QPalette pal = titleLabel->palette();
         pal.setColor(QPalette::WindowText, *grey);
@@ -59,8 +83,14 @@ void ErrorViewController::styleOutlets() {
         messageLabel->setPalette(pal);
     }
 
-    //% "We could not reach the server. Check your connection and try again."
-    messageLabel->setText(qtTrId("str_error_message"));
+    if (reason == ErrorCause::Unreachable)
+        //% "We could not reach the server. Check your connection and try again."
+        messageLabel->setText(qtTrId("str_error_message"));
+    else
+        //% "The service could not complete this request. You can try again or go back."
+        messageLabel->setText(qtTrId("str_error_message_refused"));
+    root->setAccessibleName(titleLabel->text());
+    root->setAccessibleDescription(messageLabel->text());
     if (auto font = kit::Assets::font(u"Roboto-Light"_s, 14))
         messageLabel->setFont(*font);
 
@@ -85,6 +115,55 @@ void ErrorViewController::traitCollectionDidChange(const kit::TraitCollection &)
     // Asset colours have a light and a dark value.
     if (isViewLoaded())
         styleOutlets();
+}
+
+void ErrorViewController::setCause(ErrorCause cause) {
+    reason = cause;
+    if (isViewLoaded())
+        styleOutlets();
+}
+
+// The page covers the whole window; hiding what it covers keeps Tab and screen readers on it.
+void ErrorViewController::viewDidAppear(bool animated) {
+    kit::ViewController::viewDidAppear(animated);
+    setBeneathReachable(false);
+    // What the person most likely wants next.
+    retryButton->setFocus(Qt::OtherFocusReason);
+}
+
+void ErrorViewController::viewWillDisappear(bool animated) {
+    setBeneathReachable(true);
+    kit::ViewController::viewWillDisappear(animated);
+}
+
+void ErrorViewController::setBeneathReachable(bool reachable) {
+    if (reachable) {
+        for (const QPointer<QWidget> &widget : std::as_const(concealed))
+            if (widget)
+                widget->show();
+        concealed.clear();
+        return;
+    }
+    QWidget *layer = view()->parentWidget();
+    QWidget *host = layer ? layer->parentWidget() : nullptr;
+    if (!host)
+        return;
+    for (QObject *child : host->children()) {
+        auto *widget = qobject_cast<QWidget *>(child);
+        if (!widget || widget == layer || widget->isWindow() || widget->isHidden())
+            continue;
+        // Only what lies under the page: a later layer (a toast, another page) stays.
+        if (host->children().indexOf(widget) > host->children().indexOf(layer))
+            continue;
+        widget->hide();
+        concealed.append(widget);
+    }
+}
+
+void ErrorViewController::closeButtonTapped() {
+    if (isBeingDismissed())
+        return;
+    dismiss(true);
 }
 
 void ErrorViewController::retryButtonTapped() {

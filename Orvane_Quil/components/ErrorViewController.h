@@ -9,13 +9,20 @@
 class ErrorViewControllerDelegate;
 class QLabel;
 class QPushButton;
+class QToolButton;
+
+// Why the page is shown: the request never got an answer, or the service answered with a
+// failure (retrying may not help, so the page must not blame the connection).
+enum class ErrorCause { Unreachable, Refused };
 
 namespace Ui {
 class ErrorViewController;
 }
 
-// The error page: presented over the screen whose request failed, with one button that closes
-// the page and hands the retry back to that screen.
+// The error page: presented over the screen whose request failed, with a button that closes the
+// page and hands the retry back to that screen, and a close control (also Esc) that only returns
+// to it. While the page is up, what lies beneath is out of reach of the keyboard and of screen
+// readers.
 class ErrorViewController final : public kit::ViewController {
     Q_OBJECT
 
@@ -33,17 +40,27 @@ public:
     QLabel *titleLabel = nullptr;
     QLabel *messageLabel = nullptr;
     QPushButton *retryButton = nullptr;
+    QToolButton *closeButton = nullptr;
+
+    void setCause(ErrorCause cause);
+    [[nodiscard]] ErrorCause cause() const { return reason; }
 
     void retryButtonTapped();
+    void closeButtonTapped();
 
 protected:
     void loadView() override;
     void traitCollectionDidChange(const kit::TraitCollection &previous) override;
+    void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
 
 private:
     void styleOutlets();
+    void setBeneathReachable(bool reachable);
 
     std::unique_ptr<Ui::ErrorViewController> ui;
     ErrorViewControllerDelegate *delegatePointer = nullptr;
     QPointer<QObject> delegateObject;
+    ErrorCause reason = ErrorCause::Unreachable;
+    QList<QPointer<QWidget>> concealed;
 };

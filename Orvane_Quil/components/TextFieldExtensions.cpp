@@ -1,5 +1,7 @@
 #include "TextFieldExtensions.h"
 
+#include "Accessibility.h"
+
 #include "kit/ui/Assets.h"
 
 #include <QEvent>
@@ -17,8 +19,11 @@ public:
     explicit LeadingImageBox(QLineEdit *field) : QWidget(field) {
         setObjectName(QStringLiteral("leadingImage"));
         setAttribute(Qt::WA_TransparentForMouseEvents);
+        // The icon only repeats what the field's name says.
+        setAccessibilityHidden(this);
         resize(boxSide, boxSide);
         picture = new QLabel(this);
+        setAccessibilityHidden(picture);
         picture->setGeometry(0, 0, imageSide, imageSide);
         picture->setAlignment(Qt::AlignCenter);
         field->installEventFilter(this);

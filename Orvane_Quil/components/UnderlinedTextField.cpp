@@ -25,8 +25,14 @@ UnderlinedTextField::UnderlinedTextField(QWidget *parent) : QLineEdit(parent) {
 void UnderlinedTextField::setLineColor(const QColor &color) {
     resting = color;
     // In dark appearance the underline stays white whatever the resting colour is.
-    const bool dark = kit::effectiveInterfaceStyle(this) == kit::InterfaceStyle::Dark;
-    setBorderColor(dark ? QColor(Qt::white) : resting);
+    setBorderColor(forAppearance(resting));
+}
+
+// In dark appearance the underline is white whatever colour it was given, editing or not: the
+// given colours are chosen for a light background.
+QColor UnderlinedTextField::forAppearance(const QColor &color) const {
+    return kit::effectiveInterfaceStyle(this) == kit::InterfaceStyle::Dark ? QColor(Qt::white)
+                                                                           : color;
 }
 
 void UnderlinedTextField::setSelectedLineColor(const QColor &color) {
@@ -66,7 +72,8 @@ QToolButton *UnderlinedTextField::makeRightButton(const QString &imageName) {
     trailing->setFocusPolicy(Qt::TabFocus);
     trailing->setIconSize({buttonIconSide, buttonIconSide});
     trailing->setIcon(kit::Assets::icon(imageName));
-    trailing->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
+    trailing->setStyleSheet(
+        QStringLiteral("QToolButton { border: none; background: transparent; }"));
     trailing->resize(buttonSide, buttonSide);
     QMargins margins = textMargins();
     margins.setRight(buttonSide + buttonGap);
@@ -144,7 +151,7 @@ void UnderlinedTextField::focusInEvent(QFocusEvent *event) {
     if (event->reason() == Qt::PopupFocusReason || event->reason() == Qt::ActiveWindowFocusReason)
         return;
     if (ownsEditingCallbacks())
-        setBorderColor(selected);
+        setBorderColor(forAppearance(selected));
     emit didBeginEditing();
 }
 
@@ -153,7 +160,7 @@ void UnderlinedTextField::focusOutEvent(QFocusEvent *event) {
     if (event->reason() == Qt::PopupFocusReason || event->reason() == Qt::ActiveWindowFocusReason)
         return;
     if (ownsEditingCallbacks())
-        setBorderColor(resting);
+        setBorderColor(forAppearance(resting));
     emit didEndEditing();
 }
 
@@ -177,7 +184,7 @@ void UnderlinedTextField::followAppearance() {
     if (style == seenStyle)
         return;
     seenStyle = style;
-    setBorderColor(style == kit::InterfaceStyle::Dark ? QColor(Qt::white) : resting);
+    setBorderColor(forAppearance(hasFocus() && ownsEditingCallbacks() ? selected : resting));
     applyPlaceholderColor();
 }
 

@@ -78,6 +78,8 @@ private:
     void applyPlaceholderColor();
     void setBorderColor(const QColor &color);
 
+    [[nodiscard]] QColor forAppearance(const QColor &color) const;
+
     QColor resting = Qt::black;
     QColor selected = Qt::black;
     QColor border = Qt::black;

@@ -13,6 +13,8 @@
 #include <QLoggingCategory>
 #include <QPointer>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -40,7 +42,6 @@ void showToast(kit::ViewController *controller, const QString &message, std::opt
 
     auto *label = new QLabel(root);
     label->setObjectName(u"toastLabel"_s);
-    label->setGeometry(20, root->height() - 70, root->width() - 40, 40);
     if (font)
         label->setFont(*font);
     QPalette pal = label->palette();
@@ -48,10 +49,15 @@ void showToast(kit::ViewController *controller, const QString &message, std::opt
     label->setPalette(pal);
     kit::setBackgroundColor(label, color);
     label->setAlignment(Qt::AlignCenter);
-    label->setWordWrap(false);
-    // One line: a long message is cut with an ellipsis, the full text stays for screen readers.
-    label->setText(
-        label->fontMetrics().elidedText(message, Qt::ElideRight, label->width() - 16));
+    // A message too long for one line grows the toast upwards, line by line, so that it can be
+    // read in full; its bottom edge stays 30 points above the screen's.
+    label->setWordWrap(true);
+    label->setContentsMargins(8, 4, 8, 4);
+    label->setText(message);
+    const int width = root->width() - 40;
+    const int needed = label->heightForWidth(width);
+    const int height = std::clamp(needed, 40, std::max(40, root->height() / 2));
+    label->setGeometry(20, root->height() - 30 - height, width, height);
     label->setAccessibleName(message);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     label->show();
@@ -76,6 +82,11 @@ void showToast(kit::ViewController *controller, const QString &message, const QC
 }
 
 void showErrorScreen(kit::ViewController *controller, ErrorViewControllerDelegate *delegate) {
+    showErrorScreen(controller, delegate, ErrorCause::Unreachable);
+}
+
+void showErrorScreen(kit::ViewController *controller, ErrorViewControllerDelegate *delegate,
+                     ErrorCause cause) {
     if (!controller)
         return;
     auto *page = qobject_cast<ErrorViewController *>(
@@ -86,5 +97,6 @@ void showErrorScreen(kit::ViewController *controller, ErrorViewControllerDelegat
     }
     page->setModalPresentationStyle(kit::ModalPresentationStyle::OverCurrentContext);
     page->setDelegate(delegate);
+    page->setCause(cause);
     controller->present(page, true);
 }

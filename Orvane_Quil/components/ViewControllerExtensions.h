@@ -29,10 +29,11 @@ struct ToastDefaults {
 };
 ToastDefaults &toastDefaults();
 
-// A one-line message at the bottom of the screen's root view, fully shown for two seconds, then
-// fading out; `completion` runs when it has faded, just before the label goes. Without a font,
-// "Roboto-Light" at 12 points; without a colour, "OrvaneMiddleRed" at 80 % (no background when
-// the catalogue lacks it). Toasts do not queue: a second one lies over the first.
+// A message at the bottom of the screen's root view (one line, growing upwards when it needs more),
+// fully shown for two seconds, then fading out; `completion` runs when it has faded, just before
+// the label goes. Without a font, "Roboto-Light" at 12 points; without a colour, "OrvaneMiddleRed"
+// at 80 % (no background when the catalogue lacks it). Toasts do not queue: a second one lies over
+// the first.
 void showToast(kit::ViewController *controller, const QString &message,
                std::optional<QFont> font = std::nullopt, std::optional<QColor> color = std::nullopt,
                std::function<void()> completion = {});
@@ -40,5 +41,10 @@ void showToast(kit::ViewController *controller, const QString &message,
 void showToast(kit::ViewController *controller, const QString &message, const QColor &color,
                std::function<void()> completion = {});
 
-// Presents the error page over `controller`; its retry goes to `delegate` (held weakly).
+enum class ErrorCause;
+
+// Presents the error page over `controller`; its retry goes to `delegate` (held weakly). Without
+// a cause the page says the service could not be reached.
 void showErrorScreen(kit::ViewController *controller, ErrorViewControllerDelegate *delegate);
+void showErrorScreen(kit::ViewController *controller, ErrorViewControllerDelegate *delegate,
+                     ErrorCause cause);

@@ -3,6 +3,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QLocale>
+#include <QFileInfo>
 #include <QProcessEnvironment>
 
 #include <cmath>
@@ -129,4 +130,32 @@ CommandLine CommandLine::parse(const QCoreApplication &app) {
         std::exit(2);
     }
     return result;
+}
+
+QString CommandLine::helpOrVersionText(const QStringList &arguments) {
+    const QString program = arguments.isEmpty() ? QString() : arguments.constFirst();
+    for (const QString &argument : arguments.mid(1)) {
+        if (argument == u"--")
+            break;
+        QString answer;
+        if (argument == u"--help" || argument == u"-h" || argument == u"-?" ||
+            argument == u"--help-all")
+            parse({program, QStringLiteral("--help")}, nullptr, &answer);
+        else if (argument == u"--version" || argument == u"-v")
+            parse({program, QStringLiteral("--version")}, nullptr, &answer);
+        // Without an application object the parser cannot name the program itself.
+        answer.replace(u"<executable_name>"_qs, QFileInfo(program).fileName());
+        if (!answer.isEmpty())
+            return answer;
+    }
+    return {};
+}
+
+void CommandLine::answerHelpOrVersion(const QStringList &arguments) {
+    const QString text = helpOrVersionText(arguments);
+    if (text.isEmpty())
+        return;
+    std::fputs(qPrintable(text), stdout);
+    std::fputs("\n", stdout);
+    std::exit(0);
 }

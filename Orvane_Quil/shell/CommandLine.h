@@ -24,4 +24,9 @@ struct CommandLine {
     // problem and exits with status 2 for a bad option.
     static CommandLine parse(const QCoreApplication &app);
     static CommandLine parse(const QStringList &arguments, QString *error, QString *helpText);
+    // The text --help or --version asks for (empty when neither is asked), read before any
+    // application object exists; the other options may still hold the GUI's own ones.
+    [[nodiscard]] static QString helpOrVersionText(const QStringList &arguments);
+    // Prints that text and exits with status 0 when there is one.
+    static void answerHelpOrVersion(const QStringList &arguments);
 };

@@ -7,13 +7,20 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QWidget>
 
 int main(int argc, char *argv[]) {
+    QCoreApplication::setApplicationName(QStringLiteral("orvane-quil"));
+    QCoreApplication::setOrganizationName(QStringLiteral("Orvane"));
+    QCoreApplication::setApplicationVersion(QStringLiteral("1.0.0"));
+    // Help and version are answered before the GUI starts, so they work without a display.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    CommandLine::answerHelpOrVersion(arguments);
+
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("orvane-quil"));
     QApplication::setApplicationDisplayName(QStringLiteral("Orvane Quil"));
-    QApplication::setOrganizationName(QStringLiteral("Orvane"));
-    QApplication::setApplicationVersion(QStringLiteral("1.0.0"));
 
     const CommandLine options = CommandLine::parse(app);
     if (!installPlatformServices(app, options))
@@ -25,6 +32,12 @@ int main(int argc, char *argv[]) {
     SceneDelegate sceneDelegate;
     sceneDelegate.initialInterfaceStyle = options.appearance;
     sceneDelegate.sceneWillConnect();
+    // Screen readers announce the window by this name.
+    if (QWidget *window = sceneDelegate.window()) {
+        //% "Orvane Quil"
+        window->setWindowTitle(qtTrId("str_app_name"));
+        window->setAccessibleName(window->windowTitle());
+    }
     QObject::connect(&app, &QGuiApplication::applicationStateChanged, &sceneDelegate,
                      [&sceneDelegate](Qt::ApplicationState state) {
                          if (state == Qt::ApplicationActive)

@@ -5,6 +5,7 @@
 #include "Validator.h"
 #include "api/Console.h"
 #include "api/ErrorReply.h"
+#include "components/ErrorViewController.h"
 #include "components/UnderlinedTextField.h"
 #include "components/ViewControllerExtensions.h"
 #include "kit/core/Environment.h"
@@ -18,7 +19,6 @@
 #include <QLabel>
 
 namespace {
-
 
 // A push button draws its title on one line; a label inside it lets the title wrap by words.
 QLabel *wrapTitle(QAbstractButton *button, const QString &title) {
@@ -71,12 +71,11 @@ void CreateAccountViewController::loadView() {
     //% "Repeat password"
     confirmPasswordTextField->setPlaceholderText(qtTrId("str_confirm_password_placeholder"));
     stylePasswordField(confirmPasswordTextField);
-    for (UnderlinedTextField *field : {userNameTextField, passwordTexField, confirmPasswordTextField})
+    for (UnderlinedTextField *field :
+         {userNameTextField, passwordTexField, confirmPasswordTextField})
         field->setAccessibleName(field->placeholderText());
-    for (QLabel *label : {userNameErrorLabel, passwordErrorLabel, confirmPasswordErrorLabel}) {
-        kit::setAlpha(label, 0);
-        label->setAccessibleName(u"Validation message"_qs);
-    }
+    for (QLabel *label : {userNameErrorLabel, passwordErrorLabel, confirmPasswordErrorLabel})
+        prepareValidationLabel(label);
     //% "Create account"
     registerButton->setText(qtTrId("str_register_button"));
     registerButton->setAccessibleName(registerButton->text());
@@ -140,32 +139,45 @@ void CreateAccountViewController::showActivityIndicator(bool show) {
 void CreateAccountViewController::validateUserNameTextField(UnderlinedTextField *sender) {
     trimSpaces(sender);
     if (Validator().isEmailValid(userNameTextField->text()))
-        kit::setAlpha(userNameErrorLabel, 0);
+        hideValidationMessage(userNameErrorLabel);
     else
         showValidationMessage(userNameErrorLabel, u"Please type your Orvane e-mail"_qs,
                               registerButton);
+    updatePrimaryButton();
 }
 
-void CreateAccountViewController::validatePasswordTextfield(UnderlinedTextField *sender) {
-    trimSpaces(sender);
+// Passwords are kept exactly as typed, inner and outer spaces included.
+void CreateAccountViewController::validatePasswordTextfield(UnderlinedTextField *) {
     if (CredentialRules::isPasswordLengthValid(passwordTexField->text())) {
-        kit::setAlpha(passwordErrorLabel, 0);
+        hideValidationMessage(passwordErrorLabel);
     } else {
         //% "The password must be 5 to 50 characters long"
         showValidationMessage(passwordErrorLabel, qtTrId("str_error_password_length"),
                               registerButton);
     }
-    recheckAfterPasswordEdit(passwordTexField, confirmPasswordTextField,
-                             confirmPasswordErrorLabel, registerButton);
+    recheckAfterPasswordEdit(passwordTexField, confirmPasswordTextField, confirmPasswordErrorLabel,
+                             registerButton);
+    updatePrimaryButton();
 }
 
-void CreateAccountViewController::validateConfirmPasswordTextField(UnderlinedTextField *sender) {
-    trimSpaces(sender);
+void CreateAccountViewController::validateConfirmPasswordTextField(UnderlinedTextField *) {
     checkConfirmation(passwordTexField, confirmPasswordTextField, confirmPasswordErrorLabel,
                       registerButton);
+    updatePrimaryButton();
 }
 
-void CreateAccountViewController::retry() { registerAccount(); }
+QAbstractButton *CreateAccountViewController::primaryButton() const {
+    return registerButton;
+}
+
+bool CreateAccountViewController::fieldsPass() const {
+    return Validator().isEmailValid(userNameTextField->text()) &&
+           confirmationMatches(passwordTexField, confirmPasswordTextField);
+}
+
+void CreateAccountViewController::retry() {
+    registerAccount();
+}
 
 void CreateAccountViewController::handleReply(const kit::net::Result &result) {
     showActivityIndicator(false);
@@ -177,18 +189,30 @@ void CreateAccountViewController::handleReply(const kit::net::Result &result) {
     }
     if (reply->statusCode == 200) {
         kit::env().analytics->logEvent(u"user registered"_qs);
-        //% "Please confirm your account with the link we sent to your e-mail."
-        showToast(this, qtTrId("str_confirm_email_link"));
-        if (kit::NavigationController *stack = navigationController())
-            stack->popViewController(true);
+        returnToLogin();
     } else {
         if (errorCode(reply->body) == u"errEmailAlreadyExists"_qs) {
             //% "An account with this e-mail address already exists."
             showToast(this, qtTrId("str_email_already_exists"));
         }
-        showErrorScreen(this, this);
+        showErrorScreen(this, this, ErrorCause::Refused);
     }
     Console::write(result);
+}
+
+// The request to activate the account is shown on the screen that stays, or nobody would see it.
+void CreateAccountViewController::returnToLogin() {
+    kit::ViewController *beneath = nullptr;
+    kit::NavigationController *stack = navigationController();
+    if (stack) {
+        const QList<kit::ViewController *> screens = stack->viewControllers();
+        const qsizetype index = screens.indexOf(this);
+        if (index > 0)
+            beneath = screens.at(index - 1);
+        stack->popViewController(true);
+    }
+    //% "Please confirm your account with the link we sent to your e-mail."
+    showToast(beneath ? beneath : this, qtTrId("str_confirm_email_link"));
 }
 
 void CreateAccountViewController::traitCollectionDidChange(const kit::TraitCollection &previous) {
@@ -202,10 +226,11 @@ void CreateAccountViewController::applyColors() {
         palette.setColor(QPalette::Window, *background);
     view()->setPalette(palette);
     styleText(ui->titleLabel, u"OrvaneText"_qs, 28);
-    for (UnderlinedTextField *field : {userNameTextField, passwordTexField, confirmPasswordTextField})
+    for (UnderlinedTextField *field :
+         {userNameTextField, passwordTexField, confirmPasswordTextField})
         styleText(field, u"OrvaneText"_qs, 17);
     for (QLabel *label : {userNameErrorLabel, passwordErrorLabel, confirmPasswordErrorLabel})
-        styleText(label, u"OrvaneMiddleRed"_qs, 13);
+        styleText(label, u"OrvaneErrorText"_qs, 13);
     styleText(privacyNoticeTitle, u"OrvaneDarkGrey"_qs, 14);
     stylePrimaryButtonTitle(registerButton, 18);
     if (auto orange = kit::Assets::color(u"Orvane Orange"_qs, activityIndicator))

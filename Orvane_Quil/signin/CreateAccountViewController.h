@@ -56,9 +56,12 @@ protected:
     void loadView() override;
     void viewDidLoad() override;
     void traitCollectionDidChange(const kit::TraitCollection &previous) override;
+    [[nodiscard]] QAbstractButton *primaryButton() const override;
+    [[nodiscard]] bool fieldsPass() const override;
 
 private:
     void handleReply(const kit::net::Result &result);
+    void returnToLogin();
     void applyColors();
 
     std::unique_ptr<Ui::CreateAccountViewController> ui;

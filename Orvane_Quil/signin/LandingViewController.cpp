@@ -1,6 +1,7 @@
 #include "LandingViewController.h"
 
 #include "ScannerViewController.h"
+#include "components/Accessibility.h"
 #include "kit/ui/Assets.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Storyboard.h"
@@ -18,8 +19,9 @@ void LandingViewController::loadView() {
     setView(root);
 
     ui->logoImageView->setPixmap(kit::Assets::image(QStringLiteral("logo"), QSize(120, 120)));
+    // The title under the logo says the same name: the logo itself is not read out.
+    setAccessibilityHidden(ui->logoImageView);
     //% "Orvane Quil"
-    ui->logoImageView->setAccessibleName(qtTrId("str_landing_title"));
     ui->titleLabel->setText(qtTrId("str_landing_title"));
     ui->subtitleLabel->setText(qtTrId("str_landing_subtitle"));
     if (auto font = kit::Assets::font(QStringLiteral("Roboto-Light"), 26))
@@ -29,10 +31,8 @@ void LandingViewController::loadView() {
 
     loginAsEmployeeButton = ui->loginAsEmployeeButton;
     loginAsEmployeeButton->setText(qtTrId("str_login_as_employee"));
-    kit::setBorder(loginAsEmployeeButton, 1, kit::Assets::color(u"Orvane Orange"_qs, root));
     loginAsVisitorButton = ui->loginAsVisitorButton;
     loginAsVisitorButton->setText(qtTrId("str_login_as_visitor"));
-    kit::setBorder(loginAsVisitorButton, 1, kit::Assets::color(u"OrvaneDarkGrey"_qs, root));
     for (QPushButton *button : {ui->loginAsEmployeeButton, ui->loginAsVisitorButton}) {
         button->setAccessibleName(button->text());
         if (auto font = kit::Assets::font(QStringLiteral("Roboto-Light"), 16))
@@ -61,6 +61,10 @@ void LandingViewController::applyColors() {
         palette.setColor(QPalette::Window, *background);
     view()->setPalette(palette);
     view()->setAutoFillBackground(true);
+    kit::setBorder(ui->loginAsEmployeeButton, 1,
+                   kit::Assets::color(u"Orvane Orange"_qs, ui->loginAsEmployeeButton));
+    kit::setBorder(ui->loginAsVisitorButton, 1,
+                   kit::Assets::color(u"OrvaneDarkGrey"_qs, ui->loginAsVisitorButton));
     // The buttons carry a border style sheet, which keeps them from taking the window's text
     // colour on their own.
     if (auto text = kit::Assets::color(u"OrvaneText"_qs, view())) {

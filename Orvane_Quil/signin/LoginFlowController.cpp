@@ -1,6 +1,8 @@
 #include "LoginFlowController.h"
 
+#include "components/Accessibility.h"
 #include "components/ButtonExtensions.h"
+#include "components/KeyboardConventions.h"
 #include "components/LabelExtensions.h"
 #include "components/TextFieldExtensions.h"
 #include "components/UnderlinedTextField.h"
@@ -21,6 +23,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRectF>
+#include <QShortcut>
+
+#include <algorithm>
 
 namespace {
 const QString orange = QStringLiteral("Orvane Orange");
@@ -38,12 +43,97 @@ LoginFlowController::~LoginFlowController() {
 void LoginFlowController::viewDidLoad() {
     kit::ViewController::viewDidLoad();
     // A tap on the screen outside a control ends editing, as on a phone.
-    new kit::TapGestureRecognizer(view(), [this](kit::TapGestureRecognizer &) { dismissKeyboard(); });
+    new kit::TapGestureRecognizer(view(),
+                                  [this](kit::TapGestureRecognizer &) { dismissKeyboard(); });
     auto center = kit::env().notificationCenter;
     center->addObserver(this, kit::keyboardDidShowNotification,
                         [this](const QVariantMap &info) { keyboardWillShow(info); });
     center->addObserver(this, kit::keyboardWillHideNotification,
                         [this](const QVariantMap &info) { keyboardWillHide(info); });
+    installKeyboardConventions();
+    reserveValidationRoom();
+    for (const QKeySequence &keys :
+         {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::ALT | Qt::Key_Left)}) {
+        auto *shortcut = new QShortcut(keys, view());
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, this, &LoginFlowController::goBack);
+    }
+}
+
+void LoginFlowController::viewDidAppear(bool animated) {
+    kit::ViewController::viewDidAppear(animated);
+    orderTabsTopToBottom();
+    QWidget *focused = QApplication::focusWidget();
+    if (focused && view()->isAncestorOf(focused))
+        return;
+    if (QWidget *first = initialFocusWidget()) {
+        first->setFocus(Qt::TabFocusReason);
+        return;
+    }
+    // A screen without controls of its own (the camera): focus goes to the way back rather than
+    // staying on a control of the screen left behind.
+    if (kit::NavigationController *stack = navigationController()) {
+        for (auto *button : stack->navigationBar()->findChildren<QAbstractButton *>()) {
+            if (button->isVisible() && button->isEnabled() &&
+                (button->focusPolicy() & Qt::TabFocus)) {
+                button->setFocus(Qt::TabFocusReason);
+                return;
+            }
+        }
+    }
+}
+
+void LoginFlowController::traitCollectionDidChange(const kit::TraitCollection &previous) {
+    kit::ViewController::traitCollectionDidChange(previous);
+    if (backItem)
+        backItem->setTintColor(kit::Assets::color(backTintColorName(), view()));
+}
+
+QWidget *LoginFlowController::initialFocusWidget() const {
+    QWidget *root = const_cast<LoginFlowController *>(this)->view();
+    QWidget *firstControl = nullptr;
+    for (QWidget *w = root->nextInFocusChain(); w && w != root; w = w->nextInFocusChain()) {
+        if (!root->isAncestorOf(w) || !w->isVisibleTo(root) || !w->isEnabled() ||
+            !(w->focusPolicy() & Qt::TabFocus))
+            continue;
+        if (qobject_cast<QLineEdit *>(w))
+            return w;
+        if (!firstControl)
+            firstControl = w;
+    }
+    return firstControl;
+}
+
+QString LoginFlowController::backTintColorName() const {
+    return QStringLiteral("OrvaneText");
+}
+
+void LoginFlowController::goBack() {
+    kit::NavigationController *stack = navigationController();
+    if (!backItem || !stack || stack->topViewController() != this || presentedViewController())
+        return;
+    stack->popViewController(true);
+}
+
+// Reading order is the order on screen: top to bottom, and left to right within a row.
+void LoginFlowController::orderTabsTopToBottom() {
+    QWidget *root = view();
+    QList<QWidget *> controls;
+    for (QWidget *w : root->findChildren<QWidget *>())
+        if (w->isVisibleTo(root) && (w->focusPolicy() & Qt::TabFocus) && !w->isWindow())
+            controls.append(w);
+    std::stable_sort(controls.begin(), controls.end(), [root](QWidget *a, QWidget *b) {
+        const QPoint pa = a->mapTo(root, QPoint(0, 0));
+        const QPoint pb = b->mapTo(root, QPoint(0, 0));
+        return pa.y() != pb.y() ? pa.y() < pb.y() : pa.x() < pb.x();
+    });
+    for (qsizetype i = 1; i < controls.size(); ++i)
+        QWidget::setTabOrder(controls.at(i - 1), controls.at(i));
+}
+
+void LoginFlowController::updatePrimaryButton() {
+    if (QAbstractButton *button = primaryButton())
+        button->setEnabled(fieldsPass());
 }
 
 void LoginFlowController::keyboardWillShow(const QVariantMap &userInfo) {
@@ -74,7 +164,9 @@ void LoginFlowController::dismissKeyboard() {
         focused->clearFocus();
 }
 
-int LoginFlowController::verticalOffset() const { return offset; }
+int LoginFlowController::verticalOffset() const {
+    return offset;
+}
 
 void LoginFlowController::setViewOffset(int y) {
     QWidget *root = view();
@@ -102,8 +194,9 @@ void LoginFlowController::setupNavBar(bool withBackButton) {
     });
     //% "Back"
     back->setAccessibleName(qtTrId("str_back"));
-    back->setTintColor(QColor(Qt::black));
+    back->setTintColor(kit::Assets::color(backTintColorName(), view()));
     navigationItem()->setLeftBarButtonItem(back);
+    backItem = back;
 }
 
 void LoginFlowController::stylePrimaryButton(QAbstractButton *button) {
@@ -135,11 +228,15 @@ void LoginFlowController::styleText(QWidget *widget, const QString &colorName, q
 }
 
 void LoginFlowController::stylePrimaryButtonTitle(QAbstractButton *button, qreal points) {
+    // The fill and border follow the appearance as the title does.
+    stylePrimaryButton(button);
     if (auto font = kit::Assets::font(QStringLiteral("Roboto-Light"), points))
         button->setFont(*font);
     QPalette palette = button->palette();
-    palette.setColor(QPalette::Active, QPalette::ButtonText, Qt::white);
-    palette.setColor(QPalette::Inactive, QPalette::ButtonText, Qt::white);
+    const QColor onOrange =
+        kit::Assets::color(QStringLiteral("OrvaneOnOrange"), button).value_or(QColor(Qt::white));
+    palette.setColor(QPalette::Active, QPalette::ButtonText, onOrange);
+    palette.setColor(QPalette::Inactive, QPalette::ButtonText, onOrange);
     if (auto color = kit::Assets::color(orange, button))
         palette.setColor(QPalette::Disabled, QPalette::ButtonText, *color);
     button->setPalette(palette);
@@ -161,8 +258,48 @@ void LoginFlowController::showValidationMessage(QLabel *label, const QString &me
                                                 QAbstractButton *primaryButton) {
     label->setText(message);
     addImage(label, QStringLiteral("validation"));
+    label->setAccessibleName(message);
+    label->setVisible(true);
     kit::animate(kit::seconds(0.2), [label] { kit::setAlpha(label, 1); });
     primaryButton->setEnabled(false);
+}
+
+void LoginFlowController::prepareValidationLabel(QLabel *label) {
+    QSizePolicy policy = label->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    label->setSizePolicy(policy);
+    label->setWordWrap(true);
+    label->setProperty("validationMessage", true);
+    kit::setAlpha(label, 0);
+    label->setVisible(false);
+}
+
+// Two lines of room in the messages' own font (set by then): the longest message wraps once on a
+// phone, and the controls below must not move when it shows.
+void LoginFlowController::reserveValidationRoom() {
+    for (QLabel *label : view()->findChildren<QLabel *>()) {
+        if (!label->property("validationMessage").toBool())
+            continue;
+        const int twoLines = 2 * label->fontMetrics().lineSpacing() +
+                             label->contentsMargins().top() + label->contentsMargins().bottom() +
+                             10;
+        label->setMinimumHeight(std::max(twoLines, label->sizeHint().height()));
+    }
+}
+
+void LoginFlowController::hideValidationMessage(QLabel *label, bool fade) {
+    if (!fade) {
+        kit::setAlpha(label, 0);
+        label->setVisible(false);
+        return;
+    }
+    QPointer<QLabel> guarded(label);
+    kit::animate(
+        kit::seconds(0.2), [label] { kit::setAlpha(label, 0); },
+        [guarded](bool) {
+            if (guarded && kit::alpha(guarded) == 0.0)
+                guarded->setVisible(false);
+        });
 }
 
 void LoginFlowController::trackEditing(UnderlinedTextField *field) {
@@ -179,27 +316,30 @@ void LoginFlowController::trimSpaces(QLineEdit *field) {
         field->setText(trimmed);
 }
 
+bool LoginFlowController::confirmationMatches(const QLineEdit *password,
+                                              const QLineEdit *confirmation) {
+    return CredentialRules::isPasswordLengthValid(password->text()) &&
+           CredentialRules::canonicallyEqual(confirmation->text(), password->text());
+}
+
 void LoginFlowController::checkConfirmation(QLineEdit *password, QLineEdit *confirmation,
                                             QLabel *confirmationLabel, QAbstractButton *primary) {
     const QString typed = password->text();
-    if (typed.isEmpty() || !CredentialRules::isPasswordLengthValid(typed)) {
-        primary->setEnabled(false);
+    if (typed.isEmpty() || !CredentialRules::isPasswordLengthValid(typed))
         return;
-    }
-    if (CredentialRules::canonicallyEqual(confirmation->text(), typed)) {
-        kit::setAlpha(confirmationLabel, 0);
-        primary->setEnabled(true);
-        return;
-    }
-    primary->setEnabled(false);
-    showValidationMessage(confirmationLabel, mismatchMessage, primary);
+    if (CredentialRules::canonicallyEqual(confirmation->text(), typed))
+        hideValidationMessage(confirmationLabel);
+    else
+        showValidationMessage(confirmationLabel, mismatchMessage, primary);
 }
 
 void LoginFlowController::recheckAfterPasswordEdit(QLineEdit *password, QLineEdit *confirmation,
                                                    QLabel *confirmationLabel,
                                                    QAbstractButton *primary) {
-    if (confirmation->text().isEmpty() ||
-        CredentialRules::canonicallyEqual(confirmation->text(), password->text()))
+    if (confirmation->text().isEmpty())
         return;
-    showValidationMessage(confirmationLabel, mismatchMessage, primary);
+    if (CredentialRules::canonicallyEqual(confirmation->text(), password->text()))
+        hideValidationMessage(confirmationLabel);
+    else
+        showValidationMessage(confirmationLabel, mismatchMessage, primary);
 }

@@ -11,12 +11,15 @@ class QLabel;
 class UnderlinedTextField;
 namespace kit {
 class ActivityIndicatorView;
-}
+class BarButtonItem;
+} // namespace kit
 
 // The frame every sign-in screen shares: a tap anywhere ends editing, the screen rises when the
 // keyboard would cover the field being edited, and the navigation bar is transparent with an
 // optional back button. It also holds the conventions of those screens: the primary button's
-// style, the field icons, the busy state and the validation messages.
+// style, the field icons, the busy state and the validation messages, and the keyboard rules of
+// every sign-in screen (focus starts on the first field, Tab runs top to bottom, Esc and Alt+Left
+// go back).
 class LoginFlowController : public kit::ViewController {
     Q_OBJECT
 
@@ -38,6 +41,18 @@ public:
 
 protected:
     void viewDidLoad() override;
+    void viewDidAppear(bool animated) override;
+    void traitCollectionDidChange(const kit::TraitCollection &previous) override;
+
+    // The screen's primary button, and whether every field of the screen passes its rule: the
+    // button is enabled exactly then, whatever order the fields were filled in.
+    [[nodiscard]] virtual QAbstractButton *primaryButton() const { return nullptr; }
+    [[nodiscard]] virtual bool fieldsPass() const { return false; }
+    void updatePrimaryButton();
+    // Where the focus starts when the screen appears: its first field, else its first control.
+    [[nodiscard]] virtual QWidget *initialFocusWidget() const;
+    // The catalogue colour of the back control; it must stand out against what lies under it.
+    [[nodiscard]] virtual QString backTintColorName() const;
 
     // The filled-orange primary button: orange when enabled, transparent inside its orange border
     // when disabled.
@@ -55,23 +70,31 @@ protected:
     // and the primary button disabled.
     static void showValidationMessage(QLabel *label, const QString &message,
                                       QAbstractButton *primaryButton);
+    // Hidden messages keep their room, so nothing moves while typing, and are left out of what
+    // screen readers announce.
+    static void prepareValidationLabel(QLabel *label);
+    static void hideValidationMessage(QLabel *label, bool fade = false);
     // Makes the screen track which of its fields is being edited.
     void trackEditing(UnderlinedTextField *field);
-    // Strips leading and trailing space separators and tabs from what the user typed.
+    // Strips leading and trailing space separators and tabs from a typed e-mail address;
+    // passwords are never changed.
     static void trimSpaces(QLineEdit *field);
-    // The confirmation check of the two-password screens. A missing or badly sized password only
-    // disables the button; otherwise equal fields hide the message and enable the button, and
-    // different ones disable it and say "Passwords do not match".
+    // The confirmation message of the two-password screens: shown while a confirmation has been
+    // typed that differs from a password of valid length, hidden otherwise.
     static void checkConfirmation(QLineEdit *password, QLineEdit *confirmation,
                                   QLabel *confirmationLabel, QAbstractButton *primary);
-    // Run after every edit of the password field: the button must not stay enabled over a
-    // confirmation that no longer matches, or the screen would send a password the user did not
-    // type last. Equal fields, or an empty confirmation, leave everything as it is.
+    // The same after an edit of the password field, once a confirmation has been typed.
     static void recheckAfterPasswordEdit(QLineEdit *password, QLineEdit *confirmation,
                                          QLabel *confirmationLabel, QAbstractButton *primary);
+    [[nodiscard]] static bool confirmationMatches(const QLineEdit *password,
+                                                  const QLineEdit *confirmation);
 
 private:
     void setViewOffset(int y);
+    void goBack();
+    void orderTabsTopToBottom();
+    void reserveValidationRoom();
     QPointer<QLineEdit> activeField;
+    QPointer<kit::BarButtonItem> backItem;
     int offset = 0;
 };

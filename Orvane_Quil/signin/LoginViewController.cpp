@@ -6,6 +6,7 @@
 #include "api/Console.h"
 #include "api/ErrorReply.h"
 #include "api/SessionStore.h"
+#include "components/ErrorViewController.h"
 #include "components/UnderlinedTextField.h"
 #include "components/ViewControllerExtensions.h"
 #include "kit/core/Environment.h"
@@ -19,7 +20,6 @@
 #include <QLabel>
 
 namespace {
-
 
 // The toast for an error code the backend gave for the credentials; codes it does not know get a
 // general hint.
@@ -72,10 +72,8 @@ void LoginViewController::loadView() {
     passwordTextField->setPlaceholderText(qtTrId("str_password_placeholder"));
     passwordTextField->setAccessibleName(passwordTextField->placeholderText());
     stylePasswordField(passwordTextField);
-    for (QLabel *label : {userNameErrorLabel.data(), passwordErrorLabel.data()}) {
-        kit::setAlpha(label, 0);
-        label->setAccessibleName(u"Validation message"_qs);
-    }
+    for (QLabel *label : {userNameErrorLabel.data(), passwordErrorLabel.data()})
+        prepareValidationLabel(label);
     //% "Sign in"
     loginButton->setText(qtTrId("str_login_button"));
     stylePrimaryButton(loginButton);
@@ -121,23 +119,31 @@ void LoginViewController::viewDidLoad() {
 
 void LoginViewController::validateUserNameTextField(UnderlinedTextField *sender) {
     trimSpaces(sender);
-    if (Validator().isEmailValid(userNameTextField->text())) {
-        kit::setAlpha(userNameErrorLabel, 0);
-        return;
-    }
-    //% "Please type your Orvane e-mail"
-    showValidationMessage(userNameErrorLabel, qtTrId("str_write_your_username"), loginButton);
+    if (Validator().isEmailValid(userNameTextField->text()))
+        hideValidationMessage(userNameErrorLabel);
+    else
+        //% "Please type your Orvane e-mail"
+        showValidationMessage(userNameErrorLabel, qtTrId("str_write_your_username"), loginButton);
+    updatePrimaryButton();
 }
 
 // Passwords are taken as typed: spaces at either end are part of them.
 void LoginViewController::validatePasswordTextField(UnderlinedTextField *) {
-    if (CredentialRules::isPasswordLengthValid(passwordTextField->text())) {
-        loginButton->setEnabled(true);
-        kit::setAlpha(passwordErrorLabel, 0);
-        return;
-    }
-    //% "The password must be 5 to 50 characters long"
-    showValidationMessage(passwordErrorLabel, qtTrId("str_error_password_length"), loginButton);
+    if (CredentialRules::isPasswordLengthValid(passwordTextField->text()))
+        hideValidationMessage(passwordErrorLabel);
+    else
+        //% "The password must be 5 to 50 characters long"
+        showValidationMessage(passwordErrorLabel, qtTrId("str_error_password_length"), loginButton);
+    updatePrimaryButton();
+}
+
+QAbstractButton *LoginViewController::primaryButton() const {
+    return loginButton;
+}
+
+bool LoginViewController::fieldsPass() const {
+    return Validator().isEmailValid(userNameTextField->text()) &&
+           CredentialRules::isPasswordLengthValid(passwordTextField->text());
 }
 
 void LoginViewController::showActivityIndicator(bool show) {
@@ -173,7 +179,9 @@ void LoginViewController::forgotPasswordButtonTapped() {}
 // The layout's segue opens the registration.
 void LoginViewController::createAccountButtonTapped() {}
 
-void LoginViewController::retry() { login(); }
+void LoginViewController::retry() {
+    login();
+}
 
 void LoginViewController::handleLoginReply(const kit::net::Result &result) {
     showActivityIndicator(false);
@@ -193,8 +201,8 @@ void LoginViewController::handleLoginReply(const kit::net::Result &result) {
 void LoginViewController::openMainScreen(const QByteArray &body) {
     if (const auto pushToken = kit::env().messaging->registrationToken())
         setPushToken(*pushToken);
-    kit::ViewController *main = kit::Storyboard(u"Main"_qs)
-                                    .instantiateViewController(u"MainTabBarController"_qs);
+    kit::ViewController *main =
+        kit::Storyboard(u"Main"_qs).instantiateViewController(u"MainTabBarController"_qs);
     if (const auto token = idToken(body)) {
         kit::env().analytics->logEvent(u"user_logged_in"_qs);
         SessionStore::setToken(*token);
@@ -212,7 +220,7 @@ void LoginViewController::showLoginError(const QByteArray &body) {
     if (const auto code = errorCode(body))
         showToast(this, loginErrorMessage(*code));
     else
-        showErrorScreen(this, this);
+        showErrorScreen(this, this, ErrorCause::Refused);
 }
 
 void LoginViewController::traitCollectionDidChange(const kit::TraitCollection &previous) {
@@ -228,8 +236,8 @@ void LoginViewController::applyColors() {
     styleText(ui->titleLabel, u"OrvaneText"_qs, 28);
     styleText(userNameTextField, u"OrvaneText"_qs, 17);
     styleText(passwordTextField, u"OrvaneText"_qs, 17);
-    styleText(userNameErrorLabel, u"OrvaneMiddleRed"_qs, 13);
-    styleText(passwordErrorLabel, u"OrvaneMiddleRed"_qs, 13);
+    styleText(userNameErrorLabel, u"OrvaneErrorText"_qs, 13);
+    styleText(passwordErrorLabel, u"OrvaneErrorText"_qs, 13);
     styleText(forgotPasswordButton, u"OrvaneDarkGrey"_qs, 14);
     styleText(createAccountButton, u"Orvane Orange"_qs, 16);
     stylePrimaryButtonTitle(loginButton, 18);

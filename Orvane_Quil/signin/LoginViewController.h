@@ -54,6 +54,8 @@ protected:
     void loadView() override;
     void viewDidLoad() override;
     void traitCollectionDidChange(const kit::TraitCollection &previous) override;
+    [[nodiscard]] QAbstractButton *primaryButton() const override;
+    [[nodiscard]] bool fieldsPass() const override;
 
 private:
     void handleLoginReply(const kit::net::Result &result);

@@ -13,9 +13,7 @@
 #include <QAbstractButton>
 #include <QLabel>
 
-namespace {
-
-} // namespace
+namespace {} // namespace
 
 NewPasswordViewController::NewPasswordViewController(QObject *parent)
     : LoginFlowController(parent) {}
@@ -39,10 +37,8 @@ void NewPasswordViewController::loadView() {
     //% "Choose a new password"
     ui->titleLabel->setText(qtTrId("str_new_password_title"));
     kit::setAlpha(activityIndicator, 0);
-    for (QLabel *label : {passwordErrorLabel.data(), confirmPasswordErrorLabel.data()}) {
-        kit::setAlpha(label, 0);
-        label->setAccessibleName(u"Validation message"_qs);
-    }
+    for (QLabel *label : {passwordErrorLabel.data(), confirmPasswordErrorLabel.data()})
+        prepareValidationLabel(label);
     //% "Password"
     passwordTexField->setPlaceholderText(qtTrId("str_password_placeholder"));
     //% "Confirm password"
@@ -122,26 +118,37 @@ void NewPasswordViewController::showActivityIndicator(bool show) {
     showBusy(show, submitButton, activityIndicator);
 }
 
-void NewPasswordViewController::validatePasswordTextfield(UnderlinedTextField *sender) {
-    trimSpaces(sender);
-    if (!CredentialRules::isPasswordLengthValid(passwordTexField->text())) {
+// Passwords are kept exactly as typed, inner and outer spaces included.
+void NewPasswordViewController::validatePasswordTextfield(UnderlinedTextField *) {
+    if (CredentialRules::isPasswordLengthValid(passwordTexField->text())) {
+        hideValidationMessage(passwordErrorLabel);
+    } else {
         //% "The password must be 5 to 50 characters long"
         showValidationMessage(passwordErrorLabel, qtTrId("str_error_password_length"),
                               submitButton);
-        return;
     }
-    kit::setAlpha(passwordErrorLabel, 0);
     recheckAfterPasswordEdit(passwordTexField, confirmPasswordTextField, confirmPasswordErrorLabel,
                              submitButton);
+    updatePrimaryButton();
 }
 
-void NewPasswordViewController::validateConfirmPasswordTextField(UnderlinedTextField *sender) {
-    trimSpaces(sender);
+void NewPasswordViewController::validateConfirmPasswordTextField(UnderlinedTextField *) {
     checkConfirmation(passwordTexField, confirmPasswordTextField, confirmPasswordErrorLabel,
                       submitButton);
+    updatePrimaryButton();
 }
 
-void NewPasswordViewController::retry() { resetPassword(); }
+QAbstractButton *NewPasswordViewController::primaryButton() const {
+    return submitButton;
+}
+
+bool NewPasswordViewController::fieldsPass() const {
+    return key.has_value() && confirmationMatches(passwordTexField, confirmPasswordTextField);
+}
+
+void NewPasswordViewController::retry() {
+    resetPassword();
+}
 
 void NewPasswordViewController::traitCollectionDidChange(const kit::TraitCollection &previous) {
     LoginFlowController::traitCollectionDidChange(previous);
@@ -154,8 +161,8 @@ void NewPasswordViewController::applyColors() {
         root.setColor(QPalette::Window, *background);
     view()->setPalette(root);
     styleText(ui->titleLabel, u"OrvaneText"_qs, 26);
-    styleText(passwordErrorLabel, u"OrvaneMiddleRed"_qs, 13);
-    styleText(confirmPasswordErrorLabel, u"OrvaneMiddleRed"_qs, 13);
+    styleText(passwordErrorLabel, u"OrvaneErrorText"_qs, 13);
+    styleText(confirmPasswordErrorLabel, u"OrvaneErrorText"_qs, 13);
     styleText(passwordTexField, u"OrvaneText"_qs, 17);
     styleText(confirmPasswordTextField, u"OrvaneText"_qs, 17);
     stylePrimaryButtonTitle(submitButton, 18);

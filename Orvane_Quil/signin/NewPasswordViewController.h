@@ -55,6 +55,8 @@ protected:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void traitCollectionDidChange(const kit::TraitCollection &previous) override;
+    [[nodiscard]] QAbstractButton *primaryButton() const override;
+    [[nodiscard]] bool fieldsPass() const override;
 
 private:
     void handleReply(const kit::net::Result &result);

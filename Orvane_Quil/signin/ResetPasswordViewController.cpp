@@ -44,8 +44,7 @@ void ResetPasswordViewController::loadView() {
     userNameTextField->setPlaceholderText(qtTrId("str_email_placeholder"));
     userNameTextField->setAccessibleName(userNameTextField->placeholderText());
     styleUserNameField(userNameTextField);
-    kit::setAlpha(userNameErrorLabel, 0);
-    userNameErrorLabel->setAccessibleName(u"Validation message"_qs);
+    prepareValidationLabel(userNameErrorLabel);
     //% "Send link"
     resetButton->setText(qtTrId("str_reset_button"));
     resetButton->setAccessibleName(resetButton->text());
@@ -69,13 +68,20 @@ void ResetPasswordViewController::viewDidLoad() {
 
 void ResetPasswordViewController::validateTextFields(UnderlinedTextField *sender) {
     trimSpaces(sender);
-    if (Validator().isEmailValid(userNameTextField->text())) {
-        kit::animate(kit::seconds(0.2), [this] { kit::setAlpha(userNameErrorLabel, 0); });
-        resetButton->setEnabled(true);
-    } else {
+    if (Validator().isEmailValid(userNameTextField->text()))
+        hideValidationMessage(userNameErrorLabel, true);
+    else
         showValidationMessage(userNameErrorLabel, u"Please type your Orvane e-mail"_qs,
                               resetButton);
-    }
+    updatePrimaryButton();
+}
+
+QAbstractButton *ResetPasswordViewController::primaryButton() const {
+    return resetButton;
+}
+
+bool ResetPasswordViewController::fieldsPass() const {
+    return Validator().isEmailValid(userNameTextField->text());
 }
 
 // No busy state: every tap sends a request of its own.
@@ -105,7 +111,9 @@ void ResetPasswordViewController::handleReply(const kit::net::Result &result) {
     }
 }
 
-void ResetPasswordViewController::retry() { resetPassword(nullptr); }
+void ResetPasswordViewController::retry() {
+    resetPassword(nullptr);
+}
 
 void ResetPasswordViewController::traitCollectionDidChange(const kit::TraitCollection &previous) {
     LoginFlowController::traitCollectionDidChange(previous);
@@ -119,7 +127,7 @@ void ResetPasswordViewController::applyColors() {
     view()->setPalette(root);
     styleText(ui->titleLabel, u"OrvaneText"_qs, 26);
     styleText(ui->subtitleLabel, u"OrvaneDarkGrey"_qs, 15);
-    styleText(userNameErrorLabel, u"OrvaneMiddleRed"_qs, 13);
+    styleText(userNameErrorLabel, u"OrvaneErrorText"_qs, 13);
     styleText(userNameTextField, u"OrvaneText"_qs, 17);
     stylePrimaryButtonTitle(resetButton, 18);
 }

@@ -41,6 +41,8 @@ protected:
     void loadView() override;
     void viewDidLoad() override;
     void traitCollectionDidChange(const kit::TraitCollection &previous) override;
+    [[nodiscard]] QAbstractButton *primaryButton() const override;
+    [[nodiscard]] bool fieldsPass() const override;
 
 private:
     void handleReply(const kit::net::Result &result);

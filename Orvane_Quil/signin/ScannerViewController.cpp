@@ -10,6 +10,7 @@
 #include "kit/ui/Storyboard.h"
 #include "kit/ui/View.h"
 
+#include <QAccessible>
 #include <QVBoxLayout>
 
 ScannerViewController::ScannerViewController(QObject *parent) : LoginFlowController(parent) {
@@ -41,6 +42,8 @@ void ScannerViewController::setUpCamera() {
     // A session without a camera has nothing to run: drop it, so that coming back starts nothing.
     if (!captureSession || !captureSession->hasVideoDevice() || !captureSession->createInput()) {
         captureSession.reset();
+        //% "No camera found"
+        describeState(qtTrId("str_scanner_no_camera"));
         return;
     }
     if (!captureSession->canAddInput()) {
@@ -57,6 +60,17 @@ void ScannerViewController::setUpCamera() {
     previewLayer->setAccessibleName(title());
     view()->layout()->addWidget(previewLayer);
     captureSession->startRunning();
+    //% "Point the camera at your visitor code"
+    describeState(qtTrId("str_scanner_scanning"));
+}
+
+// Nothing on this screen says what is going on, so its description does, for screen readers.
+void ScannerViewController::describeState(const QString &state) {
+    view()->setAccessibleDescription(state);
+    if (previewLayer)
+        previewLayer->setAccessibleDescription(state);
+    QAccessibleEvent changed(view(), QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&changed);
 }
 
 void ScannerViewController::viewWillAppear(bool animated) {
@@ -92,6 +106,8 @@ void ScannerViewController::metadataOutput(const QStringList &codes) {
         if (code.isEmpty())
             return;
         kit::env().haptics->vibrate();
+        //% "Checking the code"
+        describeState(qtTrId("str_scanner_checking"));
         found(code);
     }
     // Closes a scanner that was presented; pushed, it stays and the reply moves the user on.
@@ -108,6 +124,8 @@ void ScannerViewController::handleReply(const kit::net::Result &result) {
     const auto *reply = std::get_if<kit::net::Reply>(&result);
     if (!reply) {
         Console::write(result);
+        //% "Code not accepted — try another"
+        describeState(qtTrId("str_scanner_code_refused"));
         return;
     }
     // Whatever the status, a reply that carries a token lets the visitor in; one without changes
@@ -122,6 +140,8 @@ void ScannerViewController::handleReply(const kit::net::Result &result) {
             stack->pushViewController(main.instantiateViewController(u"MainTabBarController"_qs),
                                       true);
         }
+    } else {
+        describeState(qtTrId("str_scanner_code_refused"));
     }
     Console::write(result);
 }

@@ -40,5 +40,6 @@ protected:
 
 private:
     void setUpCamera();
+    void describeState(const QString &state);
     void handleReply(const kit::net::Result &result);
 };

@@ -116,9 +116,10 @@ private slots:
         QVERIFY(!SessionStore::token());
     }
 
+    // A passphrase with inner spaces is registered as typed and signs in as typed.
     void newAccountSignsInOnlyAfterActivation() {
         const QString email = u"new.colleague@orvane.example"_qs;
-        const QString password = u"Sava-river-7"_qs;
+        const QString password = u"correct horse battery"_qs;
         auto *login = openLogin();
         QVERIFY(login);
         login->performSegue(u"showCreateAccount"_qs);
@@ -129,11 +130,14 @@ private slots:
         edit(registration->confirmPasswordTextField, password);
         QVERIFY(registration->registerButton->isEnabled());
         QTest::mouseClick(registration->registerButton, Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(toastShows(registration, qtTrId("str_confirm_email_link")), 15000);
+        // The request to activate the account is shown on the login screen the user returns to.
         QTRY_COMPARE_WITH_TIMEOUT(stack->topViewController(), login, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(toastShows(login, qtTrId("str_confirm_email_link")), 15000);
+        const QPointer<QLabel> registered = toasts(login).constLast();
 
         signIn(login, email, password);
-        QTRY_VERIFY_WITH_TIMEOUT(toastShows(login, qtTrId("str_confirm_email_link")), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(toasts(login).size() > (registered ? 1 : 0), 15000);
+        QCOMPARE(toastTexts(login).constLast(), qtTrId("str_confirm_email_link"));
         QVERIFY(!SessionStore::token());
 
         const QStringList links = server.outboxLinks(email);

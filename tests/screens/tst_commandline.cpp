@@ -10,10 +10,10 @@ private slots:
     void options() {
         QString error;
         QString help;
-        const auto line = CommandLine::parse({u"app"_qs, u"--config"_qs, u"/etc/x.json"_qs,
-                                              u"--camera-image"_qs, u"qr.png"_qs,
-                                              u"--appearance"_qs, u"DARK"_qs},
-                                             &error, &help);
+        const auto line =
+            CommandLine::parse({u"app"_qs, u"--config"_qs, u"/etc/x.json"_qs, u"--camera-image"_qs,
+                                u"qr.png"_qs, u"--appearance"_qs, u"DARK"_qs},
+                               &error, &help);
         QVERIFY(error.isEmpty());
         QVERIFY(help.isEmpty());
         QCOMPARE(line.configFile, u"/etc/x.json"_qs);
@@ -52,6 +52,33 @@ private slots:
         CommandLine::parse({u"app"_qs, u"--help"_qs}, nullptr, &help);
         for (const char *option : {"--config", "--camera-image", "--camera-video", "--appearance"})
             QVERIFY2(help.contains(QLatin1String(option)), option);
+    }
+
+    // Answered before any application object exists (so without a display), whatever GUI
+    // options come with them.
+    void helpAndVersionBeforeTheApplicationStarts_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("expected"); // empty: no answer, the application starts
+        QTest::newRow("help after GUI options")
+            << QStringList{u"/usr/bin/orvane-quil"_qs, u"-platform"_qs, u"xcb"_qs, u"--help"_qs}
+            << u"--camera-image"_qs;
+        QTest::newRow("short help") << QStringList{u"orvane-quil"_qs, u"-h"_qs} << u"--config"_qs;
+        QTest::newRow("version") << QStringList{u"orvane-quil"_qs, u"--version"_qs}
+                                 << QCoreApplication::applicationName();
+        QTest::newRow("neither") << QStringList{u"orvane-quil"_qs, u"--appearance"_qs, u"dark"_qs}
+                                 << QString();
+        QTest::newRow("after the end of options")
+            << QStringList{u"orvane-quil"_qs, u"--"_qs, u"--help"_qs} << QString();
+    }
+
+    void helpAndVersionBeforeTheApplicationStarts() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, expected);
+        const QString answer = CommandLine::helpOrVersionText(arguments);
+        if (expected.isEmpty())
+            QVERIFY(answer.isEmpty());
+        else
+            QVERIFY2(answer.contains(expected), qPrintable(answer));
     }
 };
 

@@ -138,7 +138,8 @@ private slots:
         QVERIFY(transport->requests().isEmpty());
     }
 
-    // Each step types into the user-name ("u:"), password ("p:") or confirmation ("c:") field.
+    // Each step types into the user-name ("u:"), password ("p:") or confirmation ("c:") field;
+    // the orderings themselves are covered by the primary-button test.
     void fieldChecks_data() {
         QTest::addColumn<QStringList>("edits");
         QTest::addColumn<QString>("passwordText");
@@ -149,13 +150,13 @@ private slots:
         const QString length = qtTrId("str_error_password_length");
         const QString writeUser = u"Please type your Orvane e-mail"_qs;
 
-        QTest::newRow("a valid address never enables")
+        QTest::newRow("a valid address alone does not enable")
             << QStringList{u"u:"_qs + user} << QString() << false << QString() << QString()
             << QString();
         QTest::newRow("another domain") << QStringList{u"u:ann@orvane.example.org"_qs} << QString()
                                         << false << writeUser << QString() << QString();
-        QTest::newRow("password spaces are trimmed before counting")
-            << QStringList{u"p:  abc  "_qs} << u"abc"_qs << false << QString() << length
+        QTest::newRow("password spaces are kept and counted")
+            << QStringList{u"p:  abc  "_qs} << u"  abc  "_qs << false << QString() << QString()
             << QString();
         QTest::newRow("a valid password alone does not enable")
             << QStringList{u"p:abcde"_qs} << u"abcde"_qs << false << QString() << QString()
@@ -190,10 +191,10 @@ private slots:
         QTest::newRow("password changed before any confirmation")
             << QStringList{u"p:abcde"_qs, u"p:abcdefgh"_qs} << u"abcdefgh"_qs << false << QString()
             << QString() << QString();
-        // Typed key by key the fields differ on the way; only the confirmation check enables.
-        QTest::newRow("password retyped to the same text waits for the confirmation")
-            << QStringList{u"p:abcde"_qs, u"c:abcde"_qs, u"p:abcde"_qs} << u"abcde"_qs << false
-            << QString() << QString() << mismatch;
+        // Typed key by key the fields differ on the way; they match again at the end.
+        QTest::newRow("password retyped to the same text matches again")
+            << QStringList{u"p:abcde"_qs, u"c:abcde"_qs, u"p:abcde"_qs} << u"abcde"_qs << true
+            << QString() << QString() << QString();
         QTest::newRow("then an edit of the confirmation enables")
             << QStringList{u"p:abcde"_qs, u"c:abcde"_qs, u"p:abcde"_qs, u"c:abcde"_qs}
             << u"abcde"_qs << true << QString() << QString() << QString();
@@ -207,6 +208,9 @@ private slots:
         QFETCH(QString, passwordMessage);
         QFETCH(QString, confirmationMessage);
         open();
+        // The address is valid unless a row types one of its own.
+        if (!edits.join(u' ').contains(u"u:"))
+            edit(screen->userNameTextField, user);
 
         for (const QString &step : edits) {
             UnderlinedTextField *field = step.startsWith(u"u:") ? screen->userNameTextField
@@ -256,11 +260,12 @@ private slots:
         QCOMPARE(screen->verticalOffset(), 0);
     }
 
+    // A passphrase goes out exactly as typed, spaces included; the address is trimmed.
     void tapSendsTheConfirmationWhileBusy() {
         open();
         edit(screen->userNameTextField, u"  "_qs + user);
-        edit(screen->passwordTexField, u"secret1"_qs);
-        edit(screen->confirmPasswordTextField, u" secret1 "_qs);
+        edit(screen->passwordTexField, u" correct horse battery "_qs);
+        edit(screen->confirmPasswordTextField, u" correct horse battery "_qs);
         tapRegister();
 
         QVERIFY(screen->activityIndicator->isAnimating());
@@ -268,7 +273,7 @@ private slots:
         const kit::net::Request request = transport->lastRequest();
         QCOMPARE(request.method, QByteArrayLiteral("POST"));
         QCOMPARE(request.url.path(), u"/mobile/v1/register"_qs);
-        QCOMPARE(lastBody(), expectedBody(u"secret1"_qs));
+        QCOMPARE(lastBody(), expectedBody(u" correct horse battery "_qs));
     }
 
     void successToastsAndReturns() {
@@ -279,15 +284,17 @@ private slots:
         QPointer<QWidget> root = screen->view();
         transport->deliverAll();
 
-        QVERIFY(shownOnlyWhenIdle());
-        QCOMPARE(toastTexts(screen), QStringList{qtTrId("str_confirm_email_link")});
+        QVERIFY(idle()); // the busy state ended before the screen left
         QCOMPARE(analytics->events,
                  (QStringList{u"CreateAccountViewController"_qs, u"user registered"_qs}));
         QVERIFY(!stack->presentedViewController());
         settle();
         QCOMPARE(stack->viewControllers().size(), 1);
-        // The toast belonged to the screen's view and went with it.
         QTRY_VERIFY(!root);
+        // The request to activate the account is shown on the screen that stays.
+        kit::ViewController *login = stack->topViewController();
+        QCOMPARE(toastTexts(login), QStringList{qtTrId("str_confirm_email_link")});
+        QVERIFY(toasts(login).constFirst()->isVisible());
     }
 
     void errorRepliesOpenTheErrorPage_data() {

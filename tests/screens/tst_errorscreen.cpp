@@ -1,17 +1,22 @@
 #include "components/ErrorViewController.h"
 #include "components/ErrorViewControllerDelegate.h"
+#include "components/Translations.h"
 #include "components/ViewControllerExtensions.h"
 #include "shell/ScreenRegistry.h"
 
+#include "kit/ui/Assets.h"
+#include "kit/ui/NavigationBar.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Storyboard.h"
 #include "kit/ui/View.h"
 #include "kit/ui/Window.h"
 #include "support/ScreenFixture.h"
 
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 
 using namespace Qt::StringLiterals;
 
@@ -35,7 +40,10 @@ class ErrorScreenTest final : public QObject, public ScreenFixture {
     }
 
 private slots:
-    void initTestCase() { registerScreens(); }
+    void initTestCase() {
+        QVERIFY(installTranslations(*QCoreApplication::instance()));
+        registerScreens();
+    }
     void init() {
         installEnvironment();
         screen = new FailingScreen;
@@ -54,8 +62,11 @@ private slots:
         clock->advance(kit::seconds(1.0));
         QVERIFY(!page->isBeingPresented());
         QCOMPARE(page->view()->geometry(), window->rect());
-        QVERIFY(screen->view()->isVisible());
+        QVERIFY(screen->isViewLoaded());
         QVERIFY(screen->isAppeared());
+        // What the page covers is out of reach of Tab and of screen readers while it is up.
+        QVERIFY(!screen->view()->isVisible());
+        QVERIFY(!stack->navigationBar()->isVisible());
         QCOMPARE(window->focusWidget(), page->retryButton);
         QVERIFY(!page->retryButton->accessibleName().isEmpty());
     }
@@ -65,7 +76,7 @@ private slots:
         QPushButton *retry = shownPage()->retryButton;
         QCOMPARE(kit::borderWidth(retry), 1.0);
         QVERIFY(kit::borderColor(retry));
-        QCOMPARE(kit::borderColor(retry)->name(), u"#f26b1d"_s);
+        QCOMPARE(kit::borderColor(retry), kit::Assets::color(u"Orvane Orange"_s, retry));
     }
 
     void retryClosesThePageAndAsksOnceWhileItAnimatesOut() {
@@ -81,6 +92,58 @@ private slots:
         clock->advance(kit::seconds(1.0));
         QCOMPARE(screen->retries, 1);
         QTRY_VERIFY(page.isNull());
+    }
+
+    // The page is never a dead end: its close control and Esc return to the screen beneath
+    // without retrying.
+    void closeAndEscapeLeaveWithoutRetrying_data() {
+        QTest::addColumn<bool>("withEscape");
+        QTest::newRow("close control") << false;
+        QTest::newRow("Esc") << true;
+    }
+
+    void closeAndEscapeLeaveWithoutRetrying() {
+        QFETCH(bool, withEscape);
+        auto *field = new QLineEdit(screen->view());
+        field->show();
+        field->setFocus();
+        showErrorScreen(screen, screen);
+        settle();
+        QPointer<ErrorViewController> page = shownPage();
+        QVERIFY(page->closeButton->isVisible());
+        QVERIFY(!page->closeButton->accessibleName().isEmpty());
+        QVERIFY(page->closeButton->focusPolicy() & Qt::TabFocus);
+        if (withEscape)
+            QTest::keyClick(window->focusWidget(), Qt::Key_Escape);
+        else
+            QTest::mouseClick(page->closeButton, Qt::LeftButton);
+        QVERIFY(page->isBeingDismissed());
+        settle();
+        QTRY_VERIFY(page.isNull());
+        QCOMPARE(screen->retries, 0);
+        QVERIFY(!screen->presentedViewController());
+        QVERIFY(screen->view()->isVisible());
+        QCOMPARE(window->focusWidget(), field); // back where the person was
+    }
+
+    // Only a request that got no answer blames the connection.
+    void messageTellsWhetherTheServiceAnswered_data() {
+        QTest::addColumn<bool>("answered");
+        QTest::newRow("no answer") << false;
+        QTest::newRow("answered with a failure") << true;
+    }
+
+    void messageTellsWhetherTheServiceAnswered() {
+        QFETCH(bool, answered);
+        if (answered)
+            showErrorScreen(screen, screen, ErrorCause::Refused);
+        else
+            showErrorScreen(screen, screen);
+        const QString message = shownPage()->messageLabel->text();
+        QCOMPARE(message,
+                 answered ? qtTrId("str_error_message_refused") : qtTrId("str_error_message"));
+        QCOMPARE(message.contains(u"reach"_s), !answered);
+        QCOMPARE(shownPage()->view()->accessibleDescription(), message);
     }
 
     void retryWithTheDelegateGoneOnlyCloses() {

@@ -165,7 +165,8 @@ private slots:
         QCOMPARE(stack->viewControllers().size(), 1);
     }
 
-    // Each step types into the user-name field ("u:") or the password field ("p:").
+    // Each step types into the user-name field ("u:") or the password field ("p:"); the
+    // orderings themselves are covered by the primary-button test.
     void fieldChecks_data() {
         QTest::addColumn<QStringList>("edits");
         QTest::addColumn<QString>("userText");
@@ -189,9 +190,8 @@ private slots:
             << QString() << false << writeUser << QString();
         QTest::newRow("four characters")
             << QStringList{u"p:abcd"_qs} << QString() << u"abcd"_qs << false << QString() << length;
-        QTest::newRow("five characters enable whatever the address")
-            << QStringList{u"p:abcde"_qs} << QString() << u"abcde"_qs << true << QString()
-            << QString();
+        QTest::newRow("five characters") << QStringList{u"p:abcde"_qs} << QString() << u"abcde"_qs
+                                         << true << QString() << QString();
         QTest::newRow("fifty characters") << QStringList{u"p:"_qs + QString(50, u'x')} << QString()
                                           << QString(50, u'x') << true << QString() << QString();
         QTest::newRow("fifty-one characters")
@@ -205,13 +205,13 @@ private slots:
         QTest::newRow("a bad address disables after a good password")
             << QStringList{u"p:abcde"_qs, u"u:ann"_qs} << u"ann"_qs << u"abcde"_qs << false
             << writeUser << QString();
-        QTest::newRow("the next password edit enables again")
+        QTest::newRow("the next password edit does not enable over a bad address")
             << QStringList{u"p:abcde"_qs, u"u:ann"_qs, u"p:abcdef"_qs} << u"ann"_qs << u"abcdef"_qs
-            << true << writeUser << QString();
+            << false << writeUser << QString();
         // Typed key by key, the address fails until it is complete.
-        QTest::newRow("a completed address hides its message but does not enable")
+        QTest::newRow("a completed address hides its message and enables")
             << QStringList{u"u:ann"_qs, u"p:abcde"_qs, u"u:"_qs + user} << user << u"abcde"_qs
-            << false << QString() << QString();
+            << true << QString() << QString();
         QTest::newRow("a fixed password hides its message")
             << QStringList{u"p:abc"_qs, u"p:abcdef"_qs} << QString() << u"abcdef"_qs << true
             << QString() << QString();
@@ -225,12 +225,16 @@ private slots:
         QFETCH(QString, userMessage);
         QFETCH(QString, passwordMessage);
         open();
+        // The address is valid unless a row types one of its own.
+        if (!edits.join(u' ').contains(u"u:"))
+            edit(screen->userNameTextField, user);
 
         for (const QString &step : edits)
             edit(step.startsWith(u"u:") ? screen->userNameTextField : screen->passwordTextField,
                  step.mid(2));
 
-        QCOMPARE(screen->userNameTextField->text(), userText);
+        if (!userText.isEmpty())
+            QCOMPARE(screen->userNameTextField->text(), userText);
         QCOMPARE(screen->passwordTextField->text(), passwordText);
         QCOMPARE(screen->loginButton->isEnabled(), enabled);
         const QList<std::pair<QLabel *, QString>> labels{

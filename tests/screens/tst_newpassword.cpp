@@ -98,8 +98,8 @@ private slots:
             << QStringList{u"p:abcd"_qs} << u"abcd"_qs << false << true << false;
         QTest::newRow("a valid password alone does not enable")
             << QStringList{u"p:abcde"_qs} << u"abcde"_qs << false << false << false;
-        QTest::newRow("spaces are trimmed before counting")
-            << QStringList{u"p:  abc  "_qs} << u"abc"_qs << false << true << false;
+        QTest::newRow("spaces are kept and counted")
+            << QStringList{u"p:  abc  "_qs} << u"  abc  "_qs << false << false << false;
         QTest::newRow("four letters and an emoji")
             << QStringList{u"p:abcd😀"_qs, u"c:abcd😀"_qs} << u"abcd😀"_qs << true << false << false;
         QTest::newRow("confirmation without a password")
@@ -119,7 +119,7 @@ private slots:
             << false << false << true;
         QTest::newRow("password shortened after a match")
             << QStringList{u"p:abcde"_qs, u"c:abcde"_qs, u"p:abc"_qs} << u"abc"_qs << false << true
-            << false;
+            << true;
         QTest::newRow("password changed before any confirmation")
             << QStringList{u"p:abcde"_qs, u"p:abcdefgh"_qs} << u"abcdefgh"_qs << false << false
             << false;
@@ -167,14 +167,15 @@ private slots:
 
     void successSendsKeyAndConfirmationAndShowsTheGreenToast() {
         open(resetKey);
-        enterPasswords(u"  first-choice "_qs, u"first-choice"_qs);
+        // A passphrase is sent exactly as typed, spaces included.
+        enterPasswords(u" first choice "_qs, u" first choice "_qs);
         tapSubmit();
 
         QVERIFY(busy());
         const kit::net::Request request = transport->lastRequest();
         QCOMPARE(request.method, QByteArrayLiteral("POST"));
         QCOMPARE(request.url.path(), u"/mobile/v1/account/reset-password/finish"_qs);
-        QCOMPARE(lastBody(), expectedBody(u"first-choice"_qs));
+        QCOMPARE(lastBody(), expectedBody(u" first choice "_qs));
 
         transport->respondJson(200, "{}");
         transport->deliverAll();
@@ -186,7 +187,7 @@ private slots:
         settle();
         QVERIFY(idle());
         QCOMPARE(stack->topViewController(), screen.data());
-        QCOMPARE(screen->confirmPasswordTextField->text(), u"first-choice"_qs);
+        QCOMPARE(screen->confirmPasswordTextField->text(), u" first choice "_qs);
 
         // The key lasts for the screen's life: a second submission uses it again.
         edit(screen->passwordTexField, u"second-choice"_qs);

@@ -2,9 +2,11 @@
 
 #include "kit/core/Environment.h"
 #include "kit/testing/ManualClock.h"
+#include "kit/core/PictureNetwork.h"
 #include "kit/ui/ImageView.h"
 
 #include <QBuffer>
+#include <QDirIterator>
 #include <QNetworkAccessManager>
 #include <QNetworkDiskCache>
 #include <QNetworkReply>
@@ -109,8 +111,7 @@ public:
     [[nodiscard]] bool isCached(const QUrl &url) const { return cache()->metaData(url).isValid(); }
 
 protected:
-    QNetworkReply *createRequest(Operation, const QNetworkRequest &request,
-                                 QIODevice *) override {
+    QNetworkReply *createRequest(Operation, const QNetworkRequest &request, QIODevice *) override {
         const QUrl url = request.url();
         const auto control = request.attribute(QNetworkRequest::CacheLoadControlAttribute);
         FakeReply *reply = nullptr;
@@ -170,6 +171,7 @@ private slots:
     void rejectedReplyChangesNothingAndStoresNothing_data();
     void rejectedReplyChangesNothingAndStoresNothing();
     void lateReplyForAGoneViewIsDropped();
+    void cacheFoldersAreOwnerOnly();
 
 private:
     // Waits until the network has answered and the loader has done all it will do.
@@ -297,4 +299,33 @@ void TestRemoteImages::lateReplyForAGoneViewIsDropped() {
 }
 
 QTEST_MAIN(TestRemoteImages)
+// The real picture network's cache: every folder it makes, at once or for the first picture,
+// is readable by the owner alone.
+void TestRemoteImages::cacheFoldersAreOwnerOnly() {
+    QTemporaryDir home;
+    const auto pictures = kit::makePictureNetwork(home.path(), QString());
+    auto *cache = qobject_cast<QNetworkDiskCache *>(pictures->cache());
+    QVERIFY(cache);
+    QNetworkCacheMetaData meta;
+    meta.setUrl(QUrl(QStringLiteral("https://pictures.example/a.png")));
+    meta.setSaveToDisk(true);
+    QIODevice *device = cache->prepare(meta);
+    QVERIFY(device);
+    device->write("picture");
+    cache->insert(device);
+
+    QStringList folders{home.filePath(QStringLiteral("pictures"))};
+    QDirIterator below(folders.first(), QDir::Dirs | QDir::NoDotAndDotDot,
+                       QDirIterator::Subdirectories);
+    while (below.hasNext())
+        folders.append(below.next());
+    QVERIFY(folders.size() > 1);
+    const auto ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+    for (const QString &folder : std::as_const(folders)) {
+        const auto mode = QFile::permissions(folder) &
+                          ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
+        QVERIFY2(mode == ownerOnly, qPrintable(folder));
+    }
+}
+
 #include "tst_remoteimages.moc"

@@ -1,6 +1,9 @@
 // The visitor's code scanner: camera set-up, what a recognised code leads to, and the whole path
 // from a QR picture in front of the camera to the visitor request.
 #include "SessionStore.h"
+#include "components/Translations.h"
+#include "kit/ui/Assets.h"
+#include "kit/ui/BarButtonItem.h"
 #include "signin/ScannerViewController.h"
 
 #include "kit/ui/AlertController.h"
@@ -96,6 +99,7 @@ class ScannerTest final : public QObject, public ScreenFixture {
 private slots:
     void initTestCase() {
         QStandardPaths::setTestModeEnabled(true);
+        QVERIFY(installTranslations(*QCoreApplication::instance()));
         kit::Storyboard::registerViewController(u"Main"_qs, u"MainTabBarController"_qs, [] {
             auto *main = new kit::ViewController;
             main->setObjectName(u"MainTabBarController"_qs);
@@ -144,6 +148,12 @@ private slots:
         QCOMPARE(camera->startCount(), scanning ? 1 : 0);
         QCOMPARE(!scanner->previewLayer.isNull(), scanning);
         QVERIFY(scanner->navigationItem()->leftBarButtonItem());
+        // No alert for a missing camera, but a screen reader is told why the screen is black;
+        // the back control is drawn in the appearance's text colour on its own button face.
+        if (!hasDevice)
+            QCOMPARE(scanner->view()->accessibleDescription(), qtTrId("str_scanner_no_camera"));
+        QCOMPARE(scanner->navigationItem()->leftBarButtonItem()->tintColor(),
+                 kit::Assets::color(u"OrvaneText"_qs, scanner->view()));
 
         kit::AlertController *shown = shownAlert();
         QCOMPARE(shown != nullptr, alert);
@@ -244,6 +254,8 @@ private slots:
         // The picture stays frozen: nothing restarts the camera on this screen.
         QVERIFY(!sessionRunning());
         QCOMPARE(camera->startCount(), 1);
+        // Only its description tells a screen-reader user what happened.
+        QCOMPARE(scanner->view()->accessibleDescription(), qtTrId("str_scanner_code_refused"));
     }
 
     void deliveryWithoutUsableFirstCode_data() {

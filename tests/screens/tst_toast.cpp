@@ -1,3 +1,4 @@
+#include "components/Translations.h"
 #include "components/ViewControllerExtensions.h"
 
 #include "kit/ui/View.h"
@@ -20,6 +21,7 @@ class ToastTest final : public QObject, public ScreenFixture {
     QList<QLabel *> toasts() const { return ScreenFixture::toasts(screen); }
 
 private slots:
+    void initTestCase() { QVERIFY(installTranslations(*QCoreApplication::instance())); }
     void init() {
         installEnvironment();
         screen = new kit::ViewController;
@@ -110,14 +112,39 @@ private slots:
         QVERIFY(toast->isVisible());
     }
 
-    void longMessagesStayOnOneLine() {
-        const QString message = u"This message is much longer than the toast can show "
-                                u"on one line of a phone screen"_s;
+    // A message that does not fit on one line grows the toast upwards instead of being cut.
+    void longMessagesWrapAndAreShownInFull_data() {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("lines");
+        QTest::newRow("one line") << u"Saved"_s << 1;
+        QTest::newRow("not activated") << qtTrId("str_confirm_email_link") << 2;
+        QTest::newRow("reset link sent") << qtTrId("str_reset_success_message") << 2;
+        QTest::newRow("three lines")
+            << u"This message is much longer than the toast can show on one line of a phone "
+               u"screen, and even two lines are not quite enough for all of it"_s
+            << 3;
+    }
+
+    void longMessagesWrapAndAreShownInFull() {
+        QFETCH(QString, message);
+        QFETCH(int, lines);
         showToast(screen, message);
         QLabel *toast = toasts().first();
-        QVERIFY(!toast->wordWrap());
-        QVERIFY(toast->text().endsWith(u'\x2026'));
+        QCOMPARE(toast->text(), message);
         QCOMPARE(toast->accessibleName(), message);
+        const QRect frame = toast->geometry();
+        QCOMPARE(frame.left(), 20);
+        QCOMPARE(frame.width(), 350);
+        QCOMPARE(frame.bottom() + 1, 844 - 30); // the bottom edge stays where one line has it
+        // Tall enough for every line of the wrapped text, and no taller than one line needs
+        // when one line is enough.
+        const QFontMetrics metrics(toast->font());
+        const QRect needed = metrics.boundingRect(QRect(0, 0, 350 - 16, 1000),
+                                                  Qt::AlignCenter | Qt::TextWordWrap, message);
+        QCOMPARE(needed.height() / metrics.lineSpacing(), lines);
+        QVERIFY(frame.height() >= needed.height() + 8);
+        if (lines == 1)
+            QCOMPARE(frame.height(), 40);
     }
 };
 

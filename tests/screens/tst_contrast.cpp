@@ -1,0 +1,111 @@
+// Contrast of every text and control colour the sign-in screens, the error page and the toasts
+// take from the asset catalogue, against what lies behind it, in light and dark appearance:
+// text at least 4.5:1 (3:1 when large), controls and focus indicators at least 3:1.
+#include "kit/ui/Appearance.h"
+#include "kit/ui/Assets.h"
+
+#include <QColor>
+#include <QtTest>
+
+#include <cmath>
+
+namespace {
+
+// WCAG 2.1 relative luminance.
+double luminance(const QColor &color) {
+    const auto channel = [](double c) {
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(color.redF()) + 0.7152 * channel(color.greenF()) +
+           0.0722 * channel(color.blueF());
+}
+
+double ratio(const QColor &a, const QColor &b) {
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// `top` at its alpha laid over the opaque `bottom`.
+QColor over(QColor top, const QColor &bottom) {
+    const double a = top.alphaF();
+    return QColor::fromRgbF(float(a * top.redF() + (1 - a) * bottom.redF()),
+                            float(a * top.greenF() + (1 - a) * bottom.greenF()),
+                            float(a * top.blueF() + (1 - a) * bottom.blueF()));
+}
+
+constexpr double text = 4.5;
+constexpr double largeText = 3.0; // 18 pt and more
+constexpr double control = 3.0;
+
+} // namespace
+
+class ContrastTest final : public QObject {
+    Q_OBJECT
+
+private slots:
+    // A name is a catalogue colour; "#rrggbb" a fixed one; "name@0.8" the colour at that alpha
+    // over the screen background, as toasts are drawn.
+    void pairsMeetTheThresholds_data() {
+        QTest::addColumn<QString>("foreground");
+        QTest::addColumn<QString>("background");
+        QTest::addColumn<double>("minimum");
+        const struct {
+            const char *what, *foreground, *background;
+            double minimum;
+        } pairs[] = {
+            {"titles and field text", "OrvaneText", "OrvaneBackground", text},
+            {"placeholders", "OrvaneBlue", "OrvaneBackground", text},
+            {"links, subtitles, error page text", "OrvaneDarkGrey", "OrvaneBackground", text},
+            {"create-account link and retry title", "Orvane Orange", "OrvaneBackground", text},
+            {"validation messages", "OrvaneErrorText", "OrvaneBackground", text},
+            {"primary button title", "OrvaneOnOrange", "Orvane Orange", largeText},
+            {"primary button title, also as body text", "OrvaneOnOrange", "Orvane Orange", text},
+            {"primary and retry button border", "Orvane Orange", "OrvaneBackground", control},
+            {"focus ring", "OrvaneFocusRing", "OrvaneBackground", control},
+            {"back control", "OrvaneText", "OrvaneBackground", control},
+            {"default toast", "#FFFFFF", "OrvaneMiddleRed@0.8", text},
+            {"reset-link toast", "#FFFFFF", "OrvaneGreen@0.8", text},
+            {"new-password toast", "#FFFFFF", "OrvaneGreen", text},
+        };
+        for (const auto style : {kit::InterfaceStyle::Light, kit::InterfaceStyle::Dark})
+            for (const auto &pair : pairs)
+                QTest::addRow("%s, %s", pair.what,
+                              style == kit::InterfaceStyle::Light ? "light" : "dark")
+                    << QString::fromLatin1(pair.foreground) + u'|' + QString::number(int(style))
+                    << QString::fromLatin1(pair.background) << pair.minimum;
+    }
+
+    void pairsMeetTheThresholds() {
+        QFETCH(QString, foreground);
+        QFETCH(QString, background);
+        QFETCH(double, minimum);
+        const auto style = kit::InterfaceStyle(foreground.section(u'|', 1).toInt());
+        foreground = foreground.section(u'|', 0, 0);
+        const QColor screen = *kit::Assets::color(u"OrvaneBackground"_qs, style);
+        const auto resolve = [&](const QString &spec) -> QColor {
+            if (spec.startsWith(u'#'))
+                return QColor(spec);
+            const QString name = spec.section(u'@', 0, 0);
+            const auto color = kit::Assets::color(name, style);
+            if (!color) {
+                qWarning() << "not in the catalogue:" << name;
+                return {};
+            }
+            QColor resolved = *color;
+            if (spec.contains(u'@'))
+                resolved.setAlphaF(spec.section(u'@', 1).toFloat());
+            return over(resolved, screen);
+        };
+        const QColor front = resolve(foreground);
+        const QColor back = resolve(background);
+        QVERIFY(front.isValid() && back.isValid());
+        const double measured = ratio(front, back);
+        QVERIFY2(measured >= minimum,
+                 qPrintable(
+                     u"%1 on %2: %3:1"_qs.arg(front.name(), back.name()).arg(measured, 0, 'f', 2)));
+    }
+};
+
+QTEST_MAIN(ContrastTest)
+#include "tst_contrast.moc"
