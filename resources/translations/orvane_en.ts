@@ -210,29 +210,6 @@
     <message id="str_menu_contact_us">
         <source>Contact us</source>
         <translation>Contact us</translation>
-    <message id="str_error_close">
-        <source>Close</source>
-        <translation>Close</translation>
-    </message>
-    <message id="str_error_message_refused">
-        <source>The service could not complete this request. You can try again or go back.</source>
-        <translation>The service could not complete this request. You can try again or go back.</translation>
-    </message>
-    <message id="str_scanner_no_camera">
-        <source>No camera found</source>
-        <translation>No camera found</translation>
-    </message>
-    <message id="str_scanner_code_refused">
-        <source>Code not accepted — try another</source>
-        <translation>Code not accepted — try another</translation>
-    </message>
-    <message id="str_scanner_scanning">
-        <source>Point the camera at your visitor code</source>
-        <translation>Point the camera at your visitor code</translation>
-    </message>
-    <message id="str_scanner_checking">
-        <source>Checking the code</source>
-        <translation>Checking the code</translation>
     </message>
     <message id="str_app_name">
         <source>Orvane Quil</source>
@@ -275,6 +252,7 @@ Server: %2</translation>
     <message id="str_floating_button">
         <source>Floating</source>
         <translation>Floating</translation>
+    </message>
     <message id="str_kit_location_title">
         <source>Allow “%1” to use your location while you are using the app?</source>
         <translation>Allow “%1” to use your location while you are using the app?</translation>
@@ -290,6 +268,30 @@ Server: %2</translation>
     <message id="str_kit_location_deny">
         <source>Don’t Allow</source>
         <translation>Don’t Allow</translation>
+    </message>
+    <message id="str_error_close">
+        <source>Close</source>
+        <translation>Close</translation>
+    </message>
+    <message id="str_error_message_refused">
+        <source>The service could not complete this request. You can try again or go back.</source>
+        <translation>The service could not complete this request. You can try again or go back.</translation>
+    </message>
+    <message id="str_scanner_no_camera">
+        <source>No camera found</source>
+        <translation>No camera found</translation>
+    </message>
+    <message id="str_scanner_code_refused">
+        <source>Code not accepted — try another</source>
+        <translation>Code not accepted — try another</translation>
+    </message>
+    <message id="str_scanner_scanning">
+        <source>Point the camera at your visitor code</source>
+        <translation>Point the camera at your visitor code</translation>
+    </message>
+    <message id="str_scanner_checking">
+        <source>Checking the code</source>
+        <translation>Checking the code</translation>
     </message>
 </context>
 </TS>
