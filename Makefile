@@ -7,7 +7,7 @@ JOBS ?= $(shell nproc)
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
 
-.PHONY: all deps configure build run test test-asan bench format clean
+.PHONY: all deps configure build run test test-asan bench format clean tidy
 
 all: build
 
@@ -31,6 +31,13 @@ test-asan:
 
 bench: build
 	@for b in $(BUILD_DIR)/bin/bench_*; do echo "== $$b"; $$b; done
+
+# Static analysis (the root .clang-tidy) of our sources, from the build folder's compilation
+# database; the build comes first because the screens include generated headers. Slow, so not
+# part of `make test`; .ci/run calls it.
+tidy: build
+	run-clang-tidy -quiet -p $(BUILD_DIR) -j $(JOBS) \
+	  '^$(CURDIR)/(kit|Orvane_Quil|devserver|tests|bench)/.*\.cpp$$'
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i

@@ -66,7 +66,8 @@ QToolButton *UnderlinedTextField::makeRightButton(const QString &imageName) {
     trailing->setFocusPolicy(Qt::TabFocus);
     trailing->setIconSize({buttonIconSide, buttonIconSide});
     trailing->setIcon(kit::Assets::icon(imageName));
-    trailing->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
+    trailing->setStyleSheet(
+        QStringLiteral("QToolButton { border: none; background: transparent; }"));
     trailing->resize(buttonSide, buttonSide);
     QMargins margins = textMargins();
     margins.setRight(buttonSide + buttonGap);
@@ -94,7 +95,7 @@ void UnderlinedTextField::addSecureEntryToggleButton() {
 
 void UnderlinedTextField::addClearButton() {
     QToolButton *clear = makeRightButton(QStringLiteral("close"));
-    clear->setAccessibleName(tr("Clear text"));
+    clear->setAccessibleName(qtTrId("str_clear_text"));
     clear->setToolTip(clear->accessibleName());
     connect(clear, &QToolButton::clicked, this, &UnderlinedTextField::clearText);
 }
@@ -132,8 +133,8 @@ void UnderlinedTextField::toggleSecureEntry(QToolButton *sender) {
 void UnderlinedTextField::updateToggleDescription() {
     if (!trailing || !isToggle)
         return;
-    trailing->setAccessibleName(echoMode() == QLineEdit::Password ? tr("Show password")
-                                                                  : tr("Hide password"));
+    trailing->setAccessibleName(echoMode() == QLineEdit::Password ? qtTrId("str_show_password")
+                                                                  : qtTrId("str_hide_password"));
     trailing->setToolTip(trailing->accessibleName());
 }
 

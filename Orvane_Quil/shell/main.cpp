@@ -11,13 +11,14 @@
 int main(int argc, char *argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("orvane-quil"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Orvane Quil"));
     QApplication::setOrganizationName(QStringLiteral("Orvane"));
     QApplication::setApplicationVersion(QStringLiteral("1.0.0"));
 
     const CommandLine options = CommandLine::parse(app);
     if (!installPlatformServices(app, options))
         return 1;
+    // The window title; the message table is installed with the platform services.
+    QApplication::setApplicationDisplayName(qtTrId("str_app_name"));
 
     AppDelegate appDelegate;
     appDelegate.didFinishLaunching();

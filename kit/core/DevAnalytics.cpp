@@ -105,7 +105,10 @@ void DevAnalytics::upload() {
         QByteArrayLiteral("POST"),
         std::get<QUrl>(url),
         {{QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/json")}},
-        QJsonDocument(events).toJson(QJsonDocument::Compact)};
+        QJsonDocument(events).toJson(QJsonDocument::Compact),
+        net::Redirects::None,
+        0,
+        {}};
     if (!secret.isEmpty())
         request.headers.append({QByteArrayLiteral("X-Dev-Secret"), secret});
     uploading = true;

@@ -90,7 +90,10 @@ void DevPushMessaging::registerDevice() {
         QByteArrayLiteral("POST"),
         std::get<QUrl>(url),
         {{QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/json")}},
-        QByteArrayLiteral("{}")};
+        QByteArrayLiteral("{}"),
+        net::Redirects::None,
+        0,
+        {}};
     if (!secret.isEmpty())
         request.headers.append({QByteArrayLiteral("X-Dev-Secret"), secret});
     std::weak_ptr<int> watch = alive;
