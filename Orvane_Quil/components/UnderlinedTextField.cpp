@@ -108,7 +108,7 @@ void UnderlinedTextField::clearText() {
 void UnderlinedTextField::toggleSecureEntry(QToolButton *sender) {
     const int cursor = cursorPosition();
     const int selectionStart = this->selectionStart();
-    const int selectionLength = selectedText().size();
+    const int selectionLength = this->selectionLength();
     const bool backwards = selectionStart >= 0 && cursor == selectionStart;
 
     setEchoMode(echoMode() == QLineEdit::Password ? QLineEdit::Normal : QLineEdit::Password);

@@ -13,11 +13,4 @@ public:
     virtual void logEvent(const QString &name) = 0;
 };
 
-// Keeps the events in memory; tests read them back.
-class RecordingAnalytics final : public Analytics {
-public:
-    void logEvent(const QString &name) override { events.append(name); }
-    QStringList events;
-};
-
 } // namespace kit

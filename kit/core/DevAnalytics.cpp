@@ -101,14 +101,11 @@ void DevAnalytics::upload() {
     auto url = net::buildUrl(options.endpoint, {}, {});
     if (!std::holds_alternative<QUrl>(url))
         return;
-    net::Request request{
-        QByteArrayLiteral("POST"),
-        std::get<QUrl>(url),
-        {{QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/json")}},
-        QJsonDocument(events).toJson(QJsonDocument::Compact),
-        net::Redirects::None,
-        0,
-        {}};
+    net::Request request;
+    request.method = QByteArrayLiteral("POST");
+    request.url = std::get<QUrl>(url);
+    request.headers = {{QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/json")}};
+    request.body = QJsonDocument(events).toJson(QJsonDocument::Compact);
     if (!secret.isEmpty())
         request.headers.append({QByteArrayLiteral("X-Dev-Secret"), secret});
     uploading = true;

@@ -86,14 +86,11 @@ void DevPushMessaging::registerDevice() {
     auto url = net::buildUrl(options.pushEndpoint, {u"register"_qs}, {});
     if (!std::holds_alternative<QUrl>(url))
         return;
-    net::Request request{
-        QByteArrayLiteral("POST"),
-        std::get<QUrl>(url),
-        {{QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/json")}},
-        QByteArrayLiteral("{}"),
-        net::Redirects::None,
-        0,
-        {}};
+    net::Request request;
+    request.method = QByteArrayLiteral("POST");
+    request.url = std::get<QUrl>(url);
+    request.headers = {{QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/json")}};
+    request.body = QByteArrayLiteral("{}");
     if (!secret.isEmpty())
         request.headers.append({QByteArrayLiteral("X-Dev-Secret"), secret});
     std::weak_ptr<int> watch = alive;

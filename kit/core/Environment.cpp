@@ -13,15 +13,32 @@ public:
     }
 };
 
+// Until the product installs its services: nothing opens, nothing is collected, no push token.
+class NoUrlOpener final : public UrlOpener {
+public:
+    [[nodiscard]] bool canOpen(const QUrl &) const override { return false; }
+    bool open(const QUrl &) override { return false; }
+};
+
+class NoAnalytics final : public Analytics {
+public:
+    void logEvent(const QString &) override {}
+};
+
+class NoMessaging final : public Messaging {
+public:
+    [[nodiscard]] std::optional<QString> registrationToken() const override { return std::nullopt; }
+};
+
 Environment makeDefault() {
     Environment e;
     e.clock = std::make_shared<SystemClock>();
     e.defaults = std::make_shared<MemoryUserDefaults>();
     e.secureStore = std::make_shared<MemorySecureStore>();
     e.transport = std::make_shared<OfflineTransport>();
-    e.urlOpener = std::make_shared<RecordingUrlOpener>();
-    e.analytics = std::make_shared<RecordingAnalytics>();
-    e.messaging = std::make_shared<FakeMessaging>();
+    e.urlOpener = std::make_shared<NoUrlOpener>();
+    e.analytics = std::make_shared<NoAnalytics>();
+    e.messaging = std::make_shared<NoMessaging>();
     e.notificationCenter = std::make_shared<NotificationCenter>();
     e.haptics = std::make_shared<Haptics>();
     e.config = std::make_shared<ServiceConfig>();
@@ -40,6 +57,8 @@ EnvironmentOverride::EnvironmentOverride(const std::function<void(Environment &)
     change(env());
 }
 
-EnvironmentOverride::~EnvironmentOverride() { env() = saved; }
+EnvironmentOverride::~EnvironmentOverride() {
+    env() = saved;
+}
 
 } // namespace kit

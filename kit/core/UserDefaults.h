@@ -42,7 +42,7 @@ private:
     std::unique_ptr<QSettings> settings;
 };
 
-// A store that lives in memory only, for tests.
+// A store that lives in memory only: the stand-in until the product installs its store, and tests.
 class MemoryUserDefaults final : public UserDefaults {
 public:
     [[nodiscard]] std::optional<QVariant> value(const QString &key) const override;

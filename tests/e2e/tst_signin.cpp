@@ -2,8 +2,13 @@
 // a wrong password, registration with activation, a password reset from the e-mailed link, and a
 // visitor entering with the QR picture the backend wrote.
 #include "SessionStore.h"
+#include "components/Translations.h"
+#include "components/UnderlinedTextField.h"
 #include "kit/core/Environment.h"
 #include "kit/core/net/QnamTransport.h"
+#include "kit/testing/FakeMessaging.h"
+#include "kit/testing/RecordingAnalytics.h"
+#include "kit/testing/RecordingUrlOpener.h"
 #include "kit/ui/FileCameraSource.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Window.h"
@@ -13,47 +18,32 @@
 #include "signin/LandingViewController.h"
 #include "signin/LoginViewController.h"
 #include "signin/NewPasswordViewController.h"
-#include "components/Translations.h"
-#include "components/UnderlinedTextField.h"
 #include "support/DevServerProcess.h"
+#include "support/ScreenFixture.h"
 
 #include <QAbstractButton>
-#include <QPushButton>
 #include <QLabel>
+#include <QPushButton>
 #include <QUrlQuery>
 #include <QtTest>
 
 using namespace std::chrono_literals;
 
-class SignInEndToEndTest final : public QObject {
+class SignInEndToEndTest final : public QObject, public ScreenFixture {
     Q_OBJECT
 
     DevServerProcess server;
-    std::unique_ptr<kit::EnvironmentOverride> scope;
-    std::shared_ptr<kit::MemorySecureStore> secure;
-    std::shared_ptr<kit::RecordingAnalytics> analytics;
-    std::unique_ptr<kit::Window> window;
-    kit::NavigationController *stack = nullptr;
 
     template <class T> T *top() { return qobject_cast<T *>(stack->topViewController()); }
 
-    // Types into a field as a user would, so the screen's checks run.
-    static void type(QLineEdit *field, const QString &text) {
-        field->setFocus();
-        field->selectAll();
-        QTest::keyClick(field, Qt::Key_Backspace);
-        QTest::keyClicks(field, text);
-    }
-
     static bool toastShows(kit::ViewController *screen, const QString &text) {
-        const auto labels = screen->view()->findChildren<QLabel *>(u"toastLabel"_qs);
-        return std::any_of(labels.begin(), labels.end(),
-                           [&](QLabel *l) { return l->accessibleName() == text; });
+        return toastTexts(screen).contains(text);
     }
 
     LoginViewController *openLogin() {
         stack->setViewControllers({new LandingViewController}, false);
-        QTest::mouseClick(top<LandingViewController>()->loginAsEmployeeButton.data(), Qt::LeftButton);
+        QTest::mouseClick(top<LandingViewController>()->loginAsEmployeeButton.data(),
+                          Qt::LeftButton);
         auto *login = top<LoginViewController>();
         if (login)
             login->view();
@@ -61,8 +51,8 @@ class SignInEndToEndTest final : public QObject {
     }
 
     void signIn(LoginViewController *login, const QString &email, const QString &password) {
-        type(login->userNameTextField, email);
-        type(login->passwordTextField, password);
+        edit(login->userNameTextField, email);
+        edit(login->passwordTextField, password);
         QVERIFY(login->loginButton->isEnabled());
         QTest::mouseClick(login->loginButton, Qt::LeftButton);
     }
@@ -90,34 +80,20 @@ private slots:
         QVERIFY2(error.isEmpty(), qPrintable(error));
     }
 
+    // The real clock and transport: the backend answers in its own time.
     void init() {
-        secure = std::make_shared<kit::MemorySecureStore>();
-        analytics = std::make_shared<kit::RecordingAnalytics>();
         kit::net::QnamTransport::Options options;
         options.caCertificate = server.config.caCertificate;
-        auto transport = std::make_shared<kit::net::QnamTransport>(options);
-        scope = std::make_unique<kit::EnvironmentOverride>([&](kit::Environment &e) {
+        auto network = std::make_shared<kit::net::QnamTransport>(options);
+        installEnvironment([&](kit::Environment &e) {
             e.clock = std::make_shared<kit::SystemClock>();
+            e.transport = network;
             e.config = std::make_shared<kit::ServiceConfig>(server.config);
-            e.transport = transport;
-            e.secureStore = secure;
-            e.defaults = std::make_shared<kit::MemoryUserDefaults>();
-            e.analytics = analytics;
-            e.messaging = std::make_shared<kit::FakeMessaging>();
-            e.urlOpener = std::make_shared<kit::RecordingUrlOpener>();
-            e.haptics = std::make_shared<kit::Haptics>();
-            e.notificationCenter = std::make_shared<kit::NotificationCenter>();
         });
-        window = std::make_unique<kit::Window>();
-        stack = new kit::NavigationController;
-        window->setRootViewController(stack);
-        window->show();
+        openStack(new LandingViewController);
     }
 
-    void cleanup() {
-        window.reset();
-        scope.reset();
-    }
+    void cleanup() { tearDown(); }
 
     void seededEmployeeSignsInAndReachesTheMainScreen() {
         auto *login = openLogin();
@@ -147,13 +123,12 @@ private slots:
         login->performSegue(u"showCreateAccount"_qs);
         auto *registration = top<CreateAccountViewController>();
         QVERIFY(registration);
-        type(registration->userNameTextField, email);
-        type(registration->passwordTexField, password);
-        type(registration->confirmPasswordTextField, password);
+        edit(registration->userNameTextField, email);
+        edit(registration->passwordTexField, password);
+        edit(registration->confirmPasswordTextField, password);
         QVERIFY(registration->registerButton->isEnabled());
         QTest::mouseClick(registration->registerButton, Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(toastShows(registration, qtTrId("str_confirm_email_link")),
-                                 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(toastShows(registration, qtTrId("str_confirm_email_link")), 15000);
         QTRY_COMPARE_WITH_TIMEOUT(stack->topViewController(), login, 15000);
 
         signIn(login, email, password);
@@ -171,9 +146,9 @@ private slots:
 
     void resetLinkSetsAPasswordThatSignsIn() {
         const QString email = u"marko.kovac@orvane.example"_qs;
-        const auto [status, body] = server.call(
-            "POST", u"/mobile/v1/account/reset-password/init"_qs,
-            QByteArray("{\"email\": \"marko.kovac@orvane.example\"}"));
+        const auto [status, body] =
+            server.call("POST", u"/mobile/v1/account/reset-password/init"_qs,
+                        QByteArray("{\"email\": \"marko.kovac@orvane.example\"}"));
         QCOMPARE(status, 200);
         const QStringList links = server.outboxLinks(email);
         QVERIFY(!links.isEmpty());
@@ -184,8 +159,8 @@ private slots:
         newPassword->key = key;
         stack->setViewControllers({new LandingViewController, newPassword}, false);
         newPassword->view();
-        type(newPassword->passwordTexField, u"Kamnik-Alps-42"_qs);
-        type(newPassword->confirmPasswordTextField, u"Kamnik-Alps-42"_qs);
+        edit(newPassword->passwordTexField, u"Kamnik-Alps-42"_qs);
+        edit(newPassword->confirmPasswordTextField, u"Kamnik-Alps-42"_qs);
         QVERIFY(newPassword->submitButton->isEnabled());
         QTest::mouseClick(newPassword->submitButton, Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(toastShows(newPassword, qtTrId("str_reset_success_message")),
@@ -194,7 +169,7 @@ private slots:
         auto *login = openLogin();
         signIn(login, email, u"Triglav-2864"_qs); // the old password no longer works
         QTRY_VERIFY_WITH_TIMEOUT(toastShows(login, qtTrId("str_invalid_password")), 15000);
-        type(login->passwordTextField, u"Kamnik-Alps-42"_qs);
+        edit(login->passwordTextField, u"Kamnik-Alps-42"_qs);
         QTest::mouseClick(login->loginButton, Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(top<MainTabBarController>(), 15000);
         expectAcceptedToken();
@@ -204,11 +179,12 @@ private slots:
         const QString picture = server.dataDir.filePath(u"visitor-1.png"_qs);
         QVERIFY(QFile::exists(picture));
         kit::EnvironmentOverride camera{[&](kit::Environment &e) {
-            e.camera = std::make_shared<kit::FileCameraSource>(picture,
-                                                               kit::FileCameraSource::Kind::Picture);
+            e.camera = std::make_shared<kit::FileCameraSource>(
+                picture, kit::FileCameraSource::Kind::Picture);
         }};
         stack->setViewControllers({new LandingViewController}, false);
-        QTest::mouseClick(top<LandingViewController>()->loginAsVisitorButton.data(), Qt::LeftButton);
+        QTest::mouseClick(top<LandingViewController>()->loginAsVisitorButton.data(),
+                          Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(top<MainTabBarController>(), 20000);
         QVERIFY(stack->isNavigationBarHidden());
         QCOMPARE(SessionStore::isGuestLogin(), true);

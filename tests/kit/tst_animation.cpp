@@ -1,4 +1,5 @@
 #include "kit/core/Environment.h"
+#include "kit/testing/ManualClock.h"
 #include "kit/ui/Animation.h"
 #include "kit/ui/View.h"
 

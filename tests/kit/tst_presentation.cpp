@@ -1,6 +1,7 @@
 #include "RecordingController.h"
 
 #include "kit/core/Environment.h"
+#include "kit/testing/ManualClock.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/PresentationController.h"
 #include "kit/ui/View.h"

@@ -6,8 +6,6 @@
 #include "components/UnderlinedTextField.h"
 #include "signin/CreateAccountViewController.h"
 
-#include "kit/core/Environment.h"
-#include "kit/core/net/FakeTransport.h"
 #include "kit/ui/ActivityIndicatorView.h"
 #include "kit/ui/BarButtonItem.h"
 #include "kit/ui/NavigationController.h"
@@ -15,6 +13,7 @@
 #include "kit/ui/Storyboard.h"
 #include "kit/ui/View.h"
 #include "kit/ui/Window.h"
+#include "support/ScreenFixture.h"
 
 #include <QAbstractButton>
 #include <QJsonDocument>
@@ -42,31 +41,16 @@ kit::net::Result reply(int status, const QByteArray &body) {
 
 } // namespace
 
-class CreateAccountTest final : public QObject {
+class CreateAccountTest final : public QObject, public ScreenFixture {
     Q_OBJECT
 
-    std::shared_ptr<kit::ManualClock> clock;
-    std::shared_ptr<kit::net::FakeTransport> transport;
-    std::shared_ptr<kit::RecordingAnalytics> analytics;
-    std::shared_ptr<kit::RecordingUrlOpener> urlOpener;
-    std::unique_ptr<kit::EnvironmentOverride> scope;
-    std::unique_ptr<kit::Window> window;
-    kit::NavigationController *stack = nullptr;
     QPointer<CreateAccountViewController> screen;
     QList<bool> idleWhenShown;
 
-    void settle() { clock->advance(kit::seconds(1)); }
-
     // As the login screen's link does; the bar was hidden by an earlier screen.
     void open() {
-        window = std::make_unique<kit::Window>();
-        window->resize(390, 800);
-        stack = new kit::NavigationController(new PlainScreen);
+        openStack(new PlainScreen, {390, 800});
         stack->setNavigationBarHidden(true);
-        window->setRootViewController(stack);
-        window->makeKeyAndVisible();
-        QApplication::setActiveWindow(window.get());
-        QVERIFY(QTest::qWaitForWindowActive(window.get()));
         screen = new CreateAccountViewController;
         stack->pushViewController(screen, true);
         settle();
@@ -80,21 +64,6 @@ class CreateAccountTest final : public QObject {
         return false;
     }
 
-    static void edit(QLineEdit *field, const QString &text) {
-        field->setFocus();
-        field->selectAll();
-        QTest::keyClick(field, Qt::Key_Backspace);
-        for (qsizetype i = 0; i < text.size(); ++i) {
-            if (text.at(i).unicode() < 0x80) {
-                QTest::keyClick(field, text.at(i).toLatin1());
-                continue;
-            }
-            const qsizetype length = text.at(i).isHighSurrogate() ? 2 : 1;
-            QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, text.mid(i, length),
-                                Qt::NoModifier);
-            i += length - 1;
-        }
-    }
     void fill(const QString &password, const QString &confirmation) {
         edit(screen->userNameTextField, user);
         edit(screen->passwordTexField, password);
@@ -112,13 +81,6 @@ class CreateAccountTest final : public QObject {
     }
     [[nodiscard]] bool shownOnlyWhenIdle() const {
         return !idleWhenShown.isEmpty() && !idleWhenShown.contains(false);
-    }
-    [[nodiscard]] static QStringList toasts(QWidget *root) {
-        QStringList texts;
-        for (QLabel *label : root->findChildren<QLabel *>(Qt::FindDirectChildrenOnly))
-            if (label->objectName() == u"toastLabel")
-                texts.append(label->accessibleName()); // the shown text may be elided
-        return texts;
     }
     [[nodiscard]] QJsonObject lastBody() const {
         return QJsonDocument::fromJson(transport->lastRequest().body).object();
@@ -139,26 +101,8 @@ private slots:
     }
 
     void init() {
-        clock = std::make_shared<kit::ManualClock>();
-        transport = std::make_shared<kit::net::FakeTransport>();
-        transport->autoDeliver = false;
-        analytics = std::make_shared<kit::RecordingAnalytics>();
-        urlOpener = std::make_shared<kit::RecordingUrlOpener>();
-        auto config = std::make_shared<kit::ServiceConfig>();
-        config->baseUrl = QUrl(u"https://api.test.example"_qs);
-        config->companyDomain = u"orvane.example"_qs;
+        installEnvironment();
         config->privacyNoticeUrl = privacyPage;
-        scope = std::make_unique<kit::EnvironmentOverride>([&](kit::Environment &e) {
-            e.clock = clock;
-            e.transport = transport;
-            e.secureStore = std::make_shared<kit::MemorySecureStore>();
-            e.defaults = std::make_shared<kit::MemoryUserDefaults>();
-            e.analytics = analytics;
-            e.messaging = std::make_shared<kit::FakeMessaging>();
-            e.urlOpener = urlOpener;
-            e.notificationCenter = std::make_shared<kit::NotificationCenter>();
-            e.config = config;
-        });
         idleWhenShown.clear();
         onShown = [this] { idleWhenShown.append(idle()); };
     }
@@ -166,8 +110,7 @@ private slots:
     void cleanup() {
         if (screen)
             screen->view()->removeEventFilter(this);
-        window.reset();
-        scope.reset();
+        tearDown();
         onShown = [] {};
     }
 
@@ -221,11 +164,10 @@ private slots:
             << QStringList{u"c:abcde"_qs} << QString() << false << QString() << QString()
             << QString();
         QTest::newRow("confirmation of a short password")
-            << QStringList{u"p:abcd"_qs, u"c:abcd"_qs} << u"abcd"_qs << false << QString()
-            << length << QString();
-        QTest::newRow("different texts")
-            << QStringList{u"p:abcde"_qs, u"c:abcdf"_qs} << u"abcde"_qs << false << QString()
-            << QString() << mismatch;
+            << QStringList{u"p:abcd"_qs, u"c:abcd"_qs} << u"abcd"_qs << false << QString() << length
+            << QString();
+        QTest::newRow("different texts") << QStringList{u"p:abcde"_qs, u"c:abcdf"_qs} << u"abcde"_qs
+                                         << false << QString() << QString() << mismatch;
         QTest::newRow("equal texts enable")
             << QStringList{u"p:abcde"_qs, u"c:abcdf"_qs, u"c:abcde"_qs} << u"abcde"_qs << true
             << QString() << QString() << QString();
@@ -246,8 +188,8 @@ private slots:
             << QStringList{u"p:abcde"_qs, u"c:abcde"_qs, u"p:abc"_qs} << u"abc"_qs << false
             << QString() << length << mismatch;
         QTest::newRow("password changed before any confirmation")
-            << QStringList{u"p:abcde"_qs, u"p:abcdefgh"_qs} << u"abcdefgh"_qs << false
-            << QString() << QString() << QString();
+            << QStringList{u"p:abcde"_qs, u"p:abcdefgh"_qs} << u"abcdefgh"_qs << false << QString()
+            << QString() << QString();
         // Typed key by key the fields differ on the way; only the confirmation check enables.
         QTest::newRow("password retyped to the same text waits for the confirmation")
             << QStringList{u"p:abcde"_qs, u"c:abcde"_qs, u"p:abcde"_qs} << u"abcde"_qs << false
@@ -267,9 +209,10 @@ private slots:
         open();
 
         for (const QString &step : edits) {
-            UnderlinedTextField *field = step.startsWith(u"u:")   ? screen->userNameTextField
-                                         : step.startsWith(u"p:") ? screen->passwordTexField
-                                                                  : screen->confirmPasswordTextField;
+            UnderlinedTextField *field = step.startsWith(u"u:") ? screen->userNameTextField
+                                         : step.startsWith(u"p:")
+                                             ? screen->passwordTexField
+                                             : screen->confirmPasswordTextField;
             edit(field, step.mid(2));
         }
 
@@ -337,7 +280,7 @@ private slots:
         transport->deliverAll();
 
         QVERIFY(shownOnlyWhenIdle());
-        QCOMPARE(toasts(root), QStringList{qtTrId("str_confirm_email_link")});
+        QCOMPARE(toastTexts(screen), QStringList{qtTrId("str_confirm_email_link")});
         QCOMPARE(analytics->events,
                  (QStringList{u"CreateAccountViewController"_qs, u"user registered"_qs}));
         QVERIFY(!stack->presentedViewController());
@@ -353,8 +296,8 @@ private slots:
         QTest::newRow("address already registered")
             << reply(400, R"({"err_code":"errEmailAlreadyExists"})")
             << QStringList{qtTrId("str_email_already_exists")};
-        QTest::newRow("another code") << reply(400, R"({"err_code":"errInvalidPassword"})")
-                                      << QStringList();
+        QTest::newRow("another code")
+            << reply(400, R"({"err_code":"errInvalidPassword"})") << QStringList();
         QTest::newRow("numeric code") << reply(500, R"({"err_code":7})") << QStringList();
         QTest::newRow("empty body") << reply(500, "") << QStringList();
         QTest::newRow("no connection")
@@ -372,7 +315,7 @@ private slots:
         settle();
 
         QVERIFY(shownOnlyWhenIdle());
-        QCOMPARE(toasts(screen->view()), toast);
+        QCOMPARE(toastTexts(screen), toast);
         auto *page = qobject_cast<ErrorViewController *>(stack->presentedViewController());
         QVERIFY(page);
         QCOMPARE(stack->topViewController(), screen.data());

@@ -3,11 +3,11 @@
 #include "components/ViewControllerExtensions.h"
 #include "shell/ScreenRegistry.h"
 
-#include "kit/core/Environment.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Storyboard.h"
 #include "kit/ui/View.h"
 #include "kit/ui/Window.h"
+#include "support/ScreenFixture.h"
 
 #include <QPointer>
 #include <QPushButton>
@@ -25,13 +25,9 @@ public:
 } // namespace
 
 // The error page: how it is shown over a screen and how its retry comes back.
-class ErrorScreenTest final : public QObject {
+class ErrorScreenTest final : public QObject, public ScreenFixture {
     Q_OBJECT
 
-    std::shared_ptr<kit::ManualClock> clock;
-    std::unique_ptr<kit::EnvironmentOverride> scope;
-    std::unique_ptr<kit::Window> window;
-    kit::NavigationController *nav = nullptr;
     FailingScreen *screen = nullptr;
 
     ErrorViewController *shownPage() {
@@ -41,19 +37,11 @@ class ErrorScreenTest final : public QObject {
 private slots:
     void initTestCase() { registerScreens(); }
     void init() {
-        clock = std::make_shared<kit::ManualClock>();
-        scope = std::make_unique<kit::EnvironmentOverride>(
-            [this](kit::Environment &e) { e.clock = clock; });
-        window = std::make_unique<kit::Window>();
+        installEnvironment();
         screen = new FailingScreen;
-        nav = new kit::NavigationController(screen);
-        window->setRootViewController(nav);
-        window->makeKeyAndVisible();
+        openStack(screen);
     }
-    void cleanup() {
-        window.reset();
-        scope.reset();
-    }
+    void cleanup() { tearDown(); }
 
     void pageCoversTheScreenWhichStaysBeneath() {
         showErrorScreen(screen, screen);
@@ -85,7 +73,7 @@ private slots:
         clock->advance(kit::seconds(1.0));
         QPointer<ErrorViewController> page = shownPage();
         QTest::mouseClick(page->retryButton, Qt::LeftButton);
-        QCOMPARE(screen->retries, 1);           // at once, not after the dismissal
+        QCOMPARE(screen->retries, 1); // at once, not after the dismissal
         QVERIFY(page && page->isBeingDismissed());
         QCOMPARE(screen->presentedViewController(), nullptr);
         QTest::mouseClick(page->retryButton, Qt::LeftButton); // tapped again while fading
@@ -97,13 +85,13 @@ private slots:
 
     void retryWithTheDelegateGoneOnlyCloses() {
         auto *other = new FailingScreen;
-        nav->pushViewController(other, false);
+        stack->pushViewController(other, false);
         showErrorScreen(other, screen);
         QPointer<ErrorViewController> page =
             qobject_cast<ErrorViewController *>(other->presentedViewController());
         QVERIFY(page);
-        nav->setViewControllers({other}, false); // the delegate is released
-        QTRY_VERIFY(nav->childViewControllers().size() == 1 && !page->delegate());
+        stack->setViewControllers({other}, false); // the delegate is released
+        QTRY_VERIFY(stack->childViewControllers().size() == 1 && !page->delegate());
         page->retryButtonTapped();
         QVERIFY(page->isBeingDismissed());
         clock->advance(kit::seconds(1.0));
@@ -115,9 +103,9 @@ private slots:
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"No screen"_s));
         QCOMPARE(kit::Storyboard(u"Main"_s).instantiateViewController(u"Nope"_s), nullptr);
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"No screen"_s));
-        QCOMPARE(kit::Storyboard(u"LoginFlow"_s).instantiateViewController(
-                     u"ErrorViewController"_s),
-                 nullptr);
+        QCOMPARE(
+            kit::Storyboard(u"LoginFlow"_s).instantiateViewController(u"ErrorViewController"_s),
+            nullptr);
     }
 };
 

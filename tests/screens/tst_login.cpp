@@ -7,8 +7,6 @@
 #include "components/UnderlinedTextField.h"
 #include "signin/LoginViewController.h"
 
-#include "kit/core/Environment.h"
-#include "kit/core/net/FakeTransport.h"
 #include "kit/ui/ActivityIndicatorView.h"
 #include "kit/ui/BarButtonItem.h"
 #include "kit/ui/NavigationController.h"
@@ -16,6 +14,7 @@
 #include "kit/ui/Storyboard.h"
 #include "kit/ui/View.h"
 #include "kit/ui/Window.h"
+#include "support/ScreenFixture.h"
 
 #include <QAbstractButton>
 #include <QJsonDocument>
@@ -55,31 +54,16 @@ void captureConsole(QtMsgType, const QMessageLogContext &context, const QString 
 
 } // namespace
 
-class LoginTest final : public QObject {
+class LoginTest final : public QObject, public ScreenFixture {
     Q_OBJECT
 
-    std::shared_ptr<kit::ManualClock> clock;
-    std::shared_ptr<kit::net::FakeTransport> transport;
-    std::shared_ptr<kit::RecordingAnalytics> analytics;
-    std::shared_ptr<kit::FakeMessaging> messaging;
-    std::unique_ptr<kit::EnvironmentOverride> scope;
-    std::unique_ptr<kit::Window> window;
-    kit::NavigationController *stack = nullptr;
     QPointer<LoginViewController> screen;
     // Whether the busy state had ended each time a toast, the error page or the main screen came
     // (a toast is seen as a widget added to the screen's root view).
     QList<bool> idleWhenShown;
 
-    void settle() { clock->advance(kit::seconds(1)); }
-
     void open() {
-        window = std::make_unique<kit::Window>();
-        window->resize(390, 800);
-        stack = new kit::NavigationController(new PlainScreen);
-        window->setRootViewController(stack);
-        window->makeKeyAndVisible();
-        QApplication::setActiveWindow(window.get());
-        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        openStack(new PlainScreen, {390, 800});
         screen = qobject_cast<LoginViewController *>(
             kit::Storyboard(u"LoginFlow"_qs).instantiateViewController(u"LoginViewController"_qs));
         stack->pushViewController(screen, true);
@@ -94,26 +78,6 @@ class LoginTest final : public QObject {
         return false;
     }
 
-    static void edit(QLineEdit *field, const QString &text) {
-        field->setFocus();
-        field->selectAll();
-        if (text.isEmpty())
-            QTest::keyClick(field, Qt::Key_Backspace);
-        type(field, text);
-    }
-    // One key press per character, as a user types; characters outside ASCII arrive as text.
-    static void type(QWidget *field, const QString &text) {
-        for (qsizetype i = 0; i < text.size(); ++i) {
-            if (text.at(i).unicode() < 0x80) {
-                QTest::keyClick(field, text.at(i).toLatin1());
-                continue;
-            }
-            const qsizetype length = text.at(i).isHighSurrogate() ? 2 : 1;
-            QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, text.mid(i, length),
-                                Qt::NoModifier);
-            i += length - 1;
-        }
-    }
     void signIn(const QString &name, const QString &password) {
         edit(screen->userNameTextField, name);
         edit(screen->passwordTextField, password);
@@ -129,13 +93,7 @@ class LoginTest final : public QObject {
     [[nodiscard]] bool shownOnlyWhenIdle() const {
         return !idleWhenShown.isEmpty() && !idleWhenShown.contains(false);
     }
-    [[nodiscard]] QStringList toasts() const {
-        QStringList texts;
-        for (QLabel *label : screen->view()->findChildren<QLabel *>(Qt::FindDirectChildrenOnly))
-            if (label->objectName() == u"toastLabel")
-                texts.append(label->accessibleName()); // the shown text may be elided
-        return texts;
-    }
+    [[nodiscard]] QStringList toasts() const { return toastTexts(screen); }
     [[nodiscard]] QList<kit::net::Request> requests(const QByteArray &method) const {
         QList<kit::net::Request> found;
         for (const kit::net::Request &request : transport->requests())
@@ -164,8 +122,8 @@ private slots:
             onShown();
             return new ErrorViewController;
         });
-        for (const QString &id : {u"ResetPasswordViewController"_qs,
-                                  u"CreateAccountViewController"_qs})
+        for (const QString &id :
+             {u"ResetPasswordViewController"_qs, u"CreateAccountViewController"_qs})
             Storyboard::registerViewController(u"LoginFlow"_qs, id, [id] {
                 auto *destination = new PlainScreen;
                 destination->setObjectName(id);
@@ -180,25 +138,7 @@ private slots:
     }
 
     void init() {
-        clock = std::make_shared<kit::ManualClock>();
-        transport = std::make_shared<kit::net::FakeTransport>();
-        transport->autoDeliver = false;
-        analytics = std::make_shared<kit::RecordingAnalytics>();
-        messaging = std::make_shared<kit::FakeMessaging>();
-        auto config = std::make_shared<kit::ServiceConfig>();
-        config->baseUrl = QUrl(u"https://api.test.example"_qs);
-        config->companyDomain = u"orvane.example"_qs;
-        scope = std::make_unique<kit::EnvironmentOverride>([&](kit::Environment &e) {
-            e.clock = clock;
-            e.transport = transport;
-            e.secureStore = std::make_shared<kit::MemorySecureStore>();
-            e.defaults = std::make_shared<kit::MemoryUserDefaults>();
-            e.analytics = analytics;
-            e.messaging = messaging;
-            e.urlOpener = std::make_shared<kit::RecordingUrlOpener>();
-            e.notificationCenter = std::make_shared<kit::NotificationCenter>();
-            e.config = config;
-        });
+        installEnvironment();
         idleWhenShown.clear();
         onShown = [this] { idleWhenShown.append(idle()); };
     }
@@ -206,8 +146,7 @@ private slots:
     void cleanup() {
         if (screen)
             screen->view()->removeEventFilter(this);
-        window.reset();
-        scope.reset();
+        tearDown();
         onShown = [] {};
     }
 
@@ -243,21 +182,21 @@ private slots:
             << QStringList{u"u:Jo.hn-D_oe9@ORVANE.Example"_qs} << u"Jo.hn-D_oe9@ORVANE.Example"_qs
             << QString() << false << QString() << QString();
         QTest::newRow("spaces around the address are trimmed")
-            << QStringList{u"u:  "_qs + user + u"  "_qs} << user << QString() << false
-            << QString() << QString();
-        QTest::newRow("another domain") << QStringList{u"u:ann@orvane.example.com"_qs}
-                                        << u"ann@orvane.example.com"_qs << QString() << false
-                                        << writeUser << QString();
-        QTest::newRow("four characters") << QStringList{u"p:abcd"_qs} << QString() << u"abcd"_qs
-                                         << false << QString() << length;
+            << QStringList{u"u:  "_qs + user + u"  "_qs} << user << QString() << false << QString()
+            << QString();
+        QTest::newRow("another domain")
+            << QStringList{u"u:ann@orvane.example.com"_qs} << u"ann@orvane.example.com"_qs
+            << QString() << false << writeUser << QString();
+        QTest::newRow("four characters")
+            << QStringList{u"p:abcd"_qs} << QString() << u"abcd"_qs << false << QString() << length;
         QTest::newRow("five characters enable whatever the address")
             << QStringList{u"p:abcde"_qs} << QString() << u"abcde"_qs << true << QString()
             << QString();
         QTest::newRow("fifty characters") << QStringList{u"p:"_qs + QString(50, u'x')} << QString()
                                           << QString(50, u'x') << true << QString() << QString();
         QTest::newRow("fifty-one characters")
-            << QStringList{u"p:"_qs + QString(51, u'x')} << QString() << QString(51, u'x')
-            << false << QString() << length;
+            << QStringList{u"p:"_qs + QString(51, u'x')} << QString() << QString(51, u'x') << false
+            << QString() << length;
         QTest::newRow("an emoji counts once") << QStringList{u"p:abcd😀"_qs} << QString()
                                               << u"abcd😀"_qs << true << QString() << QString();
         QTest::newRow("password spaces are kept")
@@ -267,8 +206,8 @@ private slots:
             << QStringList{u"p:abcde"_qs, u"u:ann"_qs} << u"ann"_qs << u"abcde"_qs << false
             << writeUser << QString();
         QTest::newRow("the next password edit enables again")
-            << QStringList{u"p:abcde"_qs, u"u:ann"_qs, u"p:abcdef"_qs} << u"ann"_qs
-            << u"abcdef"_qs << true << writeUser << QString();
+            << QStringList{u"p:abcde"_qs, u"u:ann"_qs, u"p:abcdef"_qs} << u"ann"_qs << u"abcdef"_qs
+            << true << writeUser << QString();
         // Typed key by key, the address fails until it is complete.
         QTest::newRow("a completed address hides its message but does not enable")
             << QStringList{u"u:ann"_qs, u"p:abcde"_qs, u"u:"_qs + user} << user << u"abcde"_qs
@@ -363,10 +302,10 @@ private slots:
     void linksOpenTheirScreens_data() {
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("destination");
-        QTest::newRow("forgot password") << u"forgotPasswordButton"_qs
-                                         << u"ResetPasswordViewController"_qs;
-        QTest::newRow("create account") << u"createAccountButton"_qs
-                                        << u"CreateAccountViewController"_qs;
+        QTest::newRow("forgot password")
+            << u"forgotPasswordButton"_qs << u"ResetPasswordViewController"_qs;
+        QTest::newRow("create account")
+            << u"createAccountButton"_qs << u"CreateAccountViewController"_qs;
     }
 
     void linksOpenTheirScreens() {
@@ -397,8 +336,8 @@ private slots:
     void successOpensTheMainScreen_data() {
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("storedToken"); // empty: nothing stored
-        QTest::newRow("string id_token") << QByteArray(R"({"id_token":"tok-123"})")
-                                         << u"tok-123"_qs;
+        QTest::newRow("string id_token")
+            << QByteArray(R"({"id_token":"tok-123"})") << u"tok-123"_qs;
         QTest::newRow("no id_token") << QByteArray(R"({"other":"x"})") << QString();
         QTest::newRow("numeric id_token") << QByteArray(R"({"id_token":42})") << QString();
         QTest::newRow("not JSON") << QByteArray("<html>ok</html>") << QString();
@@ -418,8 +357,9 @@ private slots:
         settle();
         QVERIFY(mainScreenShown());
         QVERIFY(toasts().isEmpty());
-        QCOMPARE(SessionStore::token(), storedToken.isEmpty() ? std::optional<QString>()
-                                                              : std::optional<QString>(storedToken));
+        QCOMPARE(SessionStore::token(), storedToken.isEmpty()
+                                            ? std::optional<QString>()
+                                            : std::optional<QString>(storedToken));
         QStringList events{u"LoginViewController"_qs};
         if (!storedToken.isEmpty())
             events.append(u"user_logged_in"_qs);
@@ -431,10 +371,10 @@ private slots:
         QTest::addColumn<std::optional<QString>>("previousToken");
         QTest::addColumn<std::optional<QString>>("registrationToken");
         QTest::newRow("first login") << std::optional<QString>() << std::optional(u"push-1"_qs);
-        QTest::newRow("later login") << std::optional(u"old-token"_qs)
-                                     << std::optional(u"push-1"_qs);
-        QTest::newRow("no registration token") << std::optional(u"old-token"_qs)
-                                               << std::optional<QString>();
+        QTest::newRow("later login")
+            << std::optional(u"old-token"_qs) << std::optional(u"push-1"_qs);
+        QTest::newRow("no registration token")
+            << std::optional(u"old-token"_qs) << std::optional<QString>();
     }
 
     void pushTokenHandOver() {
@@ -466,8 +406,8 @@ private slots:
         QTest::addColumn<bool>("announced");
         QTest::newRow("accepted") << reply(200, "{}") << true;
         QTest::newRow("refused") << reply(401, R"({"err_code":"errUnauthorized"})") << false;
-        QTest::newRow("no connection") << kit::net::Result(kit::net::TransportFailure{u"offline"_qs})
-                                       << false;
+        QTest::newRow("no connection")
+            << kit::net::Result(kit::net::TransportFailure{u"offline"_qs}) << false;
     }
 
     void pushTokenReplyOnlyWritesToTheConsole() {
@@ -501,8 +441,8 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("toast"); // empty: the error page instead
-        QTest::newRow("unauthorized") << 401 << QByteArray(R"({"err_code":"errUnauthorized"})")
-                                      << qtTrId("str_login_error");
+        QTest::newRow("unauthorized")
+            << 401 << QByteArray(R"({"err_code":"errUnauthorized"})") << qtTrId("str_login_error");
         QTest::newRow("unknown e-mail") << 404 << QByteArray(R"({"err_code":"errEmailNotFound"})")
                                         << qtTrId("str_email_not_found");
         QTest::newRow("invalid password")
@@ -513,16 +453,15 @@ private slots:
             << qtTrId("str_invalid_password");
         QTest::newRow("not activated") << 403 << QByteArray(R"({"err_code":"errUserNotActivated"})")
                                        << qtTrId("str_confirm_email_link");
-        QTest::newRow("unknown code") << 400 << QByteArray(R"({"err_code":"errTeapot"})")
-                                      << generalHint;
+        QTest::newRow("unknown code")
+            << 400 << QByteArray(R"({"err_code":"errTeapot"})") << generalHint;
         QTest::newRow("codes are case-sensitive")
             << 401 << QByteArray(R"({"err_code":"errunauthorized"})") << generalHint;
         QTest::newRow("empty body") << 500 << QByteArray() << QString();
         QTest::newRow("numeric code") << 500 << QByteArray(R"({"err_code":5})") << QString();
         QTest::newRow("HTML page") << 503 << QByteArray("<html>down</html>") << QString();
-        QTest::newRow("a 200 is not needed for a token") << 201
-                                                         << QByteArray(R"({"id_token":"t"})")
-                                                         << QString();
+        QTest::newRow("a 200 is not needed for a token")
+            << 201 << QByteArray(R"({"id_token":"t"})") << QString();
     }
 
     void errorRepliesShowTheirToastOrTheErrorPage() {

@@ -6,8 +6,6 @@
 #include "components/UnderlinedTextField.h"
 #include "signin/NewPasswordViewController.h"
 
-#include "kit/core/Environment.h"
-#include "kit/core/net/FakeTransport.h"
 #include "kit/ui/ActivityIndicatorView.h"
 #include "kit/ui/Assets.h"
 #include "kit/ui/NavigationController.h"
@@ -15,6 +13,7 @@
 #include "kit/ui/Storyboard.h"
 #include "kit/ui/View.h"
 #include "kit/ui/Window.h"
+#include "support/ScreenFixture.h"
 
 #include <QAbstractButton>
 #include <QJsonDocument>
@@ -23,8 +22,6 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QtTest>
-
-#include <algorithm>
 
 namespace {
 
@@ -39,45 +36,20 @@ kit::net::Result reply(int status, const QByteArray &body) {
 
 } // namespace
 
-class NewPasswordTest final : public QObject {
+class NewPasswordTest final : public QObject, public ScreenFixture {
     Q_OBJECT
 
-    std::shared_ptr<kit::ManualClock> clock;
-    std::shared_ptr<kit::net::FakeTransport> transport;
-    std::unique_ptr<kit::EnvironmentOverride> scope;
-    std::unique_ptr<kit::Window> window;
-    kit::NavigationController *stack = nullptr;
     QPointer<NewPasswordViewController> screen;
-
-    void settle() { clock->advance(kit::seconds(1)); }
 
     // As the link handling does: the key is handed over before the screen is shown.
     void open(const std::optional<QString> &key) {
-        window = std::make_unique<kit::Window>();
-        stack = new kit::NavigationController(new OtherScreen);
-        window->setRootViewController(stack);
-        window->makeKeyAndVisible();
+        openStack(new OtherScreen);
         screen = new NewPasswordViewController;
         screen->key = key;
         stack->pushViewController(screen, true);
         settle();
     }
 
-    // Replaces the field's text by typing, as a user would.
-    static void edit(QLineEdit *field, const QString &text) {
-        field->setFocus();
-        field->selectAll();
-        if (text.isEmpty()) {
-            QTest::keyClick(field, Qt::Key_Backspace);
-            return;
-        }
-        const bool ascii = std::all_of(text.cbegin(), text.cend(),
-                                       [](QChar c) { return c.unicode() < 0x80; });
-        if (ascii)
-            QTest::keyClicks(field, text); // one key at a time, as typed
-        else // an input method commits accented letters and emoji as one text
-            QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, text, Qt::NoModifier);
-    }
     void enterPasswords(const QString &password, const QString &confirmation) {
         edit(screen->passwordTexField, password);
         edit(screen->confirmPasswordTextField, confirmation);
@@ -93,9 +65,7 @@ class NewPasswordTest final : public QObject {
                kit::alpha(screen->activityIndicator) == 0.0;
     }
     // The toasts on screen.
-    QList<QLabel *> toasts() const {
-        return screen->view()->findChildren<QLabel *>(u"toastLabel"_qs);
-    }
+    QList<QLabel *> toasts() const { return ScreenFixture::toasts(screen); }
     [[nodiscard]] QJsonObject lastBody() const {
         return QJsonDocument::fromJson(transport->lastRequest().body).object();
     }
@@ -111,28 +81,9 @@ private slots:
                                                 [] { return new ErrorViewController; });
     }
 
-    void init() {
-        clock = std::make_shared<kit::ManualClock>();
-        transport = std::make_shared<kit::net::FakeTransport>();
-        transport->autoDeliver = false;
-        auto config = std::make_shared<kit::ServiceConfig>();
-        config->baseUrl = QUrl(u"https://api.test.example"_qs);
-        scope = std::make_unique<kit::EnvironmentOverride>([&](kit::Environment &e) {
-            e.clock = clock;
-            e.transport = transport;
-            e.secureStore = std::make_shared<kit::MemorySecureStore>();
-            e.defaults = std::make_shared<kit::MemoryUserDefaults>();
-            e.analytics = std::make_shared<kit::RecordingAnalytics>();
-            e.messaging = std::make_shared<kit::FakeMessaging>();
-            e.urlOpener = std::make_shared<kit::RecordingUrlOpener>();
-            e.config = config;
-        });
-    }
+    void init() { installEnvironment(); }
 
-    void cleanup() {
-        window.reset();
-        scope.reset();
-    }
+    void cleanup() { tearDown(); }
 
     // Each row is a sequence of edits: "p:" types into the password field, "c:" into the
     // confirmation.
@@ -143,23 +94,22 @@ private slots:
         QTest::addColumn<bool>("lengthMessage");
         QTest::addColumn<bool>("mismatchMessage");
 
-        QTest::newRow("four characters") << QStringList{u"p:abcd"_qs} << u"abcd"_qs << false
-                                         << true << false;
+        QTest::newRow("four characters")
+            << QStringList{u"p:abcd"_qs} << u"abcd"_qs << false << true << false;
         QTest::newRow("a valid password alone does not enable")
             << QStringList{u"p:abcde"_qs} << u"abcde"_qs << false << false << false;
         QTest::newRow("spaces are trimmed before counting")
             << QStringList{u"p:  abc  "_qs} << u"abc"_qs << false << true << false;
-        QTest::newRow("four letters and an emoji") << QStringList{u"p:abcd😀"_qs, u"c:abcd😀"_qs}
-                                                   << u"abcd😀"_qs << true << false << false;
+        QTest::newRow("four letters and an emoji")
+            << QStringList{u"p:abcd😀"_qs, u"c:abcd😀"_qs} << u"abcd😀"_qs << true << false << false;
         QTest::newRow("confirmation without a password")
             << QStringList{u"c:abcde"_qs} << QString() << false << false << false;
         QTest::newRow("confirmation of a short password")
             << QStringList{u"p:abcd"_qs, u"c:abcd"_qs} << u"abcd"_qs << false << true << false;
         QTest::newRow("different texts")
             << QStringList{u"p:abcde"_qs, u"c:abcdf"_qs} << u"abcde"_qs << false << false << true;
-        QTest::newRow("equal texts")
-            << QStringList{u"p:abcde"_qs, u"c:abcdf"_qs, u"c:abcde"_qs} << u"abcde"_qs << true
-            << false << false;
+        QTest::newRow("equal texts") << QStringList{u"p:abcde"_qs, u"c:abcdf"_qs, u"c:abcde"_qs}
+                                     << u"abcde"_qs << true << false << false;
         QTest::newRow("equal under canonical equivalence")
             << QStringList{u"p:\u00e9abcd"_qs, u"c:e\u0301abcd"_qs} << u"\u00e9abcd"_qs << true
             << false << false;
@@ -197,8 +147,7 @@ private slots:
                      qtTrId("str_error_password_length"));
         if (mismatchMessage) {
             QCOMPARE(labelPlainText(screen->confirmPasswordErrorLabel), mismatch);
-            QCOMPARE(labelImageNames(screen->confirmPasswordErrorLabel).value(0),
-                     u"validation"_qs);
+            QCOMPARE(labelImageNames(screen->confirmPasswordErrorLabel).value(0), u"validation"_qs);
         }
     }
 

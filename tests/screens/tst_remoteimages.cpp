@@ -1,6 +1,7 @@
 #include "components/ImageViewExtensions.h"
 
 #include "kit/core/Environment.h"
+#include "kit/testing/ManualClock.h"
 #include "kit/ui/ImageView.h"
 
 #include <QBuffer>

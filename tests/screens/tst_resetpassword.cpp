@@ -5,14 +5,13 @@
 #include "components/UnderlinedTextField.h"
 #include "signin/ResetPasswordViewController.h"
 
-#include "kit/core/Environment.h"
-#include "kit/core/net/FakeTransport.h"
 #include "kit/ui/Assets.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/NavigationItem.h"
 #include "kit/ui/Storyboard.h"
 #include "kit/ui/View.h"
 #include "kit/ui/Window.h"
+#include "support/ScreenFixture.h"
 
 #include <QAbstractButton>
 #include <QJsonDocument>
@@ -35,35 +34,16 @@ kit::net::Result reply(int status, const QByteArray &body) {
 
 } // namespace
 
-class ResetPasswordTest final : public QObject {
+class ResetPasswordTest final : public QObject, public ScreenFixture {
     Q_OBJECT
 
-    std::shared_ptr<kit::ManualClock> clock;
-    std::shared_ptr<kit::net::FakeTransport> transport;
-    std::shared_ptr<kit::RecordingAnalytics> analytics;
-    std::unique_ptr<kit::EnvironmentOverride> scope;
-    std::unique_ptr<kit::Window> window;
-    kit::NavigationController *stack = nullptr;
     QPointer<ResetPasswordViewController> screen;
 
-    void settle() { clock->advance(kit::seconds(1)); }
-
-    void type(const QString &text) {
-        screen->userNameTextField->setFocus();
-        screen->userNameTextField->selectAll();
-        if (text.isEmpty())
-            QTest::keyClick(screen->userNameTextField, Qt::Key_Backspace);
-        else
-            QTest::keyClicks(screen->userNameTextField, text);
-    }
+    void enterAddress(const QString &text) { edit(screen->userNameTextField, text); }
 
     void tapReset() { QTest::mouseClick(screen->resetButton, Qt::LeftButton); }
 
-    // The toasts on screen, by their text.
-    // The toasts on screen.
-    QList<QLabel *> toasts() const {
-        return screen->view()->findChildren<QLabel *>(u"toastLabel"_qs);
-    }
+    QList<QLabel *> toasts() const { return ScreenFixture::toasts(screen); }
 
 private slots:
     void initTestCase() {
@@ -74,36 +54,14 @@ private slots:
     }
 
     void init() {
-        clock = std::make_shared<kit::ManualClock>();
-        transport = std::make_shared<kit::net::FakeTransport>();
-        transport->autoDeliver = false;
-        analytics = std::make_shared<kit::RecordingAnalytics>();
-        auto config = std::make_shared<kit::ServiceConfig>();
-        config->baseUrl = QUrl(u"https://api.test.example"_qs);
-        config->companyDomain = u"orvane.example"_qs;
-        scope = std::make_unique<kit::EnvironmentOverride>([&](kit::Environment &e) {
-            e.clock = clock;
-            e.transport = transport;
-            e.secureStore = std::make_shared<kit::MemorySecureStore>();
-            e.defaults = std::make_shared<kit::MemoryUserDefaults>();
-            e.analytics = analytics;
-            e.messaging = std::make_shared<kit::FakeMessaging>();
-            e.urlOpener = std::make_shared<kit::RecordingUrlOpener>();
-            e.config = config;
-        });
-        window = std::make_unique<kit::Window>();
-        stack = new kit::NavigationController(new OtherScreen);
-        window->setRootViewController(stack);
-        window->makeKeyAndVisible();
+        installEnvironment();
+        openStack(new OtherScreen);
         screen = new ResetPasswordViewController;
         stack->pushViewController(screen, true);
         settle();
     }
 
-    void cleanup() {
-        window.reset();
-        scope.reset();
-    }
+    void cleanup() { tearDown(); }
 
     void setUpLogsTheScreenAndNeverSlides() {
         QCOMPARE(analytics->events, QStringList{u"ResetPasswordViewController"_qs});
@@ -129,10 +87,10 @@ private slots:
         QTest::newRow("company address") << validAddress << validAddress << true;
         QTest::newRow("spaces around are trimmed")
             << u"  ann@orvane.example\t"_qs << u"ann@orvane.example"_qs << true;
-        QTest::newRow("domain in capitals") << u"Ann_Lee-2@ORVANE.Example"_qs
-                                            << u"Ann_Lee-2@ORVANE.Example"_qs << true;
-        QTest::newRow("sub-domain") << u"ann@mail.orvane.example"_qs
-                                    << u"ann@mail.orvane.example"_qs << false;
+        QTest::newRow("domain in capitals")
+            << u"Ann_Lee-2@ORVANE.Example"_qs << u"Ann_Lee-2@ORVANE.Example"_qs << true;
+        QTest::newRow("sub-domain")
+            << u"ann@mail.orvane.example"_qs << u"ann@mail.orvane.example"_qs << false;
         QTest::newRow("plus tag") << u"ann+x@orvane.example"_qs << u"ann+x@orvane.example"_qs
                                   << false;
         QTest::newRow("other domain") << u"ann@example.com"_qs << u"ann@example.com"_qs << false;
@@ -144,11 +102,11 @@ private slots:
         QFETCH(QString, fieldText);
         QFETCH(bool, valid);
         // Start from the opposite state so that both directions are seen.
-        type(valid ? u"x"_qs : validAddress);
+        enterAddress(valid ? u"x"_qs : validAddress);
         QCOMPARE(screen->resetButton->isEnabled(), !valid);
         settle();
 
-        type(typed);
+        enterAddress(typed);
 
         QCOMPARE(screen->userNameTextField->text(), fieldText);
         QCOMPARE(screen->resetButton->isEnabled(), valid);
@@ -162,7 +120,7 @@ private slots:
     }
 
     void everyTapSendsTheTrimmedAddress() {
-        type(u" " + validAddress + u" ");
+        enterAddress(u" " + validAddress + u" ");
         tapReset();
         tapReset();
 
@@ -194,14 +152,14 @@ private slots:
         QTest::newRow("unknown address")
             << reply(404, R"({"err_code":"errEmailNotFound"})") << qtTrId("str_email_not_found")
             << u"OrvaneMiddleRed"_qs << 0.8;
-        QTest::newRow("other code") << reply(400, R"({"err_code":"errInvalidEmail"})") << QString()
-                                    << QString() << 0.0;
+        QTest::newRow("other code")
+            << reply(400, R"({"err_code":"errInvalidEmail"})") << QString() << QString() << 0.0;
         QTest::newRow("code in other letter case")
             << reply(404, R"({"err_code":"erremailnotfound"})") << QString() << QString() << 0.0;
         QTest::newRow("no code") << reply(500, "{}") << QString() << QString() << 0.0;
         QTest::newRow("empty body") << reply(503, "") << QString() << QString() << 0.0;
-        QTest::newRow("html body") << reply(502, "<html>Bad gateway</html>") << QString()
-                                   << QString() << 0.0;
+        QTest::newRow("html body")
+            << reply(502, "<html>Bad gateway</html>") << QString() << QString() << 0.0;
     }
 
     void replyShowsItsToast() {
@@ -209,7 +167,7 @@ private slots:
         QFETCH(QString, toast);
         QFETCH(QString, colorName);
         QFETCH(double, colorAlpha);
-        type(validAddress);
+        enterAddress(validAddress);
         transport->enqueue(result);
         tapReset();
         transport->deliverAll();
@@ -235,7 +193,7 @@ private slots:
     }
 
     void failureOpensTheErrorPageWhoseRetrySendsAgain() {
-        type(validAddress);
+        enterAddress(validAddress);
         transport->respondFailure(u"connection refused"_qs);
         tapReset();
         transport->deliverAll();
@@ -246,7 +204,7 @@ private slots:
         QVERIFY(toasts().isEmpty());
 
         // The retry reads the field as it is now.
-        type(u"bo@orvane.example"_qs);
+        enterAddress(u"bo@orvane.example"_qs);
         QTest::mouseClick(page->retryButton, Qt::LeftButton);
         QCOMPARE(transport->requests().size(), 2);
         QCOMPARE(QJsonDocument::fromJson(transport->lastRequest().body).object(),

@@ -3,16 +3,15 @@
 #include "SessionStore.h"
 #include "signin/ScannerViewController.h"
 
-#include "kit/core/Environment.h"
-#include "kit/core/net/FakeTransport.h"
 #include "kit/ui/AlertController.h"
-#include "kit/ui/FakeCameraSource.h"
+#include "kit/testing/FakeCameraSource.h"
 #include "kit/ui/FileCameraSource.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/NavigationItem.h"
 #include "kit/ui/Storyboard.h"
 #include "kit/ui/View.h"
 #include "kit/ui/Window.h"
+#include "support/ScreenFixture.h"
 
 #include <ZXing/BitMatrix.h>
 #include <ZXing/MultiFormatWriter.h>
@@ -59,31 +58,18 @@ class OtherScreen final : public kit::ViewController {};
 
 } // namespace
 
-class ScannerTest final : public QObject {
+class ScannerTest final : public QObject, public ScreenFixture {
     Q_OBJECT
 
-    std::shared_ptr<kit::ManualClock> clock;
-    std::shared_ptr<kit::net::FakeTransport> transport;
-    std::shared_ptr<kit::MemorySecureStore> secure;
-    std::shared_ptr<kit::MemoryUserDefaults> defaults;
-    std::shared_ptr<kit::RecordingAnalytics> analytics;
-    std::shared_ptr<kit::Haptics> haptics;
-    std::shared_ptr<kit::FakeCameraSource> camera;
-    std::unique_ptr<kit::EnvironmentOverride> scope;
-    std::unique_ptr<kit::Window> window;
-    kit::NavigationController *stack = nullptr;
     QPointer<ScannerViewController> scanner;
 
     // The landing screen with the scanner pushed over it, as a visitor sees it.
     void openScanner() {
-        stack = new kit::NavigationController(new OtherScreen);
-        window->setRootViewController(stack);
-        window->makeKeyAndVisible();
+        openStack(new OtherScreen);
         scanner = new ScannerViewController;
         stack->pushViewController(scanner, true);
         settle();
     }
-    void settle() { clock->advance(kit::seconds(1)); }
     void replyAndSettle() {
         transport->deliverAll();
         settle();
@@ -117,34 +103,9 @@ private slots:
         });
     }
 
-    void init() {
-        clock = std::make_shared<kit::ManualClock>();
-        transport = std::make_shared<kit::net::FakeTransport>();
-        transport->autoDeliver = false;
-        secure = std::make_shared<kit::MemorySecureStore>();
-        defaults = std::make_shared<kit::MemoryUserDefaults>();
-        analytics = std::make_shared<kit::RecordingAnalytics>();
-        haptics = std::make_shared<kit::Haptics>();
-        camera = std::make_shared<kit::FakeCameraSource>();
-        auto config = std::make_shared<kit::ServiceConfig>();
-        config->baseUrl = QUrl(u"https://api.test.example"_qs);
-        scope = std::make_unique<kit::EnvironmentOverride>([&](kit::Environment &e) {
-            e.clock = clock;
-            e.transport = transport;
-            e.secureStore = secure;
-            e.defaults = defaults;
-            e.analytics = analytics;
-            e.haptics = haptics;
-            e.camera = camera;
-            e.config = config;
-        });
-        window = std::make_unique<kit::Window>();
-    }
+    void init() { installEnvironment(); }
 
-    void cleanup() {
-        window.reset();
-        scope.reset();
-    }
+    void cleanup() { tearDown(); }
 
     void setUpFollowsWhatTheCameraCanDo_data() {
         QTest::addColumn<bool>("hasDevice");
@@ -155,10 +116,10 @@ private slots:
         QTest::addColumn<bool>("alert");
 
         QTest::newRow("working camera") << true << false << false << false << true << false;
-        QTest::newRow("no camera: black, no message") << false << false << false << false << false
-                                                      << false;
-        QTest::newRow("input cannot be created: silent") << true << true << false << false << false
-                                                         << false;
+        QTest::newRow("no camera: black, no message")
+            << false << false << false << false << false << false;
+        QTest::newRow("input cannot be created: silent")
+            << true << true << false << false << false << false;
         QTest::newRow("input refused") << true << false << true << false << false << true;
         QTest::newRow("output refused") << true << false << false << true << false << true;
     }
@@ -330,8 +291,8 @@ private slots:
         const QString path = dir.filePath(u"visitor.png"_qs);
         QVERIFY(qrPicture(pathLikeCode).save(path));
         kit::EnvironmentOverride fileCamera{[&](kit::Environment &e) {
-            e.camera = std::make_shared<kit::FileCameraSource>(path,
-                                                               kit::FileCameraSource::Kind::Picture);
+            e.camera =
+                std::make_shared<kit::FileCameraSource>(path, kit::FileCameraSource::Kind::Picture);
         }};
         transport->respondJson(200, acceptedBody);
 

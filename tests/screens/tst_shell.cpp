@@ -3,12 +3,14 @@
 #include "components/SessionExpiry.h"
 #include "components/Translations.h"
 #include "kit/core/Environment.h"
+#include "kit/testing/ManualClock.h"
 #include "kit/ui/AlertController.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Storyboard.h"
 #include "kit/ui/TabBarController.h"
 #include "shell/MainTabBarController.h"
 #include "shell/SceneDelegate.h"
+#include "support/ScreenFixture.h"
 
 #include <QtTest>
 
@@ -22,15 +24,8 @@ public:
 
 } // namespace
 
-class ShellTest final : public QObject {
+class ShellTest final : public QObject, public ScreenFixture {
     Q_OBJECT
-
-    std::shared_ptr<kit::ManualClock> clock;
-    std::shared_ptr<kit::MemorySecureStore> secure;
-    std::shared_ptr<kit::MemoryUserDefaults> defaults;
-    std::unique_ptr<kit::EnvironmentOverride> scope;
-
-    void settle() { clock->advance(kit::seconds(1)); }
 
 private slots:
     void initTestCase() {
@@ -42,18 +37,9 @@ private slots:
                                                 [] { return new MainTabBarController; });
     }
 
-    void init() {
-        clock = std::make_shared<kit::ManualClock>();
-        secure = std::make_shared<kit::MemorySecureStore>();
-        defaults = std::make_shared<kit::MemoryUserDefaults>();
-        scope = std::make_unique<kit::EnvironmentOverride>([this](kit::Environment &e) {
-            e.clock = clock;
-            e.secureStore = secure;
-            e.defaults = defaults;
-        });
-    }
+    void init() { installEnvironment(); }
 
-    void cleanup() { scope.reset(); }
+    void cleanup() { tearDown(); }
 
     void firstScreenFollowsTheStoredToken_data() {
         QTest::addColumn<std::optional<QString>>("token");
@@ -77,7 +63,8 @@ private slots:
 
         SceneDelegate scene;
         scene.sceneWillConnect();
-        auto *root = qobject_cast<kit::NavigationController *>(scene.window()->rootViewController());
+        auto *root =
+            qobject_cast<kit::NavigationController *>(scene.window()->rootViewController());
         QVERIFY(root);
         QCOMPARE(root->viewControllers().size(), 1);
         auto *first = root->viewControllers().constFirst();
@@ -105,15 +92,16 @@ private slots:
         QStringList titles;
         for (auto *tab : tabs.viewControllers())
             titles << tab->tabBarItem().title;
-        QCOMPARE(titles, (QStringList{u"Benefits"_qs, u"Search"_qs, u"ID card"_qs,
-                                      u"Settings"_qs}));
+        QCOMPARE(titles,
+                 (QStringList{u"Benefits"_qs, u"Search"_qs, u"ID card"_qs, u"Settings"_qs}));
     }
 
     void sessionExpiryReturnsToTheSignInScreenAndKeepsTheToken() {
         SessionStore::setToken(u"expired"_qs);
         SceneDelegate scene;
         scene.sceneWillConnect();
-        auto *root = qobject_cast<kit::NavigationController *>(scene.window()->rootViewController());
+        auto *root =
+            qobject_cast<kit::NavigationController *>(scene.window()->rootViewController());
         auto *tabs = qobject_cast<kit::TabBarController *>(root->viewControllers().constFirst());
         kit::ViewController *categories = tabs->viewControllers().constFirst();
         settle();
@@ -137,7 +125,8 @@ private slots:
         SessionStore::setToken(u"expired"_qs);
         SceneDelegate scene;
         scene.sceneWillConnect();
-        auto *root = qobject_cast<kit::NavigationController *>(scene.window()->rootViewController());
+        auto *root =
+            qobject_cast<kit::NavigationController *>(scene.window()->rootViewController());
         auto *contact = new kit::ViewController;
         root->viewControllers().constFirst()->present(contact, false);
         settle();

@@ -1,9 +1,9 @@
 #include "components/ViewControllerExtensions.h"
 
-#include "kit/core/Environment.h"
 #include "kit/ui/View.h"
 #include "kit/ui/ViewController.h"
 #include "kit/ui/Window.h"
+#include "support/ScreenFixture.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -12,33 +12,22 @@
 using namespace Qt::StringLiterals;
 
 // Toasts: placement, look, timing and overlap on a phone-sized screen.
-class ToastTest final : public QObject {
+class ToastTest final : public QObject, public ScreenFixture {
     Q_OBJECT
 
-    std::shared_ptr<kit::ManualClock> clock;
-    std::unique_ptr<kit::EnvironmentOverride> scope;
-    std::unique_ptr<kit::Window> window;
     kit::ViewController *screen = nullptr;
 
-    QList<QLabel *> toasts() const {
-        return screen->view()->findChildren<QLabel *>(u"toastLabel"_s);
-    }
+    QList<QLabel *> toasts() const { return ScreenFixture::toasts(screen); }
 
 private slots:
     void init() {
-        clock = std::make_shared<kit::ManualClock>();
-        scope = std::make_unique<kit::EnvironmentOverride>(
-            [this](kit::Environment &e) { e.clock = clock; });
-        window = std::make_unique<kit::Window>();
+        installEnvironment();
         screen = new kit::ViewController;
-        window->setRootViewController(screen);
-        window->makeKeyAndVisible();
+        openStack(screen);
+        stack->setNavigationBarHidden(true);
         QCOMPARE(screen->view()->size(), QSize(390, 844));
     }
-    void cleanup() {
-        window.reset();
-        scope.reset();
-    }
+    void cleanup() { tearDown(); }
 
     void toastSitsAtTheBottomInTheBrandColour() {
         auto *child = new QWidget(screen->view());
@@ -76,8 +65,7 @@ private slots:
     void completionRunsOnceAfterTheFadeBeforeRemoval() {
         QStringList events;
         showToast(screen, u"Sent"_s, std::nullopt, std::nullopt, [&] {
-            events.append(toasts().isEmpty() ? u"completion after removal"_s
-                                             : u"completion"_s);
+            events.append(toasts().isEmpty() ? u"completion after removal"_s : u"completion"_s);
         });
         QPointer<QLabel> toast = toasts().first();
         clock->advance(kit::seconds(2.0));

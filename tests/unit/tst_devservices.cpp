@@ -3,7 +3,8 @@
 #include "kit/core/DevAnalytics.h"
 #include "kit/core/DevPushMessaging.h"
 #include "kit/core/Environment.h"
-#include "kit/core/net/FakeTransport.h"
+#include "kit/testing/FakeTransport.h"
+#include "kit/testing/ManualClock.h"
 
 #include <QFile>
 #include <QJsonArray>

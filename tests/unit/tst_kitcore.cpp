@@ -6,6 +6,7 @@
 #include "kit/core/ServiceConfig.h"
 #include "kit/core/Timer.h"
 #include "kit/core/UserDefaults.h"
+#include "kit/testing/ManualClock.h"
 
 #include <QFile>
 #include <QFileInfo>

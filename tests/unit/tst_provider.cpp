@@ -4,9 +4,9 @@
 #include "OrvaneBenefitsProvider.h"
 #include "OrvaneUserApiProvider.h"
 #include "kit/core/Environment.h"
-#include "kit/core/net/FakeTransport.h"
 #include "kit/core/net/NetworkLog.h"
 #include "kit/core/net/Provider.h"
+#include "kit/testing/FakeTransport.h"
 
 #include <QThread>
 #include <QtTest>

@@ -102,8 +102,11 @@ private:
 Result fetch(kit::net::Transport &transport, const QByteArray &url,
              const kit::net::Headers &headers = {}) {
     std::optional<Result> result;
-    transport.send(kit::net::Request{"GET", QUrl::fromEncoded(url), headers, {}, {}, 0, {}},
-                   [&](const Result &r) { result = r; });
+    kit::net::Request request;
+    request.method = "GET";
+    request.url = QUrl::fromEncoded(url);
+    request.headers = headers;
+    transport.send(request, [&](const Result &r) { result = r; });
     [&] { QTRY_VERIFY_WITH_TIMEOUT(result.has_value(), 10000); }();
     return result.value_or(TransportFailure{u"no result"_qs});
 }

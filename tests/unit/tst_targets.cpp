@@ -3,8 +3,8 @@
 #include "OrvaneBenefitsProvider.h"
 #include "OrvaneUserApiProvider.h"
 #include "kit/core/Environment.h"
-#include "kit/core/net/FakeTransport.h"
 #include "kit/core/net/Provider.h"
+#include "kit/testing/FakeTransport.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -30,7 +30,7 @@ struct Request {
     QByteArray body;    // empty: no body
     Redirects redirects = Redirects::None;
     qint64 maxBodyBytes = 0; // 0: the transport's own cap
-    Progress progress;       // optional, called on the main thread while the body arrives
+    Progress progress = {};  // optional, called on the main thread while the body arrives
     [[nodiscard]] QByteArray header(const QByteArray &name) const;
     [[nodiscard]] bool hasHeader(const QByteArray &name) const;
 };

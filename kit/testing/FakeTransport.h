@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Transport.h"
+#include "kit/core/net/Transport.h"
 
 #include <QList>
 
