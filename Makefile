@@ -34,7 +34,7 @@ bench: build
 
 # Static analysis (the root .clang-tidy) of our sources, from the build folder's compilation
 # database; the build comes first because the screens include generated headers. Slow, so not
-# part of `make test`; .ci/run calls it.
+# part of `make test`.
 tidy: build
 	run-clang-tidy -quiet -p $(BUILD_DIR) -j $(JOBS) \
 	  '^$(CURDIR)/(kit|Orvane_Quil|devserver|tests|bench)/.*\.cpp$$'
