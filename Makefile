@@ -7,7 +7,7 @@ JOBS ?= $(shell nproc)
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
 
-.PHONY: all deps configure build run test test-asan bench fuzz format clean
+.PHONY: all deps configure build run test test-asan bench fuzz format clean tidy
 
 all: build
 
@@ -49,6 +49,13 @@ fuzz:
 	    -max_total_time=$(FUZZ_SECONDS) -artifact_prefix=build-fuzz/artifacts/$$t- \
 	    -print_final_stats=1 || exit 1; \
 	done
+
+# Static analysis (the root .clang-tidy) of our sources, from the build folder's compilation
+# database; the build comes first because the screens include generated headers. Slow, so not
+# part of `make test`.
+tidy: build
+	run-clang-tidy -quiet -p $(BUILD_DIR) -j $(JOBS) \
+	  '^$(CURDIR)/(kit|Orvane_Quil|devserver|tests|bench)/.*\.cpp$$'
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i

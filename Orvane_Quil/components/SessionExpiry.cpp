@@ -26,8 +26,8 @@ void returnToSignIn(kit::ViewController *from, const QString &signInIdentifier) 
     kit::NavigationController *stack = stackBeneath(from);
     if (!stack)
         return;
-    auto *signIn = kit::Storyboard(QStringLiteral("LoginFlow"))
-                       .instantiateViewController(signInIdentifier);
+    auto *signIn =
+        kit::Storyboard(QStringLiteral("LoginFlow")).instantiateViewController(signInIdentifier);
     if (!signIn)
         return;
     if (from->presentingViewController() && !from->navigationController())
@@ -40,11 +40,14 @@ void returnToSignIn(kit::ViewController *from, const QString &signInIdentifier) 
 
 } // namespace
 
+QString message() {
+    return qtTrId("str_session_expired");
+}
+
 void displaySessionExpiredError(kit::ViewController *from, const QString &signInIdentifier) {
-    auto *alert = new kit::AlertController(QString(), message, kit::AlertControllerStyle::Alert);
+    auto *alert = new kit::AlertController(QString(), message(), kit::AlertControllerStyle::Alert);
     QPointer<kit::ViewController> screen = from;
-    alert->addAction({QStringLiteral("OK"), kit::AlertActionStyle::Default,
-                      [screen, signInIdentifier] {
+    alert->addAction({qtTrId("str_ok"), kit::AlertActionStyle::Default, [screen, signInIdentifier] {
                           if (screen)
                               returnToSignIn(screen, signInIdentifier);
                       }});

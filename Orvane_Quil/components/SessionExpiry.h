@@ -11,7 +11,8 @@ class ViewController;
 // stored session is left as it is; signing in again overwrites it.
 namespace SessionExpiry {
 
-inline const QString message = QStringLiteral("Opps, something went wrong, please login again");
+// The alert's text, from the message table.
+QString message();
 
 // `signInIdentifier` names a screen of the "LoginFlow" collection ("LandingViewController" or
 // "LoginViewController").

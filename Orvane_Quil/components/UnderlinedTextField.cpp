@@ -101,7 +101,7 @@ void UnderlinedTextField::addSecureEntryToggleButton() {
 
 void UnderlinedTextField::addClearButton() {
     QToolButton *clear = makeRightButton(QStringLiteral("close"));
-    clear->setAccessibleName(tr("Clear text"));
+    clear->setAccessibleName(qtTrId("str_clear_text"));
     clear->setToolTip(clear->accessibleName());
     connect(clear, &QToolButton::clicked, this, &UnderlinedTextField::clearText);
 }
@@ -114,7 +114,7 @@ void UnderlinedTextField::clearText() {
 void UnderlinedTextField::toggleSecureEntry(QToolButton *sender) {
     const int cursor = cursorPosition();
     const int selectionStart = this->selectionStart();
-    const int selectionLength = selectedText().size();
+    const int selectionLength = this->selectionLength();
     const bool backwards = selectionStart >= 0 && cursor == selectionStart;
 
     setEchoMode(echoMode() == QLineEdit::Password ? QLineEdit::Normal : QLineEdit::Password);
@@ -139,8 +139,8 @@ void UnderlinedTextField::toggleSecureEntry(QToolButton *sender) {
 void UnderlinedTextField::updateToggleDescription() {
     if (!trailing || !isToggle)
         return;
-    trailing->setAccessibleName(echoMode() == QLineEdit::Password ? tr("Show password")
-                                                                  : tr("Hide password"));
+    trailing->setAccessibleName(echoMode() == QLineEdit::Password ? qtTrId("str_show_password")
+                                                                  : qtTrId("str_hide_password"));
     trailing->setToolTip(trailing->accessibleName());
 }
 

@@ -17,13 +17,9 @@ kit::ViewController *tab(const QString &title, const QString &icon) {
 
 MainTabBarController::MainTabBarController(QObject *parent) : kit::TabBarController(parent) {
     setViewControllers({
-        //% "Benefits"
         tab(qtTrId("str_tab_benefits"), QStringLiteral("tab_benefits")),
-        //% "Search"
         tab(qtTrId("str_tab_search"), QStringLiteral("tab_search")),
-        //% "ID card"
         tab(qtTrId("str_tab_id_card"), QStringLiteral("tab_id_card")),
-        //% "Settings"
         tab(qtTrId("str_tab_settings"), QStringLiteral("tab_settings")),
     });
 }

@@ -25,6 +25,8 @@ int main(int argc, char *argv[]) {
     const CommandLine options = CommandLine::parse(app);
     if (!installPlatformServices(app, options))
         return 1;
+    // The window title; the message table is installed with the platform services.
+    QApplication::setApplicationDisplayName(qtTrId("str_app_name"));
 
     AppDelegate appDelegate;
     appDelegate.didFinishLaunching();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Analytics.h"
+#include "CameraSource.h"
 #include "Clock.h"
 #include "Files.h"
 #include "Haptics.h"
@@ -19,7 +20,6 @@ class QNetworkAccessManager;
 
 namespace kit {
 
-class CameraSource;
 class LocationSource;
 
 // The current world of the screens: every platform service they use. The product installs the real
@@ -28,8 +28,8 @@ struct Environment {
     std::shared_ptr<Clock> clock;
     std::shared_ptr<UserDefaults> defaults;
     std::shared_ptr<SecureStore> secureStore;
-    std::shared_ptr<net::Transport> transport;        // API requests
-    std::shared_ptr<QNetworkAccessManager> pictures;  // remote pictures, with the shared cache
+    std::shared_ptr<net::Transport> transport;       // API requests
+    std::shared_ptr<QNetworkAccessManager> pictures; // remote pictures, with the shared cache
     std::shared_ptr<UrlOpener> urlOpener;
     std::shared_ptr<Analytics> analytics;
     std::shared_ptr<Messaging> messaging;

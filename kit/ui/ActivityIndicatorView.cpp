@@ -9,7 +9,6 @@ constexpr int spokes = 12;
 }
 
 ActivityIndicatorView::ActivityIndicatorView(QWidget *parent) : QWidget(parent) {
-    //% "Loading"
     setAccessibleName(qtTrId("str_kit_loading"));
     setHidden(hidesStopped);
 }

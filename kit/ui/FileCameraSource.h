@@ -1,6 +1,7 @@
 #pragma once
 
-#include "CameraSource.h"
+#include "CaptureSession.h"
+#include "kit/core/CameraSource.h"
 #include "kit/core/Clock.h"
 
 #include <QString>

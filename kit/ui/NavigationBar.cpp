@@ -136,7 +136,9 @@ void NavigationBar::setContent(NavigationItem *newItem, std::function<void()> ba
     rebuild();
 }
 
-QString NavigationBar::displayedTitle() const { return titleLabel->text(); }
+QString NavigationBar::displayedTitle() const {
+    return titleLabel->text();
+}
 
 QList<QToolButton *> NavigationBar::rightButtons() const {
     QList<QToolButton *> out;
@@ -204,8 +206,7 @@ void NavigationBar::rebuild() {
     } else if (backAction && !(item && item->hidesBackButton())) {
         back = makeButton();
         back->setObjectName(QStringLiteral("backButton"));
-        //% "Back"
-        const QString label = qtTrId("str_kit_back");
+        const QString label = qtTrId("str_back");
         const QPixmap indicator = backIndicatorImage();
         if (!indicator.isNull()) {
             back->setIcon(tinted(indicator, tintColor()));
@@ -274,7 +275,9 @@ void NavigationBar::paintEvent(QPaintEvent *) {
     }
 }
 
-void NavigationBar::resizeEvent(QResizeEvent *) { relayout(); }
+void NavigationBar::resizeEvent(QResizeEvent *) {
+    relayout();
+}
 
 void NavigationBar::changeEvent(QEvent *event) {
     if (event->type() == QEvent::PaletteChange)

@@ -1,16 +1,73 @@
 #include "TabBar.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QPainter>
 #include <QToolButton>
 
 namespace kit {
 
+namespace {
+
+// A screen reader announces the bar as a list of page tabs and each item as a tab that is
+// selected or not, as it does for a phone's tab bar; a checkable tool button would read as a
+// check box that can be ticked off.
+class AccessibleTab final : public QAccessibleWidget {
+public:
+    explicit AccessibleTab(QToolButton *button) : QAccessibleWidget(button, QAccessible::PageTab) {
+        addControllingSignal(QStringLiteral("clicked(bool)"));
+    }
+
+    [[nodiscard]] QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.selectable = true;
+        state.selected = button()->isChecked();
+        return state;
+    }
+
+    [[nodiscard]] QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name && button()->accessibleName().isEmpty())
+            return button()->text();
+        return QAccessibleWidget::text(t);
+    }
+
+    [[nodiscard]] QStringList actionNames() const override { return {pressAction()}; }
+
+    void doAction(const QString &action) override {
+        if (action == pressAction() && button()->isEnabled())
+            button()->click();
+    }
+
+private:
+    [[nodiscard]] QToolButton *button() const { return static_cast<QToolButton *>(widget()); }
+};
+
+QAccessibleInterface *tabBarAccessibility(const QString &className, QObject *object) {
+    if (className == QLatin1StringView(TabBar::staticMetaObject.className()))
+        return new QAccessibleWidget(static_cast<TabBar *>(object), QAccessible::PageTabList);
+    // The bar's children are its tabs; other tool buttons keep Qt's reading. Decided by the
+    // parent, which is there from construction on, before anything asks for the interface.
+    if (className == QLatin1StringView("QToolButton") && qobject_cast<TabBar *>(object->parent()))
+        return new AccessibleTab(static_cast<QToolButton *>(object));
+    return nullptr;
+}
+
+} // namespace
+
 TabBar::TabBar(QWidget *parent) : QWidget(parent) {
+    // Before any interface for the bar or its buttons is asked for; the latest factory wins.
+    static const bool installed = [] {
+        QAccessible::installFactory(tabBarAccessibility);
+        return true;
+    }();
+    Q_UNUSED(installed);
     setObjectName(QStringLiteral("tabBar"));
     setFixedHeight(height);
 }
 
-QSize TabBar::sizeHint() const { return {390, height}; }
+QSize TabBar::sizeHint() const {
+    return {390, height};
+}
 
 void TabBar::setTabs(const QList<Tab> &tabs) {
     qDeleteAll(tabButtons);
@@ -69,6 +126,8 @@ void TabBar::paintEvent(QPaintEvent *) {
     p.fillRect(QRect(0, 0, width(), 1), line);
 }
 
-void TabBar::resizeEvent(QResizeEvent *) { relayout(); }
+void TabBar::resizeEvent(QResizeEvent *) {
+    relayout();
+}
 
 } // namespace kit

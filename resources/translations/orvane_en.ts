@@ -187,10 +187,6 @@
         <source>Try again</source>
         <translation>Try again</translation>
     </message>
-    <message id="str_kit_back">
-        <source>Back</source>
-        <translation>Back</translation>
-    </message>
     <message id="str_kit_loading">
         <source>Loading</source>
         <translation>Loading</translation>
@@ -292,6 +288,26 @@ Server: %2</translation>
     <message id="str_scanner_checking">
         <source>Checking the code</source>
         <translation>Checking the code</translation>
+    </message>
+    <message id="str_ok">
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message id="str_session_expired">
+        <source>Opps, something went wrong, please login again</source>
+        <translation>Opps, something went wrong, please login again</translation>
+    </message>
+    <message id="str_clear_text">
+        <source>Clear text</source>
+        <translation>Clear text</translation>
+    </message>
+    <message id="str_show_password">
+        <source>Show password</source>
+        <translation>Show password</translation>
+    </message>
+    <message id="str_hide_password">
+        <source>Hide password</source>
+        <translation>Hide password</translation>
     </message>
 </context>
 </TS>

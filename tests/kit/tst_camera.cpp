@@ -1,7 +1,7 @@
 #include "kit/core/Environment.h"
 #include "kit/testing/ManualClock.h"
 #include "kit/ui/CameraPreview.h"
-#include "kit/ui/FakeCameraSource.h"
+#include "kit/testing/FakeCameraSource.h"
 #include "kit/ui/FileCameraSource.h"
 #include "kit/ui/QrDecoder.h"
 #include "kit/ui/QtCameraSource.h"

@@ -6,6 +6,7 @@
 #include "kit/ui/TabBarController.h"
 #include "kit/ui/Window.h"
 
+#include <QAccessible>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -42,15 +43,59 @@ private slots:
         QTest::mouseClick(buttons[1], Qt::LeftButton);
         QCOMPARE(tabs->selectedViewController(), search);
         QCOMPARE(changed.size(), 1);
-        QCOMPARE(log, (QStringList{u"benefits:willDisappear"_s, u"search:load"_s,
-                                   u"search:willAppear"_s, u"benefits:didDisappear"_s,
-                                   u"search:didAppear"_s}));
+        QCOMPARE(log,
+                 (QStringList{u"benefits:willDisappear"_s, u"search:load"_s, u"search:willAppear"_s,
+                              u"benefits:didDisappear"_s, u"search:didAppear"_s}));
         QVERIFY(search->view()->isVisible());
         QVERIFY(!benefits->view()->isVisible());
         QVERIFY(buttons[1]->isChecked() && !buttons[0]->isChecked());
 
         tabs->setSelectedIndex(7); // out of range: ignored
         QCOMPARE(tabs->selectedIndex(), 1);
+    }
+
+    // What a screen reader is told: a list of page tabs, the current one selected, each one
+    // pressable; never a check box.
+    void tabsReadAsPageTabs() {
+        kit::Window window;
+        auto *tabs = new kit::TabBarController;
+        auto *benefits = new kit::ViewController;
+        auto *search = new kit::ViewController;
+        benefits->setTabBarItem({u"Benefits"_s, {}, {}});
+        search->setTabBarItem({u"Search"_s, {}, {}});
+        tabs->setViewControllers({benefits, search});
+        window.setRootViewController(tabs);
+        window.makeKeyAndVisible();
+
+        QAccessibleInterface *bar = QAccessible::queryAccessibleInterface(tabs->tabBar());
+        QVERIFY(bar);
+        QCOMPARE(bar->role(), QAccessible::PageTabList);
+        QCOMPARE(bar->childCount(), 2);
+
+        const QStringList names{u"Benefits"_s, u"Search"_s};
+        for (int i = 0; i < 2; ++i) {
+            QAccessibleInterface *tab = bar->child(i);
+            QVERIFY(tab);
+            QCOMPARE(tab->role(), QAccessible::PageTab);
+            QCOMPARE(tab->text(QAccessible::Name), names[i]);
+            QVERIFY(tab->state().selectable);
+            QVERIFY(!tab->state().checkable);
+            QCOMPARE(bool(tab->state().selected), i == 0);
+            QCOMPARE(tab->parent(), bar);
+        }
+
+        QAccessibleActionInterface *press = bar->child(1)->actionInterface();
+        QVERIFY(press);
+        QVERIFY(press->actionNames().contains(QAccessibleActionInterface::pressAction()));
+        press->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(tabs->selectedViewController(), search);
+        QVERIFY(bar->child(1)->state().selected);
+        QVERIFY(!bar->child(0)->state().selected);
+
+        // Other tool buttons keep their ordinary reading.
+        QToolButton plain(tabs->view());
+        plain.setCheckable(true);
+        QCOMPARE(QAccessible::queryAccessibleInterface(&plain)->role(), QAccessible::CheckBox);
     }
 
     void pushedScreenCanHideTheBar() {

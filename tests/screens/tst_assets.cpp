@@ -7,7 +7,9 @@
 #include <QDirIterator>
 #include <QFontInfo>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTest>
+#include <QXmlStreamReader>
 
 namespace {
 
@@ -40,6 +42,7 @@ private slots:
     void messageKeysHaveTexts_data();
     void messageKeysHaveTexts();
     void everyKeyTheSourcesUseHasAText();
+    void eachMessageIsDefinedOnce();
 };
 
 void TestAssets::initTestCase() {
@@ -75,10 +78,10 @@ void TestAssets::colourFollowsTheWindowsAppearance() {
 
 void TestAssets::namedImageRenders_data() {
     QTest::addColumn<QString>("name");
-    for (const char *name : {"back", "user", "lock", "validation", "hide_password",
-                             "show_password", "close", "orvane_default", "icon", "location",
-                             "contactUsBig", "actionsheet", "userIcon", "logo", "tab_benefits",
-                             "tab_search", "tab_id_card", "tab_settings", "error"})
+    for (const char *name :
+         {"back", "user", "lock", "validation", "hide_password", "show_password", "close",
+          "orvane_default", "icon", "location", "contactUsBig", "actionsheet", "userIcon", "logo",
+          "tab_benefits", "tab_search", "tab_id_card", "tab_settings", "error"})
         QTest::newRow(name) << QString::fromLatin1(name);
 }
 
@@ -125,14 +128,17 @@ void TestAssets::fontLoads() {
 
 void TestAssets::messageKeysHaveTexts_data() {
     QTest::addColumn<QString>("key");
-    for (const char *key :
-         {"str_login_error", "str_email_not_found", "str_invalid_password",
-          "str_confirm_email_link", "str_email_already_exists", "str_category_invalid",
-          "str_write_your_username", "str_error_password_length", "str_reset_success_message",
-          "str_rating_applied_message", "str_rating_hate", "str_rating_disliked",
-          "str_rating_its_okay", "str_rating_liked_it", "str_rating_loved_it", "str_error_title",
-          "str_error_message", "str_retry", "str_tab_benefits", "str_tab_search",
-          "str_tab_id_card", "str_tab_settings"})
+    for (const char *key : {"str_login_error",           "str_email_not_found",
+                            "str_invalid_password",      "str_confirm_email_link",
+                            "str_email_already_exists",  "str_category_invalid",
+                            "str_write_your_username",   "str_error_password_length",
+                            "str_reset_success_message", "str_rating_applied_message",
+                            "str_rating_hate",           "str_rating_disliked",
+                            "str_rating_its_okay",       "str_rating_liked_it",
+                            "str_rating_loved_it",       "str_error_title",
+                            "str_error_message",         "str_retry",
+                            "str_tab_benefits",          "str_tab_search",
+                            "str_tab_id_card",           "str_tab_settings"})
         QTest::newRow(key) << QString::fromLatin1(key);
 }
 
@@ -143,23 +149,62 @@ void TestAssets::messageKeysHaveTexts() {
     QVERIFY2(text != key, "no text in the message table");
 }
 
+// Texts reach the screen by ID only: every ID the code asks for is in the table, and no text goes
+// around it through the context-based tr().
 void TestAssets::everyKeyTheSourcesUseHasAText() {
     const QRegularExpression use(QStringLiteral(R"(qtTrId\(\s*"(str_[A-Za-z0-9_]+)\")"));
+    const QRegularExpression contextual(QStringLiteral(R"((?<![\w.>:])tr\(\s*")"));
     QStringList missing;
-    QDirIterator sources(QStringLiteral(ORVANE_SOURCE_DIR "/Orvane_Quil"),
-                         {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
-                         QDirIterator::Subdirectories);
-    while (sources.hasNext()) {
-        QFile file(sources.next());
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        const QString code = QString::fromUtf8(file.readAll());
-        for (const auto &match : use.globalMatch(code)) {
-            const QByteArray key = match.captured(1).toLatin1();
-            if (qtTrId(key.constData()) == match.captured(1))
-                missing << match.captured(1) % u" (" % QFileInfo(file).fileName() % u')';
+    int files = 0;
+    for (const char *folder : {"/Orvane_Quil", "/kit"}) {
+        QDirIterator sources(QStringLiteral(ORVANE_SOURCE_DIR) + QLatin1StringView(folder),
+                             {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
+                             QDirIterator::Subdirectories);
+        while (sources.hasNext()) {
+            QFile file(sources.next());
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            ++files;
+            const QString code = QString::fromUtf8(file.readAll());
+            const QString where = u" (" % QFileInfo(file).fileName() % u')';
+            for (const auto &match : use.globalMatch(code)) {
+                const QByteArray key = match.captured(1).toLatin1();
+                if (qtTrId(key.constData()) == match.captured(1))
+                    missing << match.captured(1) % where;
+            }
+            if (code.contains(contextual))
+                missing << u"tr(\"…\")"_qs % where;
         }
     }
+    QVERIFY(files > 0);
     QVERIFY2(missing.isEmpty(), qPrintable(missing.join(u", ")));
+}
+
+// The table gives each ID one text: a second definition would silently win or lose in the build.
+void TestAssets::eachMessageIsDefinedOnce() {
+    QFile table(QStringLiteral(ORVANE_SOURCE_DIR "/resources/translations/orvane_en.ts"));
+    QVERIFY(table.open(QIODevice::ReadOnly));
+    QXmlStreamReader xml(&table);
+    QSet<QString> seen;
+    QStringList twice;
+    QStringList empty;
+    QString id;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (xml.name() == u"message") {
+            id = xml.attributes().value(QLatin1StringView("id")).toString();
+            QVERIFY2(!id.isEmpty(), "a message without an ID");
+            if (seen.contains(id))
+                twice << id;
+            seen.insert(id);
+        } else if (xml.name() == u"source" && xml.readElementText().trimmed().isEmpty()) {
+            empty << id;
+        }
+    }
+    QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+    QVERIFY(!seen.isEmpty());
+    QVERIFY2(twice.isEmpty(), qPrintable(u"defined twice: "_qs + twice.join(u", ")));
+    QVERIFY2(empty.isEmpty(), qPrintable(u"no text: "_qs + empty.join(u", ")));
 }
 
 QTEST_MAIN(TestAssets)

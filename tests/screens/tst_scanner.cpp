@@ -7,7 +7,7 @@
 #include "signin/ScannerViewController.h"
 
 #include "kit/ui/AlertController.h"
-#include "kit/ui/FakeCameraSource.h"
+#include "kit/testing/FakeCameraSource.h"
 #include "kit/ui/FileCameraSource.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/NavigationItem.h"

@@ -1,3 +1,4 @@
+#include "components/Translations.h"
 #include "components/UnderlinedTextField.h"
 
 #include "kit/ui/Appearance.h"
@@ -53,6 +54,7 @@ class TestUnderlinedTextField final : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() { QVERIFY(installTranslations(*QCoreApplication::instance())); }
     void underlineIsTheTopEdgeOfTheVisibleStrip_data();
     void underlineIsTheTopEdgeOfTheVisibleStrip();
     void underlineTurnsWhiteInDarkAppearanceAndBack();
@@ -146,8 +148,8 @@ void TestUnderlinedTextField::placeholderIsOrvaneBlueEvenBeforeThereIsOne() {
     Window shown;
     UnderlinedTextField &field = *shown.field;
     QVERIFY(field.placeholderText().isEmpty());
-    const QColor lightBlue = *kit::Assets::color(QStringLiteral("OrvaneBlue"),
-                                                 kit::InterfaceStyle::Light);
+    const QColor lightBlue =
+        *kit::Assets::color(QStringLiteral("OrvaneBlue"), kit::InterfaceStyle::Light);
     QCOMPARE(field.palette().color(QPalette::PlaceholderText), lightBlue);
 
     field.setPlaceholderText(QStringLiteral("Company e-mail"));
@@ -164,7 +166,8 @@ void TestUnderlinedTextField::toggleKeepsTextAndCaretAndFlipsSecureEntry() {
     QToolButton *toggle = field.rightButton();
     QVERIFY(toggle);
     QVERIFY(!field.isSecureToggleSelected());
-    QCOMPARE(iconImage(toggle->icon()), iconImage(kit::Assets::icon(QStringLiteral("hide_password"))));
+    QCOMPARE(iconImage(toggle->icon()),
+             iconImage(kit::Assets::icon(QStringLiteral("hide_password"))));
 
     QTest::keyClicks(&field, QStringLiteral("s3cret"));
     field.setSelection(1, 3);
@@ -172,7 +175,8 @@ void TestUnderlinedTextField::toggleKeepsTextAndCaretAndFlipsSecureEntry() {
     QCOMPARE(field.text(), QStringLiteral("s3cret"));
     QCOMPARE(field.echoMode(), QLineEdit::Password);
     QVERIFY(field.isSecureToggleSelected());
-    QCOMPARE(iconImage(toggle->icon()), iconImage(kit::Assets::icon(QStringLiteral("show_password"))));
+    QCOMPARE(iconImage(toggle->icon()),
+             iconImage(kit::Assets::icon(QStringLiteral("show_password"))));
     QCOMPARE(toggle->accessibleName(), QStringLiteral("Show password"));
     QCOMPARE(field.selectionStart(), 1);
     QCOMPARE(field.selectedText().size(), 3);

@@ -11,7 +11,7 @@
 #include "kit/testing/ManualClock.h"
 #include "kit/testing/RecordingAnalytics.h"
 #include "kit/testing/RecordingUrlOpener.h"
-#include "kit/ui/FakeCameraSource.h"
+#include "kit/testing/FakeCameraSource.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/ViewController.h"
 #include "kit/ui/Window.h"

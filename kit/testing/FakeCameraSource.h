@@ -1,6 +1,7 @@
 #pragma once
 
-#include "CameraSource.h"
+#include "kit/core/CameraSource.h"
+#include "kit/ui/CaptureSession.h"
 
 #include <QPointer>
 #include <QStringList>
