@@ -9,4 +9,11 @@ class MainTabBarController final : public kit::TabBarController {
 
 public:
     explicit MainTabBarController(QObject *parent = nullptr);
+
+protected:
+    void viewDidLoad() override;
+    void traitCollectionDidChange(const kit::TraitCollection &previous) override;
+
+private:
+    void applyColors();
 };
