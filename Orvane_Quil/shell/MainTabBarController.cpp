@@ -2,6 +2,8 @@
 
 #include "PlaceholderViewController.h"
 #include "kit/ui/Assets.h"
+#include "kit/ui/NavigationBar.h"
+#include "kit/ui/NavigationController.h"
 #include "kit/ui/TabBar.h"
 
 #include <QPalette>
@@ -33,6 +35,22 @@ void MainTabBarController::viewDidLoad() {
     applyColors();
 }
 
+void MainTabBarController::viewWillAppear(bool animated) {
+    kit::TabBarController::viewWillAppear(animated);
+    colorNavigationBar();
+}
+
+// The bar above the tabs is the sign-in screens' bar too, which they leave clear; here it is
+// drawn in the screen's background again.
+void MainTabBarController::colorNavigationBar() {
+    kit::NavigationController *stack = navigationController();
+    if (!stack)
+        return;
+    kit::NavigationBar *bar = stack->navigationBar();
+    bar->setBackgroundImage(std::nullopt);
+    bar->setBarTintColor(kit::Assets::color(QStringLiteral("OrvaneBackground"), view()));
+}
+
 void MainTabBarController::traitCollectionDidChange(const kit::TraitCollection &previous) {
     kit::TabBarController::traitCollectionDidChange(previous);
     applyColors();
@@ -45,6 +63,7 @@ void MainTabBarController::applyColors() {
     if (auto background = kit::Assets::color(QStringLiteral("OrvaneBackground"), view()))
         palette.setColor(QPalette::Window, *background);
     view()->setPalette(palette);
+    colorNavigationBar();
     tabBar()->setTintColors(
         kit::Assets::color(QStringLiteral("Orvane Orange"), view()).value_or(QColor()),
         kit::Assets::color(QStringLiteral("OrvaneDarkGrey"), view()).value_or(QColor()));

@@ -12,8 +12,10 @@ public:
 
 protected:
     void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
     void traitCollectionDidChange(const kit::TraitCollection &previous) override;
 
 private:
     void applyColors();
+    void colorNavigationBar();
 };

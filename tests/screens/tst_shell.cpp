@@ -6,6 +6,7 @@
 #include "kit/testing/ManualClock.h"
 #include "kit/ui/AlertController.h"
 #include "kit/ui/Assets.h"
+#include "kit/ui/NavigationBar.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Storyboard.h"
 #include "kit/ui/TabBar.h"
@@ -132,7 +133,9 @@ private slots:
         const QImage shot = window->grab().toImage();
         kit::TabBar *bar = tabs->tabBar();
         QWidget *content = tabs->selectedViewController()->view();
-        for (const QPoint &at : {bar->mapTo(window.get(), QPoint(2, kit::TabBar::height - 2)),
+        QWidget *navigationBar = stack->navigationBar();
+        for (const QPoint &at : {navigationBar->mapTo(window.get(), QPoint(2, 2)),
+                                 bar->mapTo(window.get(), QPoint(2, kit::TabBar::height - 2)),
                                  content->mapTo(window.get(), QPoint(4, content->height() / 4))})
             QCOMPARE(shot.pixelColor(at), background);
         const auto buttons = bar->buttons();
