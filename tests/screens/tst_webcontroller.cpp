@@ -218,7 +218,8 @@ private slots:
 
         clock->advance(WebController::downloadDeadline);
         QVERIFY(showsMessage());
-        // The late reply changes nothing.
+        // The late reply, a good document, changes nothing.
+        transport->enqueue(reply(200, pdfBytes(1)));
         transport->deliverAll();
         QVERIFY(showsMessage());
         QVERIFY(!viewer->document());
