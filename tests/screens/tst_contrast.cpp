@@ -87,18 +87,18 @@ private slots:
         const auto style = kit::InterfaceStyle(foreground.section(u'|', 1).toInt());
         foreground = foreground.section(u'|', 0, 0);
         const QColor screen = *kit::Assets::color(u"OrvaneBackground"_qs, style);
-        const auto resolve = [&](const QString &spec) -> QColor {
-            if (spec.startsWith(u'#'))
-                return QColor(spec);
-            const QString name = spec.section(u'@', 0, 0);
+        const auto resolve = [&](const QString &entry) -> QColor {
+            if (entry.startsWith(u'#'))
+                return QColor(entry);
+            const QString name = entry.section(u'@', 0, 0);
             const auto color = kit::Assets::color(name, style);
             if (!color) {
                 qWarning() << "not in the catalogue:" << name;
                 return {};
             }
             QColor resolved = *color;
-            if (spec.contains(u'@'))
-                resolved.setAlphaF(spec.section(u'@', 1).toFloat());
+            if (entry.contains(u'@'))
+                resolved.setAlphaF(entry.section(u'@', 1).toFloat());
             return over(resolved, screen);
         };
         const QColor front = resolve(foreground);
