@@ -412,11 +412,14 @@ private slots:
         QTest::addColumn<QByteArray>("path");
         QTest::addColumn<int>("afterMs");
         QTest::addColumn<QString>("failure");
+        QTest::addColumn<qint64>("bytesFirst");
         // Limits are 10 s for the headers, 15 s of silence and 30 s in all (see options below).
         QTest::newRow("endless headers")
-            << QByteArray("/endless-headers") << 10'000 << u"the server took too long to answer"_qs;
+            << QByteArray("/endless-headers") << 10'000 << u"the server took too long to answer"_qs
+            << qint64(0);
         QTest::newRow("stalled body")
-            << QByteArray("/stall") << 15'000 << u"the server stopped answering"_qs;
+            << QByteArray("/stall") << 15'000 << u"the server stopped answering"_qs
+            << qint64(10);
     }
 
     void timeLimitsRunOnTheKitClock() {
@@ -428,8 +431,15 @@ private slots:
         options.transferTimeout = 15s;
         options.deadline = 30s;
         kit::net::QnamTransport transport(options);
-        const auto result = start(transport, get(server->origin() + path));
+        qint64 received = 0;
+        Request request = get(server->origin() + path);
+        request.progress = [&](qint64 bytes, qint64) { received = bytes; };
+        const auto result = start(transport, request);
         QTRY_COMPARE(server->count(path), 1);
+        // The silence is counted from the last bytes, so wait for what the server does send
+        // before moving the clock; on a loaded machine they can arrive well after the request.
+        QFETCH(qint64, bytesFirst);
+        QTRY_COMPARE(received, bytesFirst);
         QCoreApplication::processEvents();
         clock->advance(after - 1ms);
         QCoreApplication::processEvents();
