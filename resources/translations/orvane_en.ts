@@ -191,6 +191,10 @@
         <source>Loading</source>
         <translation>Loading</translation>
     </message>
+    <message id="str_kit_rating_value">
+        <source>%1 of %2 stars</source>
+        <translation>%1 of %2 stars</translation>
+    </message>
     <message id="str_menu">
         <source>Menu</source>
         <translation>Menu</translation>
