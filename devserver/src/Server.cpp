@@ -17,8 +17,8 @@ namespace devserver {
 
 namespace {
 
-constexpr std::size_t apiBodyLimit = 64 * 1024;
-constexpr std::size_t devBodyLimit = 1024 * 1024;
+constexpr std::size_t apiBodyLimit = std::size_t{64} * 1024;
+constexpr std::size_t devBodyLimit = std::size_t{1024} * 1024;
 
 std::vector<std::string> splitPath(const std::string &path) {
     std::vector<std::string> parts;
