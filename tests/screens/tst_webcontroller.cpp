@@ -219,6 +219,7 @@ private slots:
         clock->advance(WebController::downloadDeadline);
         QVERIFY(showsMessage());
         // The late reply changes nothing.
+        transport->enqueue(reply(200, pdfBytes(1)));
         transport->deliverAll();
         QVERIFY(showsMessage());
         QVERIFY(!viewer->document());
