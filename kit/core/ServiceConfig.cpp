@@ -14,7 +14,7 @@ constexpr qint64 maxConfigBytes = qint64{64} * 1024;
 QUrl httpsUrl(const QJsonObject &object, const QString &key, QStringList &problems) {
     if (!object.contains(key))
         return {};
-    const QUrl url(object.value(key).toString(), QUrl::StrictMode);
+    QUrl url(object.value(key).toString(), QUrl::StrictMode);
     if (!url.isValid() || url.scheme() != u"https" || url.host().isEmpty()) {
         problems.append(key + u" must be an https address");
         return {};
