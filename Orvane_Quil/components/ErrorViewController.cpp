@@ -84,7 +84,6 @@ void ErrorViewController::styleOutlets() {
     }
 
     if (reason == ErrorCause::Unreachable)
-        //% "We could not reach the server. Check your connection and try again."
         messageLabel->setText(qtTrId("str_error_message"));
     else
         //% "The service could not complete this request. You can try again or go back."

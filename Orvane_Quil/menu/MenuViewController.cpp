@@ -3,6 +3,7 @@
 #include "BottomSheetViewController.h"
 #include "api/Console.h"
 #include "components/HalfSizePresentationController.h"
+#include "shell/AppVersion.h"
 
 #include "kit/core/Environment.h"
 #include "kit/ui/AlertController.h"
@@ -12,8 +13,6 @@
 #include "kit/ui/NavigationItem.h"
 #include "kit/ui/Storyboard.h"
 #include "kit/ui/TabBarController.h"
-
-#include <QCoreApplication>
 
 using namespace Qt::StringLiterals;
 
@@ -115,8 +114,7 @@ void MenuViewController::openPrivacyNotice() {
 }
 
 void MenuViewController::showAbout() {
-    const QString version =
-        QCoreApplication::applicationName() + u' ' + QCoreApplication::applicationVersion();
+    const QString version = appVersionText();
     const QUrl backend = kit::env().config ? kit::env().config->baseUrl : QUrl();
     const QString host = backend.port() < 0
                              ? backend.host()

@@ -273,7 +273,13 @@ void WebController::zoomBy(qreal factor) {
 }
 
 bool WebController::eventFilter(QObject *watched, QEvent *event) {
-    if (webView && watched == webView->viewport()) {
+    // Only zoom input matters for the page area. Testing the event's type first also keeps the
+    // page view's pointer untouched while its widgets are being torn down (their events still
+    // pass through here then).
+    const QEvent::Type type = event->type();
+    const bool zoomInput =
+        type == QEvent::Wheel || type == QEvent::NativeGesture || type == QEvent::Gesture;
+    if (zoomInput && webView && watched == webView->viewport()) {
         switch (event->type()) {
         case QEvent::Wheel: {
             auto *wheel = static_cast<QWheelEvent *>(event);

@@ -1,9 +1,11 @@
 #include "CommandLine.h"
 
+#include "AppVersion.h"
+
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QLocale>
 #include <QFileInfo>
+#include <QLocale>
 #include <QProcessEnvironment>
 
 #include <cmath>
@@ -75,9 +77,7 @@ CommandLine CommandLine::parse(const QStringList &arguments, QString *error, QSt
     }
     if (parser.isSet(help) || parser.isSet(version)) {
         if (helpText)
-            *helpText = parser.isSet(help) ? parser.helpText()
-                                           : QCoreApplication::applicationName() + u' ' +
-                                                 QCoreApplication::applicationVersion();
+            *helpText = parser.isSet(help) ? parser.helpText() : appVersionText();
         return result;
     }
     if (!parser.positionalArguments().isEmpty()) {

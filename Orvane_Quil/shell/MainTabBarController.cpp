@@ -2,6 +2,12 @@
 
 #include "PlaceholderViewController.h"
 #include "kit/ui/Assets.h"
+#include "kit/ui/NavigationBar.h"
+#include "kit/ui/NavigationController.h"
+#include "kit/ui/TabBar.h"
+
+#include <QPalette>
+#include <QWidget>
 
 namespace {
 
@@ -22,4 +28,43 @@ MainTabBarController::MainTabBarController(QObject *parent) : kit::TabBarControl
         tab(qtTrId("str_tab_id_card"), QStringLiteral("tab_id_card")),
         tab(qtTrId("str_tab_settings"), QStringLiteral("tab_settings")),
     });
+}
+
+void MainTabBarController::viewDidLoad() {
+    kit::TabBarController::viewDidLoad();
+    applyColors();
+}
+
+void MainTabBarController::viewWillAppear(bool animated) {
+    kit::TabBarController::viewWillAppear(animated);
+    colorNavigationBar();
+}
+
+// The bar above the tabs is the sign-in screens' bar too, which they leave clear; here it is
+// drawn in the screen's background again.
+void MainTabBarController::colorNavigationBar() {
+    kit::NavigationController *stack = navigationController();
+    if (!stack)
+        return;
+    kit::NavigationBar *bar = stack->navigationBar();
+    bar->setBackgroundImage(std::nullopt);
+    bar->setBarTintColor(kit::Assets::color(QStringLiteral("OrvaneBackground"), view()));
+}
+
+void MainTabBarController::traitCollectionDidChange(const kit::TraitCollection &previous) {
+    kit::TabBarController::traitCollectionDidChange(previous);
+    applyColors();
+}
+
+// The screen behind every tab and the bar itself share the background of the sign-in screens;
+// the titles use the brand colours that keep text contrast in both appearances.
+void MainTabBarController::applyColors() {
+    QPalette palette = view()->palette();
+    if (auto background = kit::Assets::color(QStringLiteral("OrvaneBackground"), view()))
+        palette.setColor(QPalette::Window, *background);
+    view()->setPalette(palette);
+    colorNavigationBar();
+    tabBar()->setTintColors(
+        kit::Assets::color(QStringLiteral("Orvane Orange"), view()).value_or(QColor()),
+        kit::Assets::color(QStringLiteral("OrvaneDarkGrey"), view()).value_or(QColor()));
 }

@@ -9,4 +9,13 @@ class MainTabBarController final : public kit::TabBarController {
 
 public:
     explicit MainTabBarController(QObject *parent = nullptr);
+
+protected:
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void traitCollectionDidChange(const kit::TraitCollection &previous) override;
+
+private:
+    void applyColors();
+    void colorNavigationBar();
 };

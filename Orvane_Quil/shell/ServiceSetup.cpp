@@ -103,4 +103,9 @@ void shutDownPlatformServices() {
     env.secureStore->flush();
     env.messaging.reset();
     env.analytics.reset();
+    env.transport.reset();
+    env.pictures.reset();
+    env.camera.reset();
+    env.location.reset();
+    env.urlOpener.reset();
 }

@@ -1,6 +1,7 @@
 // Process entry: installs the real platform services, then runs the application and scene
 // delegates on the event loop.
 #include "AppDelegate.h"
+#include "AppVersion.h"
 #include "CommandLine.h"
 #include "SceneDelegate.h"
 #include "ServiceSetup.h"
@@ -9,25 +10,9 @@
 #include <QGuiApplication>
 #include <QWidget>
 
-int main(int argc, char *argv[]) {
-    QCoreApplication::setApplicationName(QStringLiteral("orvane-quil"));
-    QCoreApplication::setOrganizationName(QStringLiteral("Orvane"));
-    QCoreApplication::setApplicationVersion(QStringLiteral("1.0.0"));
-    // Help and version are answered before the GUI starts, so they work without a display.
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments.append(QString::fromLocal8Bit(argv[i]));
-    CommandLine::answerHelpOrVersion(arguments);
+namespace {
 
-    QApplication app(argc, argv);
-    QApplication::setApplicationDisplayName(QStringLiteral("Orvane Quil"));
-
-    const CommandLine options = CommandLine::parse(app);
-    if (!installPlatformServices(app, options))
-        return 1;
-    // The window title; the message table is installed with the platform services.
-    QApplication::setApplicationDisplayName(qtTrId("str_app_name"));
-
+int run(QApplication &app, const CommandLine &options) {
     AppDelegate appDelegate;
     appDelegate.didFinishLaunching();
 
@@ -46,7 +31,34 @@ int main(int argc, char *argv[]) {
                              sceneDelegate.sceneDidBecomeActive();
                      });
 
-    const int status = QApplication::exec();
+    return QApplication::exec();
+}
+
+} // namespace
+
+int main(int argc, char *argv[]) {
+    QCoreApplication::setApplicationName(QStringLiteral("orvane-quil"));
+    QCoreApplication::setOrganizationName(QStringLiteral("Orvane"));
+    QCoreApplication::setApplicationVersion(appVersion());
+    // Help and version are answered before the GUI starts, so they work without a display.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    CommandLine::answerHelpOrVersion(arguments);
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationDisplayName(QStringLiteral("Orvane Quil"));
+
+    const CommandLine options = CommandLine::parse(app);
+    if (!installPlatformServices(app, options))
+        return 1;
+    // The window title; the message table is installed with the platform services.
+    QApplication::setApplicationDisplayName(qtTrId("str_app_name"));
+
+    // The screens and the delegates go first, then the services, and the application last: the
+    // environment itself lives on until the process exits, so nothing in it may still need the
+    // application then.
+    const int status = run(app, options);
     shutDownPlatformServices();
     return status;
 }

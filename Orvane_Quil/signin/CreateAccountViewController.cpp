@@ -62,13 +62,11 @@ void CreateAccountViewController::loadView() {
     ui->titleLabel->setAccessibleName(ui->titleLabel->text());
     //% "Privacy notice"
     privacyNoticeTitle = wrapTitle(privacyNoticeButton, qtTrId("str_privacy_notice"));
-    //% "Company e-mail"
     userNameTextField->setPlaceholderText(qtTrId("str_email_placeholder"));
     styleUserNameField(userNameTextField);
     //% "Password"
     passwordTexField->setPlaceholderText(qtTrId("str_password_placeholder"));
     stylePasswordField(passwordTexField);
-    //% "Repeat password"
     confirmPasswordTextField->setPlaceholderText(qtTrId("str_confirm_password_placeholder"));
     stylePasswordField(confirmPasswordTextField);
     for (UnderlinedTextField *field :

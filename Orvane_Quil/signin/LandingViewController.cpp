@@ -21,7 +21,6 @@ void LandingViewController::loadView() {
     ui->logoImageView->setPixmap(kit::Assets::image(QStringLiteral("logo"), QSize(120, 120)));
     // The title under the logo says the same name: the logo itself is not read out.
     setAccessibilityHidden(ui->logoImageView);
-    //% "Orvane Quil"
     ui->titleLabel->setText(qtTrId("str_landing_title"));
     ui->subtitleLabel->setText(qtTrId("str_landing_subtitle"));
     if (auto font = kit::Assets::font(QStringLiteral("Roboto-Light"), 26))

@@ -64,7 +64,6 @@ void LoginViewController::loadView() {
     //% "Sign in"
     ui->titleLabel->setText(qtTrId("str_login_title"));
     ui->titleLabel->setAccessibleName(ui->titleLabel->text());
-    //% "Company e-mail"
     userNameTextField->setPlaceholderText(qtTrId("str_email_placeholder"));
     userNameTextField->setAccessibleName(userNameTextField->placeholderText());
     styleUserNameField(userNameTextField);

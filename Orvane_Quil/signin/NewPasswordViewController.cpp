@@ -41,7 +41,6 @@ void NewPasswordViewController::loadView() {
         prepareValidationLabel(label);
     //% "Password"
     passwordTexField->setPlaceholderText(qtTrId("str_password_placeholder"));
-    //% "Confirm password"
     confirmPasswordTextField->setPlaceholderText(qtTrId("str_confirm_password_placeholder"));
     for (UnderlinedTextField *field : {passwordTexField.data(), confirmPasswordTextField.data()}) {
         field->setAccessibleName(field->placeholderText());

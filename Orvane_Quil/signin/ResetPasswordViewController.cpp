@@ -40,7 +40,6 @@ void ResetPasswordViewController::loadView() {
     ui->titleLabel->setText(qtTrId("str_reset_title"));
     //% "We will send you a link to set a new password."
     ui->subtitleLabel->setText(qtTrId("str_reset_subtitle"));
-    //% "E-mail"
     userNameTextField->setPlaceholderText(qtTrId("str_email_placeholder"));
     userNameTextField->setAccessibleName(userNameTextField->placeholderText());
     styleUserNameField(userNameTextField);

@@ -6,11 +6,13 @@
 #include "kit/core/CameraSource.h"
 #include "kit/core/Environment.h"
 #include "kit/ui/AlertController.h"
+#include "kit/ui/NavigationBar.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Storyboard.h"
 #include "kit/ui/View.h"
 
 #include <QAccessible>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 ScannerViewController::ScannerViewController(QObject *parent) : LoginFlowController(parent) {
@@ -18,7 +20,11 @@ ScannerViewController::ScannerViewController(QObject *parent) : LoginFlowControl
     setTitle(qtTrId("str_scanner_title"));
 }
 
-ScannerViewController::~ScannerViewController() = default;
+ScannerViewController::~ScannerViewController() {
+    // The bar outlives the screen; its keys must not.
+    for (const QPointer<QShortcut> &shortcut : std::as_const(barShortcuts))
+        delete shortcut.data();
+}
 
 void ScannerViewController::loadView() {
     auto *root = new QWidget;
@@ -33,6 +39,37 @@ void ScannerViewController::viewDidLoad() {
     setupNavBar(true);
     kit::setBackgroundColor(view(), QColor(Qt::black));
     setUpCamera();
+}
+
+// The screen has no control of its own, so the focus rests on the bar's back button, outside the
+// screen, where the screen's own Esc and Alt+Left do not reach. The same keys are therefore also
+// taken while the focus is in the bar, for as long as this screen is shown.
+void ScannerViewController::installBackShortcuts() {
+    kit::NavigationController *stack = navigationController();
+    if (!stack)
+        return;
+    for (const QKeySequence &keys :
+         {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::ALT | Qt::Key_Left)}) {
+        auto *shortcut = new QShortcut(keys, stack->navigationBar());
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        shortcut->setEnabled(false);
+        connect(shortcut, &QShortcut::activated, this, &ScannerViewController::goBackFromBar);
+        barShortcuts.append(shortcut);
+    }
+}
+
+void ScannerViewController::enableBackShortcuts(bool enabled) {
+    for (const QPointer<QShortcut> &shortcut : std::as_const(barShortcuts))
+        if (shortcut)
+            shortcut->setEnabled(enabled);
+}
+
+void ScannerViewController::goBackFromBar() {
+    kit::NavigationController *stack = navigationController();
+    if (!stack || stack->topViewController() != this || presentedViewController() ||
+        stack->viewControllers().size() < 2)
+        return;
+    stack->popViewController(true);
 }
 
 // Without a camera the screen stays black and says nothing; a camera that cannot take part in a
@@ -75,23 +112,25 @@ void ScannerViewController::describeState(const QString &state) {
 
 void ScannerViewController::viewWillAppear(bool animated) {
     LoginFlowController::viewWillAppear(animated);
+    if (barShortcuts.isEmpty())
+        installBackShortcuts();
+    enableBackShortcuts(true);
     if (captureSession && !captureSession->isRunning())
         captureSession->startRunning();
 }
 
 void ScannerViewController::viewWillDisappear(bool animated) {
     LoginFlowController::viewWillDisappear(animated);
+    enableBackShortcuts(false);
     if (captureSession && captureSession->isRunning())
         captureSession->stopRunning();
 }
 
 void ScannerViewController::failed() {
-    auto *alert = new kit::AlertController(
-        u"Scanning not supported"_qs,
-        u"Your device does not support scanning a code from an item. Please use a device with a "
-        u"camera."_qs,
-        kit::AlertControllerStyle::Alert);
-    alert->addAction({u"OK"_qs, kit::AlertActionStyle::Default, {}});
+    auto *alert = new kit::AlertController(qtTrId("str_scanner_unsupported_title"),
+                                           qtTrId("str_scanner_unsupported_message"),
+                                           kit::AlertControllerStyle::Alert);
+    alert->addAction({qtTrId("str_ok"), kit::AlertActionStyle::Default, {}});
     present(alert, true);
     captureSession.reset();
 }

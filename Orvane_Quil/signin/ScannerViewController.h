@@ -6,10 +6,13 @@
 #include "kit/core/net/Provider.h"
 #include "kit/ui/CaptureSession.h"
 
+#include <QList>
 #include <QPointer>
 #include <QStringList>
 
 #include <memory>
+
+class QShortcut;
 
 // Lets a visitor in without an account: the camera reads the visitor's QR code, the backend
 // trades it for a session token, and the main tab screen follows.
@@ -42,4 +45,9 @@ private:
     void setUpCamera();
     void describeState(const QString &state);
     void handleReply(const kit::net::Result &result);
+    void installBackShortcuts();
+    void enableBackShortcuts(bool enabled);
+    void goBackFromBar();
+
+    QList<QPointer<QShortcut>> barShortcuts;
 };

@@ -3,6 +3,8 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QPainter>
+#include <QStyleOptionToolButton>
+#include <QStylePainter>
 #include <QToolButton>
 
 namespace kit {
@@ -42,6 +44,22 @@ private:
     [[nodiscard]] QToolButton *button() const { return static_cast<QToolButton *>(widget()); }
 };
 
+// A tab shows that it is selected by its colour alone, never by a pressed-in panel, which would
+// put the selected title on a grey face of its own and take away its contrast.
+class TabButton final : public QToolButton {
+public:
+    using QToolButton::QToolButton;
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        QStylePainter painter(this);
+        QStyleOptionToolButton option;
+        initStyleOption(&option);
+        option.state &= ~(QStyle::State_On | QStyle::State_Sunken);
+        painter.drawComplexControl(QStyle::CC_ToolButton, option);
+    }
+};
+
 QAccessibleInterface *tabBarAccessibility(const QString &className, QObject *object) {
     if (className == QLatin1StringView(TabBar::staticMetaObject.className()))
         return new QAccessibleWidget(static_cast<TabBar *>(object), QAccessible::PageTabList);
@@ -72,8 +90,9 @@ QSize TabBar::sizeHint() const {
 void TabBar::setTabs(const QList<Tab> &tabs) {
     qDeleteAll(tabButtons);
     tabButtons.clear();
+    icons.clear();
     for (int i = 0; i < tabs.size(); ++i) {
-        auto *button = new QToolButton(this);
+        auto *button = new TabButton(this);
         button->setText(tabs[i].title);
         button->setIcon(tabs[i].icon);
         button->setIconSize(QSize(24, 24));
@@ -94,6 +113,7 @@ void TabBar::setTabs(const QList<Tab> &tabs) {
         });
         button->show();
         tabButtons.append(button);
+        icons.append(tabs[i].icon);
     }
     relayout();
     setCurrentIndex(current);
@@ -101,12 +121,41 @@ void TabBar::setTabs(const QList<Tab> &tabs) {
 
 void TabBar::setCurrentIndex(int index) {
     current = index;
-    for (int i = 0; i < tabButtons.size(); ++i) {
+    for (int i = 0; i < tabButtons.size(); ++i)
         tabButtons[i]->setChecked(i == index);
+    applyTints();
+}
+
+void TabBar::setTintColors(const QColor &selected, const QColor &unselected) {
+    selectedTint = selected;
+    unselectedTint = unselected;
+    applyTints();
+}
+
+// Icons are drawn as shapes in the title's colour, so a tab reads as one piece and the selected
+// one stands out by more than its title.
+void TabBar::applyTints() {
+    const QColor selected =
+        selectedTint.isValid() ? selectedTint : palette().color(QPalette::Highlight);
+    const QColor unselected =
+        unselectedTint.isValid() ? unselectedTint : palette().color(QPalette::Dark);
+    for (int i = 0; i < tabButtons.size(); ++i) {
+        const QColor color = i == current ? selected : unselected;
         QPalette pal = tabButtons[i]->palette();
-        pal.setColor(QPalette::ButtonText, i == index ? palette().color(QPalette::Highlight)
-                                                      : palette().color(QPalette::Dark));
+        pal.setColor(QPalette::ButtonText, color);
         tabButtons[i]->setPalette(pal);
+        if (icons[i].isNull() || (!selectedTint.isValid() && !unselectedTint.isValid())) {
+            tabButtons[i]->setIcon(icons[i]);
+            continue;
+        }
+        const QSize size = tabButtons[i]->iconSize();
+        const qreal scale = tabButtons[i]->devicePixelRatioF();
+        QPixmap shape = icons[i].pixmap(size, scale);
+        QPainter painter(&shape);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        painter.fillRect(shape.rect(), color);
+        painter.end();
+        tabButtons[i]->setIcon(QIcon(shape));
     }
 }
 

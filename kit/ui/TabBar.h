@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QIcon>
 #include <QList>
 #include <QString>
@@ -25,6 +26,9 @@ public:
 
     void setTabs(const QList<Tab> &tabs);
     void setCurrentIndex(int index);
+    // The colour of the selected tab's title and icon, and of the others'; an invalid colour
+    // leaves the palette's highlight and dark roles in charge.
+    void setTintColors(const QColor &selected, const QColor &unselected);
     [[nodiscard]] int currentIndex() const { return current; }
     [[nodiscard]] QList<QToolButton *> buttons() const { return tabButtons; }
     [[nodiscard]] QSize sizeHint() const override;
@@ -38,7 +42,11 @@ protected:
 
 private:
     void relayout();
+    void applyTints();
     QList<QToolButton *> tabButtons;
+    QList<QIcon> icons; // as given, before tinting
+    QColor selectedTint;
+    QColor unselectedTint;
     int current = -1;
 };
 

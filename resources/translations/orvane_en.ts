@@ -289,6 +289,14 @@ Server: %2</translation>
         <source>Checking the code</source>
         <translation>Checking the code</translation>
     </message>
+    <message id="str_scanner_unsupported_title">
+        <source>Scanning not supported</source>
+        <translation>Scanning not supported</translation>
+    </message>
+    <message id="str_scanner_unsupported_message">
+        <source>Your device does not support scanning a code from an item. Please use a device with a camera.</source>
+        <translation>Your device does not support scanning a code from an item. Please use a device with a camera.</translation>
+    </message>
     <message id="str_ok">
         <source>OK</source>
         <translation>OK</translation>

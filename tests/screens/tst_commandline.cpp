@@ -64,7 +64,7 @@ private slots:
             << u"--camera-image"_qs;
         QTest::newRow("short help") << QStringList{u"orvane-quil"_qs, u"-h"_qs} << u"--config"_qs;
         QTest::newRow("version") << QStringList{u"orvane-quil"_qs, u"--version"_qs}
-                                 << QCoreApplication::applicationName();
+                                 << u"orvane-quil "_qs;
         QTest::newRow("neither") << QStringList{u"orvane-quil"_qs, u"--appearance"_qs, u"dark"_qs}
                                  << QString();
         QTest::newRow("after the end of options")

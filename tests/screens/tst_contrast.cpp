@@ -1,6 +1,7 @@
-// Contrast of every text and control colour the sign-in screens, the error page and the toasts
-// take from the asset catalogue, against what lies behind it, in light and dark appearance:
-// text at least 4.5:1 (3:1 when large), controls and focus indicators at least 3:1.
+// Contrast of every text and control colour the sign-in screens, the error page, the toasts and
+// the main screen's tab bar take from the asset catalogue, against what lies behind it, in light
+// and dark appearance: text at least 4.5:1 (3:1 when large), controls and focus indicators at
+// least 3:1.
 #include "kit/ui/Appearance.h"
 #include "kit/ui/Assets.h"
 
@@ -67,6 +68,9 @@ private slots:
             {"default toast", "#FFFFFF", "OrvaneMiddleRed@0.8", text},
             {"reset-link toast", "#FFFFFF", "OrvaneGreen@0.8", text},
             {"new-password toast", "#FFFFFF", "OrvaneGreen", text},
+            // The tab bar is drawn in the screen background; its titles are small text.
+            {"selected tab title and icon", "Orvane Orange", "OrvaneBackground", text},
+            {"unselected tab title and icon", "OrvaneDarkGrey", "OrvaneBackground", text},
         };
         for (const auto style : {kit::InterfaceStyle::Light, kit::InterfaceStyle::Dark})
             for (const auto &pair : pairs)

@@ -72,7 +72,8 @@ class LoginTest final : public QObject, public ScreenFixture {
     }
 
     bool eventFilter(QObject *watched, QEvent *event) override {
-        if (watched == screen->view() && event->type() == QEvent::ChildAdded &&
+        // The type first: the screen may be half torn down when its last events pass by.
+        if (event->type() == QEvent::ChildAdded && watched == screen->view() &&
             static_cast<QChildEvent *>(event)->child()->isWidgetType())
             onShown();
         return false;

@@ -6,6 +6,7 @@
 #include "menu/BottomSheetViewController.h"
 #include "menu/ContactPlaceholderViewController.h"
 #include "menu/MenuViewController.h"
+#include "shell/CommandLine.h"
 #include "shell/MainTabBarController.h"
 #include "shell/ScreenRegistry.h"
 
@@ -341,8 +342,11 @@ private slots:
     }
 
     void aboutShowsTheVersionAndTheBackend() {
-        QCoreApplication::setApplicationName(u"orvane-quil"_s);
+        // Whatever a process sets for itself, the alert tells what `--version` prints.
         QCoreApplication::setApplicationVersion(u"9.8.7"_s);
+        const QString versionLine =
+            CommandLine::helpOrVersionText({u"orvane-quil"_s, u"--version"_s});
+        QVERIFY(!versionLine.contains(u"9.8.7"_s));
         open(false);
         BottomSheetViewController *sheet = openSheet();
         QVERIFY(sheet);
@@ -352,7 +356,8 @@ private slots:
         auto *alert = qobject_cast<kit::AlertController *>(menu->presentedViewController());
         QVERIFY(alert);
         QCOMPARE(alert->title(), u"Orvane Quil"_s);
-        QCOMPARE(alert->message(), u"Version: orvane-quil 9.8.7\nServer: api.test.example:8443"_s);
+        QCOMPARE(alert->message(),
+                 u"Version: "_s + versionLine + u"\nServer: api.test.example:8443"_s);
         QCOMPARE(alert->actions().size(), 1);
         QCOMPARE(alert->actions().first().title, u"OK"_s);
         QVERIFY(alert->tapAction(u"OK"_s));

@@ -6,9 +6,10 @@
 #include "kit/ui/BarButtonItem.h"
 #include "signin/ScannerViewController.h"
 
-#include "kit/ui/AlertController.h"
 #include "kit/testing/FakeCameraSource.h"
+#include "kit/ui/AlertController.h"
 #include "kit/ui/FileCameraSource.h"
+#include "kit/ui/NavigationBar.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/NavigationItem.h"
 #include "kit/ui/Storyboard.h"
@@ -294,6 +295,41 @@ private slots:
         QCOMPARE(camera->stopCount(), 1);
         QCOMPARE(camera->sessionsMade(), 1);
         QVERIFY(transport->requests().isEmpty());
+    }
+
+    // The focus rests on the bar's back button (the screen has no control), and the keys that go
+    // back on every sign-in screen work there too.
+    void keysGoBackFromTheBar_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("Esc") << int(Qt::Key_Escape) << int(Qt::NoModifier);
+        QTest::newRow("Alt+Left") << int(Qt::Key_Left) << int(Qt::AltModifier);
+    }
+
+    void keysGoBackFromTheBar() {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        openScanner();
+        QWidget *focused = QApplication::focusWidget();
+        QVERIFY(focused);
+        QVERIFY(stack->navigationBar()->isAncestorOf(focused));
+
+        QTest::keyClick(focused, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        settle();
+
+        QCOMPARE(stack->viewControllers().size(), 1);
+        QVERIFY(stack->topViewController() != scanner.data());
+        QVERIFY(!sessionRunning());
+    }
+
+    // While the alert is up the keys belong to it: the screen beneath stays.
+    void keysLeaveTheScannerAloneUnderItsAlert() {
+        camera->refusesInput = true;
+        openScanner();
+        QVERIFY(shownAlert());
+        QTest::keyClick(stack->navigationBar(), Qt::Key_Left, Qt::AltModifier);
+        settle();
+        QCOMPARE(stack->topViewController(), scanner.data());
     }
 
     // The real picture pipeline: a QR picture held in front of the camera, decoded off the main

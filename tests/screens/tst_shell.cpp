@@ -5,13 +5,20 @@
 #include "kit/core/Environment.h"
 #include "kit/testing/ManualClock.h"
 #include "kit/ui/AlertController.h"
+#include "kit/ui/Assets.h"
+#include "kit/ui/NavigationBar.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Storyboard.h"
+#include "kit/ui/TabBar.h"
 #include "kit/ui/TabBarController.h"
+#include "shell/CommandLine.h"
 #include "shell/MainTabBarController.h"
 #include "shell/SceneDelegate.h"
 #include "support/ScreenFixture.h"
 
+#include <QFile>
+#include <QRegularExpression>
+#include <QToolButton>
 #include <QtTest>
 
 namespace {
@@ -95,6 +102,59 @@ private slots:
             titles << tab->tabBarItem().title;
         QCOMPARE(titles,
                  (QStringList{u"Benefits"_qs, u"Search"_qs, u"ID card"_qs, u"Settings"_qs}));
+    }
+
+    // Behind every tab and under the tab bar lies the catalogue's background, and the titles take
+    // the catalogue's colours, also after the appearance changes while the screen is shown.
+    void mainScreenTakesItsColoursFromTheCatalogue_data() {
+        QTest::addColumn<int>("first");
+        QTest::addColumn<int>("shown");
+        const int light = int(kit::InterfaceStyle::Light);
+        const int dark = int(kit::InterfaceStyle::Dark);
+        QTest::newRow("light") << light << light;
+        QTest::newRow("dark") << dark << dark;
+        QTest::newRow("light, then dark") << light << dark;
+        QTest::newRow("dark, then light") << dark << light;
+    }
+
+    void mainScreenTakesItsColoursFromTheCatalogue() {
+        QFETCH(int, first);
+        QFETCH(int, shown);
+        const auto style = kit::InterfaceStyle(shown);
+        auto *tabs = new MainTabBarController;
+        openStack(tabs);
+        window->setOverrideUserInterfaceStyle(kit::InterfaceStyle(first));
+        settle();
+        tabs->setSelectedIndex(1);
+        window->setOverrideUserInterfaceStyle(style);
+        settle();
+
+        const QColor background = *kit::Assets::color(u"OrvaneBackground"_qs, style);
+        const QImage shot = window->grab().toImage();
+        kit::TabBar *bar = tabs->tabBar();
+        QWidget *content = tabs->selectedViewController()->view();
+        QWidget *navigationBar = stack->navigationBar();
+        for (const QPoint &at : {navigationBar->mapTo(window.get(), QPoint(2, 2)),
+                                 bar->mapTo(window.get(), QPoint(2, kit::TabBar::height - 2)),
+                                 content->mapTo(window.get(), QPoint(4, content->height() / 4))})
+            QCOMPARE(shot.pixelColor(at), background);
+        const auto buttons = bar->buttons();
+        QCOMPARE(buttons.size(), 4);
+        for (qsizetype i = 0; i < buttons.size(); ++i)
+            QCOMPARE(
+                buttons[i]->palette().color(QPalette::ButtonText),
+                *kit::Assets::color(i == 1 ? u"Orvane Orange"_qs : u"OrvaneDarkGrey"_qs, style));
+    }
+
+    // The version shown anywhere is the one the build's project declares, not a copy of it.
+    void versionIsTheProjectVersion() {
+        QFile project(QStringLiteral(ORVANE_SOURCE_DIR "/CMakeLists.txt"));
+        QVERIFY(project.open(QIODevice::ReadOnly));
+        const auto declared = QRegularExpression(uR"(project\(\w+\s+VERSION\s+([0-9.]+))"_qs)
+                                  .match(QString::fromUtf8(project.readAll()));
+        QVERIFY(declared.hasMatch());
+        QCOMPARE(CommandLine::helpOrVersionText({u"orvane-quil"_qs, u"--version"_qs}),
+                 u"orvane-quil "_qs + declared.captured(1));
     }
 
     void sessionExpiryReturnsToTheSignInScreenAndKeepsTheToken() {
