@@ -109,7 +109,8 @@ struct QtDecoder {
         integer(o, "id", b.id);
         if (const QJsonValue cs = o.value(u"categories"); cs.isArray()) {
             QList<Category> list;
-            for (const QJsonValue &c : cs.toArray()) {
+            const QJsonArray categories = cs.toArray();
+            for (const auto &c : categories) {
                 const QJsonObject co = c.toObject();
                 Category category;
                 text(co, "thumbnail", category.thumbnail);
@@ -124,7 +125,8 @@ struct QtDecoder {
         }
         if (const QJsonValue ls = o.value(u"locations"); ls.isArray()) {
             QList<Location> list;
-            for (const QJsonValue &l : ls.toArray()) {
+            const QJsonArray locations = ls.toArray();
+            for (const auto &l : locations) {
                 const QJsonObject lo = l.toObject();
                 Location location;
                 integer(lo, "id", location.id);
@@ -168,7 +170,8 @@ std::optional<QList<Benefit>> decodeWithQt(const QByteArray &body) {
         return std::nullopt;
     QtDecoder decoder;
     QList<Benefit> benefits;
-    for (const QJsonValue &element : data.toArray())
+    const QJsonArray elements = data.toArray();
+    for (const auto &element : elements)
         benefits.append(decoder.benefit(element.toObject()));
     if (!decoder.ok)
         return std::nullopt;

@@ -7,7 +7,7 @@ class ImageView;
 }
 
 // Limits on a remote picture: a longer body is cut off and a larger picture is not decoded.
-inline constexpr qint64 maximumPictureBytes = 10 * 1024 * 1024;
+inline constexpr qint64 maximumPictureBytes = qint64{10} * 1024 * 1024;
 inline constexpr int maximumPictureSide = 4096;
 // A downloaded picture fades in over this many seconds; one from the cache appears at once.
 inline constexpr double pictureFadeInSeconds = 0.3;

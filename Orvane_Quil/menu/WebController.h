@@ -25,7 +25,7 @@ class WebController final : public kit::ViewController {
     Q_OBJECT
 
 public:
-    static constexpr qint64 maxDocumentBytes = 50 * 1024 * 1024;
+    static constexpr qint64 maxDocumentBytes = qint64{50} * 1024 * 1024;
     static constexpr kit::Duration downloadDeadline = kit::seconds(60);
     // The progress bar joins the busy indicator once a download has taken this long.
     static constexpr kit::Duration progressDelay = kit::seconds(1);

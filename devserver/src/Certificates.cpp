@@ -107,7 +107,7 @@ bool serverCertificateUsable(X509 *cert, EVP_PKEY *key, EVP_PKEY *caKey) {
     if (!cert || !key || X509_verify(cert, caKey) != 1 || X509_check_private_key(cert, key) != 1) {
         return false;
     }
-    std::time_t soon = std::time(nullptr) + 14 * 24 * 3600;
+    std::time_t soon = std::time(nullptr) + std::time_t{14} * 24 * 3600;
     return X509_cmp_time(X509_get0_notAfter(cert), &soon) > 0;
 }
 

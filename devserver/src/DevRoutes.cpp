@@ -13,7 +13,7 @@ namespace devserver {
 namespace {
 
 constexpr auto keepaliveInterval = std::chrono::seconds(15);
-constexpr std::uintmax_t staticFileLimit = 16 * 1024 * 1024;
+constexpr std::uintmax_t staticFileLimit = std::uintmax_t{16} * 1024 * 1024;
 
 std::string contentTypeFor(const std::filesystem::path &file) {
     const std::string ext = file.extension().string();

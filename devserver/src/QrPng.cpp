@@ -25,9 +25,9 @@ std::optional<std::string> qrCodePng(const std::string &text) {
                 continue;
             }
             for (int dy = 0; dy < scale; ++dy) {
-                const std::size_t row = static_cast<std::size_t>((y + quietZone) * scale + dy);
+                const std::size_t row = static_cast<std::size_t>(y + quietZone) * scale + dy;
                 for (int dx = 0; dx < scale; ++dx) {
-                    pixels[row * side + static_cast<std::size_t>((x + quietZone) * scale + dx)] = 0;
+                    pixels[row * side + static_cast<std::size_t>(x + quietZone) * scale + dx] = 0;
                 }
             }
         }

@@ -17,8 +17,8 @@ namespace devserver {
 
 namespace {
 
-constexpr std::size_t apiBodyLimit = 64 * 1024;
-constexpr std::size_t devBodyLimit = 1024 * 1024;
+constexpr std::size_t apiBodyLimit = std::size_t{64} * 1024;
+constexpr std::size_t devBodyLimit = std::size_t{1024} * 1024;
 
 std::vector<std::string> splitPath(const std::string &path) {
     std::vector<std::string> parts;
@@ -74,7 +74,7 @@ std::string loadOrCreateSecret(const std::filesystem::path &file) {
             return *existing;
         }
     }
-    const std::string secret = crypto::hex(crypto::randomBytes(32));
+    std::string secret = crypto::hex(crypto::randomBytes(32));
     writeFileAtomically(file, secret + "\n", 0600);
     return secret;
 }
@@ -313,7 +313,7 @@ int Server::start() {
     http_->set_exception_handler(
         [](const httplib::Request &, httplib::Response &res, std::exception_ptr error) {
             try {
-                std::rethrow_exception(error);
+                std::rethrow_exception(std::move(error));
             } catch (const std::exception &e) {
                 std::fprintf(stderr, "internal error: %s\n", e.what());
             } catch (...) {
@@ -396,7 +396,7 @@ std::string Server::absoluteUrl(const std::optional<std::string> &stored) const 
 }
 
 std::string Server::issueToken(const Principal &principal) {
-    const std::string token = crypto::randomToken();
+    std::string token = crypto::randomToken();
     db_->addToken(crypto::sha256Hex(token), principal, nowMs() + options_.tokenTtlSeconds * 1000);
     return token;
 }

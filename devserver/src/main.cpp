@@ -63,7 +63,7 @@ int main(int argc, char **argv) {
     std::atomic<bool> finished = false;
     std::atomic<bool> stopRequested = false;
     std::thread signalWatcher([&] {
-        const timespec tick{0, 200 * 1000 * 1000};
+        const timespec tick{0, 200L * 1000 * 1000};
         while (!finished) {
             if (sigtimedwait(&stopSignals, nullptr, &tick) <= 0) {
                 continue;

@@ -102,7 +102,7 @@ private:
     std::string login(const ServerProcess &server, const std::string &user,
                       const std::string &password) {
         const auto reply = authenticate(server, user, password);
-        const std::string token =
+        std::string token =
             objectOf(reply.body).value(QStringLiteral("id_token")).toString().toStdString();
         secretsSeen_ << QString::fromStdString(token);
         return token;
@@ -678,12 +678,13 @@ private slots:
         QTest::newRow("empty suggestion object")
             << post << QStringLiteral("/mobile/v1/suggest/benefit") << QByteArray("{}") << 400
             << bad;
-        const QByteArray big =
-            "{\"appVersion\":\"1.0.0\",\"message\":\"" + QByteArray(100 * 1024, 'a') + "\"}";
+        const QByteArray big = "{\"appVersion\":\"1.0.0\",\"message\":\"" +
+                               QByteArray(qsizetype{100} * 1024, 'a') + "\"}";
         QTest::newRow("100 KiB message") << post << QStringLiteral("/mobile/v1/contact-us") << big
                                          << 413 << QStringLiteral("errPayloadTooLarge");
-        QTest::newRow("2 MiB body") << post << authenticate << QByteArray(2 * 1024 * 1024, ' ')
-                                    << 413 << QStringLiteral("errPayloadTooLarge");
+        QTest::newRow("2 MiB body")
+            << post << authenticate << QByteArray(qsizetype{2} * 1024 * 1024, ' ') << 413
+            << QStringLiteral("errPayloadTooLarge");
         QTest::newRow("GET on a POST target")
             << QStringLiteral("GET") << authenticate << QByteArray() << 405
             << QStringLiteral("errMethodNotAllowed");
@@ -1019,8 +1020,10 @@ private slots:
 
     void servesConcurrentRequests() {
         std::atomic<int> ok = 0;
+        constexpr int clients = 6;
         std::vector<std::thread> threads;
-        for (int t = 0; t < 6; ++t) {
+        threads.reserve(clients);
+        for (int t = 0; t < clients; ++t) {
             threads.emplace_back([&] {
                 for (int i = 0; i < 5; ++i) {
                     ok += server_->request("GET", "/mobile/v1/benefits", {}, bearer(anaToken_))

@@ -24,7 +24,7 @@ public:
         QString devSecretFile; // sent as "X-Dev-Secret" when given
         int batchSize = 10;    // events that trigger an upload
         Duration uploadInterval = std::chrono::seconds(30);
-        qint64 maxBatchBytes = 256 * 1024;
+        qint64 maxBatchBytes = qint64{256} * 1024;
     };
 
     DevAnalytics(Options options, std::shared_ptr<net::Transport> transport);

@@ -22,7 +22,7 @@ namespace kit {
 // maxEventBytes; a longer one makes feed() return false and the stream must be dropped.
 class EventStreamParser final {
 public:
-    static constexpr qsizetype maxEventBytes = 64 * 1024;
+    static constexpr qsizetype maxEventBytes = qsizetype{64} * 1024;
     [[nodiscard]] bool feed(const QByteArray &chunk, QList<QByteArray> &events);
     void reset();
 

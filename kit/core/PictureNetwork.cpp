@@ -20,7 +20,7 @@ constexpr int maximumRedirects = 3;
 // and checks that the server's certificate names the host.
 class PictureNetwork final : public QNetworkAccessManager {
 public:
-    explicit PictureNetwork(QSslConfiguration tls) : tls(std::move(tls)) {
+    explicit PictureNetwork(const QSslConfiguration &tls) : tls(tls) {
         setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
         setTransferTimeout(60'000);
     }

@@ -15,6 +15,6 @@ namespace kit {
 // API requests never use it, so authenticated replies never reach the cache.
 [[nodiscard]] std::shared_ptr<QNetworkAccessManager>
 makePictureNetwork(const QString &cacheDirectory, const QString &extraCaFile,
-                   qint64 maximumCacheBytes = 64 * 1024 * 1024);
+                   qint64 maximumCacheBytes = qint64{64} * 1024 * 1024);
 
 } // namespace kit

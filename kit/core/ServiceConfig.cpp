@@ -9,12 +9,12 @@
 namespace kit {
 
 namespace {
-constexpr qint64 maxConfigBytes = 64 * 1024;
+constexpr qint64 maxConfigBytes = qint64{64} * 1024;
 
 QUrl httpsUrl(const QJsonObject &object, const QString &key, QStringList &problems) {
     if (!object.contains(key))
         return {};
-    const QUrl url(object.value(key).toString(), QUrl::StrictMode);
+    QUrl url(object.value(key).toString(), QUrl::StrictMode);
     if (!url.isValid() || url.scheme() != u"https" || url.host().isEmpty()) {
         problems.append(key + u" must be an https address");
         return {};
@@ -37,7 +37,8 @@ std::optional<ServiceConfig> ServiceConfig::load(const QString &path, QString *e
     QJsonParseError parseError{};
     const auto document = QJsonDocument::fromJson(file.readAll(), &parseError);
     if (!document.isObject())
-        return fail(u"configuration " + path + u" is not a JSON object: " + parseError.errorString());
+        return fail(u"configuration " + path + u" is not a JSON object: " +
+                    parseError.errorString());
     const QJsonObject object = document.object();
     const QDir folder = QFileInfo(path).absoluteDir();
     auto filePath = [&](const QString &key) {

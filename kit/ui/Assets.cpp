@@ -104,7 +104,7 @@ std::optional<LoadedFont> loadFont(const QString &name) {
     if (id < 0 || families.isEmpty())
         return std::nullopt;
     // The family alone would match any installed cut of it; weight and slant pick this file's.
-    const QString family = families.constFirst();
+    const QString &family = families.constFirst();
     const QString style = QRawFont(data, 12).styleName();
     const int weight = QFontDatabase::weight(family, style);
     return LoadedFont{family, weight > 0 ? QFont::Weight(weight) : QFont::Normal,
@@ -129,9 +129,8 @@ std::optional<QColor> color(const QString &name, const QWidget *context) {
 QPixmap image(const QString &name, QSize size) {
     // Rendering an SVG is not free and the same few icons are asked for on every screen.
     static QHash<QString, QPixmap> rendered;
-    const QString key = name % u'@' % QString::number(size.width()) % u'x'
-                        % QString::number(size.height()) % u'@'
-                        % QString::number(devicePixelRatio());
+    const QString key = name % u'@' % QString::number(size.width()) % u'x' %
+                        QString::number(size.height()) % u'@' % QString::number(devicePixelRatio());
     if (const auto it = rendered.constFind(key); it != rendered.constEnd())
         return *it;
     const QString path = imagePath(name);

@@ -9,7 +9,7 @@
 namespace kit {
 
 void installLocationPermissionAlert(LocationSource &source) {
-    source.setAuthorizationPrompt([](std::function<void(bool)> answer) {
+    source.setAuthorizationPrompt([](const std::function<void(bool)> &answer) {
         Window *window = Window::keyWindow();
         ViewController *top = window ? window->rootViewController() : nullptr;
         if (!top)

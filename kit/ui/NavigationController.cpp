@@ -44,7 +44,9 @@ void NavigationController::loadView() {
     layoutContent();
 }
 
-void NavigationController::viewDidLayoutSubviews() { layoutContent(); }
+void NavigationController::viewDidLayoutSubviews() {
+    layoutContent();
+}
 
 QList<ViewController *> NavigationController::appearanceChildren() const {
     if (ViewController *top = topViewController())
@@ -129,7 +131,7 @@ QList<ViewController *> NavigationController::popToViewController(ViewController
     const qsizetype at = stack.indexOf(controller);
     if (at < 0 || at == stack.size() - 1)
         return {};
-    const QList<ViewController *> popped = stack.mid(at + 1);
+    QList<ViewController *> popped = stack.mid(at + 1);
     replaceStack(stack.mid(0, at + 1), Direction::Backward, animated);
     return popped;
 }
@@ -139,7 +141,9 @@ void NavigationController::setNavigationBarHidden(bool hidden, bool animated) {
     bar->setHidden(hidden);
 }
 
-bool NavigationController::isNavigationBarHidden() const { return bar->isHidden(); }
+bool NavigationController::isNavigationBarHidden() const {
+    return bar->isHidden();
+}
 
 void NavigationController::release(const QList<ViewController *> &removed) {
     for (ViewController *gone : removed) {

@@ -438,7 +438,7 @@ void ReusableCellView::keyPressEvent(QKeyEvent *event) {
         break;
     case Qt::Key_Right:
         if (hadCurrent && current + 1 < total() &&
-            frames[static_cast<size_t>(current + 1)].top() ==
+            frames[static_cast<size_t>(current) + 1].top() ==
                 frames[static_cast<size_t>(current)].top())
             target = current + 1;
         else if (!hadCurrent)

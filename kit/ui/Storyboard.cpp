@@ -11,7 +11,9 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcStoryboard, "kit.storyboard")
 
-QString key(const QString &a, const QString &b) { return a + QChar(u'\x1f') + b; }
+QString key(const QString &a, const QString &b) {
+    return a + QChar(u'\x1f') + b;
+}
 
 QHash<QString, Storyboard::Factory> &factories() {
     static QHash<QString, Storyboard::Factory> registry;
@@ -45,14 +47,14 @@ bool Storyboard::contains(const QString &identifier) const {
 
 void Storyboard::registerViewController(const QString &storyboard, const QString &identifier,
                                         Factory factory) {
-    factories().insert(key(storyboard, identifier), std::move(factory));
+    factories().emplace(key(storyboard, identifier), std::move(factory));
 }
 
 void Storyboard::registerSegue(const QString &storyboard, const QString &sourceIdentifier,
                                const QString &segueIdentifier, SegueRoute route) {
     if (route.destinationStoryboard.isEmpty())
         route.destinationStoryboard = storyboard;
-    segues().insert(key(key(storyboard, sourceIdentifier), segueIdentifier), std::move(route));
+    segues().emplace(key(key(storyboard, sourceIdentifier), segueIdentifier), std::move(route));
 }
 
 std::optional<SegueRoute> Storyboard::segue(const QString &storyboard,

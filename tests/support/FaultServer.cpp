@@ -6,7 +6,7 @@
 #include <QSslSocket>
 
 namespace {
-constexpr qint64 streamWindow = 64 * 1024;
+constexpr qint64 streamWindow = qint64{64} * 1024;
 
 QByteArray reasonPhrase(int status) {
     switch (status) {

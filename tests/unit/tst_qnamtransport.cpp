@@ -142,7 +142,7 @@ class QnamTransportTest final : public QObject {
                     "5\r\nhello\r\nzz\r\nworld\r\n0\r\n\r\n");
         });
         s.on("/broken-gzip", [](Exchange &e, const Received &) {
-            QByteArray garbage(1024 * 1024, 'x');
+            QByteArray garbage(qsizetype{1024} * 1024, 'x');
             garbage.prepend(gzip("a valid start").left(20));
             e.reply(200, garbage, "Content-Encoding: gzip\r\n");
         });
@@ -164,7 +164,7 @@ class QnamTransportTest final : public QObject {
         });
         s.on("/endless-body", [](Exchange &e, const Received &) {
             e.write("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n");
-            e.stream([] { return QByteArray(16 * 1024, 'a'); });
+            e.stream([] { return QByteArray(qsizetype{16} * 1024, 'a'); });
         });
         s.on("/declared-too-large", [](Exchange &e, const Received &) {
             e.write("HTTP/1.1 200 OK\r\nContent-Length: 104857600\r\n\r\nabc");
@@ -509,7 +509,7 @@ private slots:
         QFETCH(QByteArray, path);
         QFETCH(qint64, requestCap);
         auto options = trusted();
-        options.maxBodyBytes = 1024 * 1024;
+        options.maxBodyBytes = qint64{1024} * 1024;
         kit::net::QnamTransport transport(options);
         Request request = get(server->origin() + path);
         request.maxBodyBytes = requestCap;

@@ -42,7 +42,8 @@ public:
     explicit Provider(bool logging = false) : core(logging) {}
 
     void request(const T &target, std::function<void(const Result &)> completion) {
-        core.send(buildRequest(target), std::move(completion));
+        std::variant<Request, TransportFailure> built = buildRequest(target);
+        core.send(std::move(built), std::move(completion));
     }
 
 private:

@@ -28,7 +28,7 @@ public:
         std::chrono::milliseconds deadline{30'000};        // whole exchange, start to last byte
         std::chrono::milliseconds headersDeadline{10'000}; // start to the end of the reply headers
         std::chrono::milliseconds transferTimeout{15'000}; // silence on the connection
-        qint64 maxBodyBytes = 8 * 1024 * 1024;
+        qint64 maxBodyBytes = qint64{8} * 1024 * 1024;
         int maxRedirects = 3; // for requests that may be redirected at all
     };
 

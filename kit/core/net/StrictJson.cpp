@@ -76,7 +76,7 @@ simdjson::error_code check(const simdjson::padded_string &text) {
 StrictJson::~StrictJson() {
     // Past this size the buffers and whatever a reader built from them (a list of records) come
     // from the heap rather than from mappings of their own, and glibc keeps freed heap memory.
-    constexpr size_t largeBody = 1024 * 1024;
+    constexpr size_t largeBody = size_t{1024} * 1024;
     const bool large = text_.size() >= largeBody;
     document_ = {};
     parser_ = simdjson::ondemand::parser{};
