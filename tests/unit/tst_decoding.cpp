@@ -252,7 +252,7 @@ private slots:
         QFETCH(QByteArray, element);
         QFETCH(bool, decodes);
         // Just under the transport's 8 MiB body cap.
-        const qsizetype cap = 8 * 1024 * 1024;
+        const qsizetype cap = qsizetype{8} * 1024 * 1024;
         const QByteArray next = ',' + element;
         QByteArray body = "{\"data\":[{\"id\":7}],\"" + member + "\":[" + element;
         body.reserve(cap);
@@ -266,7 +266,7 @@ private slots:
         const qint64 grown = residentBytes() - before;
         qInfo("resident after decoding a %lld-byte reply: %+lld KiB", qlonglong(body.size()),
               qlonglong(grown / 1024));
-        QVERIFY2(grown < 4 * 1024 * 1024, qPrintable(QString::number(grown)));
+        QVERIFY2(grown < qint64{4} * 1024 * 1024, qPrintable(QString::number(grown)));
     }
 
     void aMemberGivenTwiceCountsAsTheLaterOne() {
