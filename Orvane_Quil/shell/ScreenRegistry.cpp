@@ -1,6 +1,7 @@
 #include "ScreenRegistry.h"
 
 #include "catalogue/BenefitsViewController.h"
+#include "catalogue/BenefitDetailsViewController.h"
 #include "components/ErrorViewController.h"
 #include "menu/BottomSheetViewController.h"
 #include "menu/ContactPlaceholderViewController.h"
@@ -32,6 +33,9 @@ void registerScreens() {
 
     Storyboard::registerViewController(u"Main"_s, u"BenefitsViewController"_s,
                                        [] { return new BenefitsViewController; });
+    // Benefit details and its rating dialog.
+    Storyboard::registerViewController(u"Main"_s, u"BenefitDetailsViewController"_s,
+                                       [] { return new BenefitDetailsViewController; });
 
     Storyboard::registerViewController(u"LoginFlow"_s, u"LandingViewController"_s,
                                        [] { return new LandingViewController; });
