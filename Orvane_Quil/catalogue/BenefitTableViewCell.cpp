@@ -160,9 +160,9 @@ void BenefitTableViewCell::resizeEvent(QResizeEvent *event) {
 }
 
 void BenefitTableViewCell::placeBadge() {
-    // Over the picture's top right corner, overlapping it a little.
+    // On the picture's top right corner, clear of the title beside it.
     const QRect logo = logoImageView->geometry();
-    discountLabel->move(logo.right() - badgeSide / 2 - 2, logo.top() - 6);
+    discountLabel->move(logo.right() - badgeSide + 8, logo.top() - 6);
 }
 
 void BenefitTableViewCell::applyColors() {

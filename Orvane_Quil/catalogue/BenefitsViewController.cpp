@@ -75,7 +75,6 @@ void BenefitsViewController::loadView() {
     headerViewHeightConstraint.setConstant(headerViewMaxHeight);
 
     headerImageView->setContentMode(kit::ImageView::ContentMode::AspectFill);
-    headerImageView->setDefaultImage(kit::Assets::image(u"orvane_default"_s).toImage());
     headerTextLabel->setFont(kit::Assets::font(u"Roboto-Light"_s, 22).value_or(QFont()));
     ui->headerView->installEventFilter(this);
 
