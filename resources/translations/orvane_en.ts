@@ -321,5 +321,9 @@ Server: %2</translation>
         <source>Hide password</source>
         <translation>Hide password</translation>
     </message>
+    <message id="str_benefits_list">
+        <source>Benefits</source>
+        <translation>Benefits</translation>
+    </message>
 </context>
 </TS>
