@@ -42,7 +42,8 @@ bool isUriText(const QString &text) {
 }
 
 std::optional<QUrl> phoneUrl(const QString &phone) {
-    if (!strictUrl(u"tel://"_s + phone))
+    // Only the characters count: Qt's own host check would also refuse a leading "+".
+    if (phone.isEmpty() || !isUriText(u"tel://"_s + phone))
         return std::nullopt;
     QUrl url(u"tel:"_s + phone, QUrl::StrictMode);
     if (!url.isValid() || url.path() != phone)
