@@ -6,6 +6,7 @@
 #include "api/RecordDecoding.h"
 #include "api/SessionStore.h"
 #include "components/ImageViewExtensions.h"
+#include "components/StyleSheetBlock.h"
 
 #include "kit/core/Environment.h"
 #include "kit/ui/Animation.h"
@@ -136,11 +137,7 @@ void BenefitDetailsViewController::styleOutlets() {
                                 websiteButton.data(), readMoreButton.data(), rateButton.data()}) {
         button->setFocusPolicy(Qt::StrongFocus);
         button->setCursor(Qt::PointingHandCursor);
-        button->setStyleSheet(button->styleSheet() + u"QPushButton { text-align: left; }"_s);
     }
-    readMoreButton->setStyleSheet(readMoreButton->styleSheet() +
-                                  u"QPushButton { text-align: center; }"_s);
-    rateButton->setStyleSheet(rateButton->styleSheet() + u"QPushButton { text-align: center; }"_s);
     phoneButton->setIcon(kit::Assets::icon(u"phone"_s));
     emailButton->setIcon(kit::Assets::icon(u"mail"_s));
     websiteButton->setIcon(kit::Assets::icon(u"web"_s));
@@ -312,6 +309,16 @@ void BenefitDetailsViewController::applyColors() {
     contentView->setAutoFillBackground(false);
     scrollView->viewport()->setAutoFillBackground(false);
     descriptionTextView->viewport()->setAutoFillBackground(false);
+    // Contact lines read as text, the two framed buttons as buttons.
+    const QString textColor = text ? u" color: "_s + cssColor(*text) + u';' : QString();
+    for (QPushButton *button : {phoneButton.data(), addressButton.data(), emailButton.data(),
+                                websiteButton.data(), endDateButton.data()})
+        setStyleSheetBlock(button, u"details"_s,
+                           u"QPushButton { text-align: left; border: none;"_s + textColor +
+                               u" }"_s);
+    for (QPushButton *button : {readMoreButton.data(), rateButton.data()})
+        setStyleSheetBlock(button, u"details"_s,
+                           u"QPushButton { padding: 8px;"_s + textColor + u" }"_s);
     kit::setBackgroundColor(discountLabel, orange);
     if (onOrange) {
         QPalette badge = discountLabel->palette();

@@ -5,6 +5,7 @@
 #include "api/Console.h"
 #include "api/SessionStore.h"
 #include "components/ButtonExtensions.h"
+#include "components/StyleSheetBlock.h"
 #include "components/ViewControllerExtensions.h"
 
 #include "kit/core/Environment.h"
@@ -81,19 +82,21 @@ void RateViewController::applyColors() {
     if (orange)
         setBackgroundColor(submitButton, *orange, ButtonState::Normal);
     setBackgroundColor(submitButton, Qt::transparent, ButtonState::Disabled);
-    if (const auto onOrange = kit::Assets::color(u"OrvaneOnOrange"_s, view())) {
-        QPalette palette = submitButton->palette();
-        palette.setColor(QPalette::ButtonText, *onOrange);
-        if (const auto text = kit::Assets::color(u"OrvaneText"_s, view()))
-            palette.setColor(QPalette::Disabled, QPalette::ButtonText, *text);
-        submitButton->setPalette(palette);
-    }
+    // The title is white on orange while enabled, and reads as plain text on the clear fill.
+    const auto onOrange = kit::Assets::color(u"OrvaneOnOrange"_s, view());
+    const auto plain = kit::Assets::color(u"OrvaneText"_s, view());
+    QString rules;
+    if (onOrange)
+        rules += u"QPushButton:enabled { color: "_s + cssColor(*onOrange) + u"; } "_s;
+    if (plain)
+        rules += u"QPushButton:disabled { color: "_s + cssColor(*plain) + u"; } "_s;
+    setStyleSheetBlock(submitButton, u"rate"_s, rules);
     kit::setBackgroundColor(dialogView, kit::Assets::color(u"OrvaneBackground"_s, view()));
-    if (const auto text = kit::Assets::color(u"OrvaneText"_s, view())) {
-        QPalette palette = dialogView->palette();
-        palette.setColor(QPalette::WindowText, *text);
-        dialogView->setPalette(palette);
-    }
+    // A dark card on a dark backdrop needs an edge to stand out.
+    kit::setBorder(dialogView, 1, kit::Assets::color(u"OrvaneBorderColor"_s, view()));
+    if (plain)
+        setStyleSheetBlock(dialogView, u"rate"_s,
+                           u"QLabel { color: "_s + cssColor(*plain) + u"; }"_s);
     if (auto font = kit::Assets::font(u"Roboto-Light"_s, 18))
         ui->titleLabel->setFont(*font);
     if (auto font = kit::Assets::font(u"Roboto-Light"_s, 15))
