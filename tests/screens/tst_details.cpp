@@ -292,9 +292,29 @@ private slots:
         QCOMPARE(details->pleaseTapLabel->isVisible(), !visitor);
     }
 
-    void shortScreenScrolls() {
-        open(fullBenefit(), {320, 568});
+    // The page scrolls on any screen, so an expanded description never runs off its bottom.
+    void expandedDescriptionCanBeScrolledTo_data() {
+        QTest::addColumn<QSize>("screen");
+        QTest::newRow("568 points") << QSize(320, 568);
+        QTest::newRow("844 points") << QSize(390, 844);
+    }
+    void expandedDescriptionCanBeScrolledTo() {
+        QFETCH(QSize, screen);
+        QStringList text;
+        for (int i = 0; i < 60; ++i)
+            text.append(u"Line %1 of the conditions."_s.arg(i + 1));
+        Benefit b = fullBenefit();
+        b.descriptionLong = text.join(u'\n');
+        open(b, screen);
+        tapDescription();
+        settle(0.3);
+        QCoreApplication::sendPostedEvents(); // the page's own layout pass
         QVERIFY(details->scrollView->isScrollEnabled());
+        QVERIFY(details->scrollView->verticalScrollBar()->maximum() > 0);
+        const QWidget *last = details->endDateButton;
+        details->scrollView->ensureWidgetVisible(details->endDateButton);
+        QVERIFY(details->scrollView->viewport()->rect().contains(
+            last->mapTo(details->scrollView->viewport(), last->rect().center())));
     }
 
     void backButtonPops() {
