@@ -3,6 +3,7 @@
 #include "catalogue/BenefitsViewController.h"
 #include "catalogue/BenefitDetailsViewController.h"
 #include "components/ErrorViewController.h"
+#include "feedback/RateViewController.h"
 #include "menu/BottomSheetViewController.h"
 #include "menu/ContactPlaceholderViewController.h"
 #include "shell/MainTabBarController.h"
@@ -36,6 +37,8 @@ void registerScreens() {
     // Benefit details and its rating dialog.
     Storyboard::registerViewController(u"Main"_s, u"BenefitDetailsViewController"_s,
                                        [] { return new BenefitDetailsViewController; });
+    Storyboard::registerViewController(u"Main"_s, u"RateViewController"_s,
+                                       [] { return new RateViewController; });
 
     Storyboard::registerViewController(u"LoginFlow"_s, u"LandingViewController"_s,
                                        [] { return new LandingViewController; });
