@@ -35,10 +35,22 @@ public:
     // The opened document, read front to back; valid while this object lives.
     simdjson::ondemand::document &document() { return document_; }
 
+    // Checks the body and keeps the checked tree for reading instead: one parse, for readers that
+    // read most of a large body. The tree holds numbers already converted, without their text
+    // (an integer beyond 64 bits as the nearest double), so a reader that must judge a number
+    // from its text opens the body with open() instead.
+    bool openTree(const QByteArray &body, QString *error = nullptr);
+
+    // The checked tree's root after openTree(); valid while this object lives.
+    [[nodiscard]] simdjson::dom::element tree() const { return tree_; }
+
 private:
     simdjson::padded_string text_;
     simdjson::ondemand::parser parser_;
     simdjson::ondemand::document document_;
+    simdjson::dom::parser treeParser_;
+    simdjson::dom::element tree_;
+    size_t bodySize_ = 0;
 };
 
 // The text of a scalar as written in the body, without the white space after it.
