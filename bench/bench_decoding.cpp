@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 #include <simdjson.h>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -450,8 +451,61 @@ void BM_simdjson(benchmark::State &state) {
     state.SetBytesProcessed(state.iterations() * body.size());
 }
 
+// Whether the reference read every field the product reads, to the same values: a reference that
+// skipped a member (a misspelt name) would set the bar too high.
+bool same(const std::optional<QString> &a, const std::optional<std::string> &b) {
+    return a.has_value() == b.has_value() && (!a || a->toStdString() == *b);
+}
+template <typename T, typename U> bool same(const std::optional<T> &a, const std::optional<U> &b) {
+    return a.has_value() == b.has_value() && (!a || *a == *b);
+}
+bool same(const Category &a, const reference::Category &b) {
+    return same(a.thumbnail, b.thumbnail) && same(a.benefits, b.benefits) && same(a.name, b.name) &&
+           same(a.headerImage, b.headerImage) && same(a.headerText, b.headerText) &&
+           same(a.id, b.id);
+}
+bool same(const Location &a, const reference::Location &b) {
+    const bool coordinates = a.coordinates.has_value() == b.coordinates.has_value() &&
+                             (!a.coordinates || (same(a.coordinates->lat, b.coordinates->lat) &&
+                                                 same(a.coordinates->lng, b.coordinates->lng)));
+    return coordinates && same(a.id, b.id) && same(a.distance, b.distance) &&
+           same(a.address, b.address) && same(a.email, b.email) && same(a.phone, b.phone);
+}
+template <typename T, typename U>
+bool same(const std::optional<QList<T>> &a, const std::optional<std::vector<U>> &b) {
+    if (a.has_value() != b.has_value())
+        return false;
+    if (!a)
+        return true;
+    return a->size() == qsizetype(b->size()) &&
+           std::equal(a->begin(), a->end(), b->begin(),
+                      [](const T &x, const U &y) { return same(x, y); });
+}
+bool same(const Benefit &a, const reference::Benefit &b) {
+    return same(a.id, b.id) && same(a.categories, b.categories) && same(a.locations, b.locations) &&
+           same(a.title, b.title) && same(a.website, b.website) &&
+           same(a.descriptionShort, b.descriptionShort) &&
+           same(a.descriptionLong, b.descriptionLong) && same(a.provider, b.provider) &&
+           same(a.discount, b.discount) && same(a.fromDate, b.fromDate) &&
+           same(a.toDate, b.toDate) && same(a.benefitStatus, b.benefitStatus) &&
+           same(a.details, b.details) && same(a.rating, b.rating) &&
+           same(a.thumbnail, b.thumbnail) && same(a.contactName, b.contactName) &&
+           same(a.contactEmail, b.contactEmail) && same(a.contactPhone, b.contactPhone) &&
+           same(a.multipleAddress, b.multipleAddress);
+}
+
 void BM_reference(benchmark::State &state) {
     const QByteArray &body = reply(state.range(0));
+    {
+        const auto product = decodeBenefitList(body);
+        const auto plain = reference::decode(body);
+        if (!product.ok() || !plain || product->size() != qsizetype(plain->size()) ||
+            !std::equal(product->begin(), product->end(), plain->begin(),
+                        [](const Benefit &a, const reference::Benefit &b) { return same(a, b); })) {
+            state.SkipWithError("the reference does not decode what the product decodes");
+            return;
+        }
+    }
     for (auto _ : state) {
         auto result = reference::decode(body);
         if (!result || qsizetype(result->size()) != state.range(0))
