@@ -18,7 +18,8 @@ namespace kit::net {
 // Integers of any length are valid numbers: simdjson's tree parser refuses a whole document for
 // one integer beyond 64 bits, even in a member nobody reads, so such integers are widened for the
 // check only. Readers then walk the body with simdjson's on-demand API, which converts a value
-// only when it is read, and judge integers from their text (see exactInteger).
+// only when it is read, and judge integers from their text (see exactInteger); or, for a reader
+// of most of a large body, the tree the check built (openTree), which costs no second parse.
 //
 // The parser buffers belong to this object and go with it: a large reply leaves nothing resident
 // (after a large body the allocator is also asked to hand its free memory back to the system).
