@@ -50,7 +50,8 @@ public:
     ~BenefitsViewController() override;
     Q_DISABLE_COPY_MOVE(BenefitsViewController)
 
-    kit::net::Provider<OrvaneBenefitsProvider> provider{/*logging*/ true};
+    // Default settings: no request logging (a 10,000-benefit reply is not console material).
+    kit::net::Provider<OrvaneBenefitsProvider> provider;
     // Set by the opener before the screen loads; 0 lists every benefit.
     qint64 categoryId = 0;
     QPointer<QLabel> headerTextLabel;
