@@ -65,15 +65,19 @@ std::string widenLongIntegers(std::string_view text) {
 }
 
 // The tree parser's check of the whole body, with long integers widened when it refuses one for
-// its size.
-simdjson::error_code check(simdjson::dom::parser &parser, const simdjson::padded_string &text,
+// its size. The tree goes into `document`, so the parser and its working buffers can go as soon
+// as the check is done.
+simdjson::error_code check(simdjson::dom::document &document, const simdjson::padded_string &text,
                            std::string_view bytes, simdjson::dom::element &root) {
-    auto code = parser.parse(text).get(root);
+    simdjson::dom::parser parser;
+    auto code = parser.parse_into_document(document, text.data(), text.size(), false).get(root);
     if (code == simdjson::NUMBER_ERROR) {
         const std::string widened = widenLongIntegers(bytes);
         if (widened.size() != bytes.size()) {
             const simdjson::padded_string widenedText(widened);
-            code = parser.parse(widenedText).get(root);
+            code =
+                parser.parse_into_document(document, widenedText.data(), widenedText.size(), false)
+                    .get(root);
         }
     }
     return code;
@@ -95,7 +99,7 @@ StrictJson::~StrictJson() {
     document_ = {};
     parser_ = simdjson::ondemand::parser{};
     tree_ = {};
-    treeParser_ = simdjson::dom::parser{};
+    treeDocument_ = simdjson::dom::document{};
     text_ = simdjson::padded_string{};
 #ifdef __GLIBC__
     if (large)
@@ -108,10 +112,10 @@ bool StrictJson::open(const QByteArray &body, QString *error) {
     bodySize_ = bytes.size();
     text_ = simdjson::padded_string(bytes);
     {
-        // A parser of its own: its buffers are released as soon as the check is done.
-        simdjson::dom::parser checker;
+        // A tree of its own: released as soon as the check is done.
+        simdjson::dom::document checked;
         simdjson::dom::element root;
-        if (const auto code = check(checker, text_, bytes, root); code != simdjson::SUCCESS)
+        if (const auto code = check(checked, text_, bytes, root); code != simdjson::SUCCESS)
             return failed(code, error);
     }
     if (const auto code = parser_.iterate(text_).get(document_); code != simdjson::SUCCESS)
@@ -122,9 +126,10 @@ bool StrictJson::open(const QByteArray &body, QString *error) {
 bool StrictJson::openTree(const QByteArray &body, QString *error) {
     const std::string_view bytes(body.constData(), static_cast<size_t>(body.size()));
     bodySize_ = bytes.size();
-    // The tree keeps its own copy of every text, so the padded body goes as soon as it is parsed.
+    // The tree keeps its own copy of every text, so the padded body goes as soon as it is parsed,
+    // as do the parser's working buffers: a reader then builds its records beside the tree alone.
     const simdjson::padded_string text(bytes);
-    if (const auto code = check(treeParser_, text, bytes, tree_); code != simdjson::SUCCESS)
+    if (const auto code = check(treeDocument_, text, bytes, tree_); code != simdjson::SUCCESS)
         return failed(code, error);
     return true;
 }

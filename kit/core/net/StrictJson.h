@@ -49,7 +49,7 @@ private:
     simdjson::padded_string text_;
     simdjson::ondemand::parser parser_;
     simdjson::ondemand::document document_;
-    simdjson::dom::parser treeParser_;
+    simdjson::dom::document treeDocument_;
     simdjson::dom::element tree_;
     size_t bodySize_ = 0;
 };
