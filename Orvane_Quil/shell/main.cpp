@@ -5,6 +5,7 @@
 #include "CommandLine.h"
 #include "SceneDelegate.h"
 #include "ServiceSetup.h"
+#include "StartupTrace.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -24,6 +25,7 @@ int run(QApplication &app, const CommandLine &options) {
         //% "Orvane Quil"
         window->setWindowTitle(qtTrId("str_app_name"));
         window->setAccessibleName(window->windowTitle());
+        StartupTrace::watch(window->windowHandle());
     }
     QObject::connect(&app, &QGuiApplication::applicationStateChanged, &sceneDelegate,
                      [&sceneDelegate](Qt::ApplicationState state) {
