@@ -7,7 +7,6 @@
 #include "kit/core/Environment.h"
 #include "kit/core/Files.h"
 #include "kit/core/FixedLocationSource.h"
-#include "kit/core/KeychainSecureStore.h"
 #include "kit/core/PictureNetwork.h"
 #include "kit/core/QtLocationSource.h"
 #include "kit/core/net/QnamTransport.h"
@@ -18,6 +17,7 @@
 #include "kit/ui/QtCameraSource.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QStandardPaths>
 
@@ -48,7 +48,7 @@ bool installPlatformServices(QApplication &app, const CommandLine &options) {
     env.clock = std::make_shared<kit::SystemClock>();
     env.defaults =
         std::make_shared<kit::SettingsUserDefaults>(files.dataDirectory + u"/settings.ini");
-    env.secureStore = kit::KeychainSecureStore::open({QStringLiteral("token")});
+    // The secret store is opened by the scene delegate, after the first frame.
 
     kit::net::QnamTransport::Options transport;
     transport.caCertificate = config->caCertificate;
@@ -100,7 +100,18 @@ bool installPlatformServices(QApplication &app, const CommandLine &options) {
 
 void shutDownPlatformServices() {
     auto &env = kit::env();
-    env.secureStore->flush();
+    // The main loop has ended, so this is the only loop running: it carries the secret store's
+    // last answers (a logout's removal, a new session) and nothing else of the app's.
+    if (env.secureStore->hasPendingChanges()) {
+        QEventLoop loop;
+        env.secureStore->whenSettled([&loop] { loop.quit(); });
+        auto giveUp = env.clock->schedule(kit::seconds(10.0), [&loop] {
+            qWarning("The secret store did not confirm every change in time.");
+            loop.quit();
+        });
+        loop.exec();
+        giveUp.cancel();
+    }
     env.messaging.reset();
     env.analytics.reset();
     env.transport.reset();

@@ -5,7 +5,9 @@
 #include "CommandLine.h"
 #include "SceneDelegate.h"
 #include "ServiceSetup.h"
+#include "SessionStore.h"
 #include "StartupTrace.h"
+#include "kit/core/KeychainSecureStore.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -15,10 +17,14 @@ namespace {
 
 int run(QApplication &app, const CommandLine &options) {
     AppDelegate appDelegate;
-    appDelegate.didFinishLaunching();
-
     SceneDelegate sceneDelegate;
     sceneDelegate.initialInterfaceStyle = options.appearance;
+    sceneDelegate.openSecureStore = [](auto loaded) {
+        kit::KeychainSecureStore::load({SessionStore::tokenKey}, std::move(loaded));
+    };
+    // The launch work sends the push registration, which carries the session: it runs once the
+    // session has been read, still before the first screen is chosen.
+    sceneDelegate.sessionDidLoad = [&appDelegate] { appDelegate.didFinishLaunching(); };
     sceneDelegate.sceneWillConnect();
     // Screen readers announce the window by this name.
     if (QWidget *window = sceneDelegate.window()) {

@@ -321,5 +321,9 @@ Server: %2</translation>
         <source>Hide password</source>
         <translation>Hide password</translation>
     </message>
+    <message id="str_launch_keystore_not_answering">
+        <source>The desktop's key store is not answering. Waiting for it a little longer…</source>
+        <translation>The desktop's key store is not answering. Waiting for it a little longer…</translation>
+    </message>
 </context>
 </TS>
