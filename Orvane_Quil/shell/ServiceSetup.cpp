@@ -50,10 +50,13 @@ bool installPlatformServices(QApplication &app, const CommandLine &options) {
         std::make_shared<kit::SettingsUserDefaults>(files.dataDirectory + u"/settings.ini");
     // The secret store is opened by the scene delegate, after the first frame.
 
+    // One set of TLS settings for every connection, built by the first request: the CA file is
+    // read once, and the TLS back end loads after the first frame.
+    auto tls = std::make_shared<kit::net::TlsSettings>(config->caCertificate);
     kit::net::QnamTransport::Options transport;
-    transport.caCertificate = config->caCertificate;
+    transport.tls = tls;
     env.transport = std::make_shared<kit::net::QnamTransport>(transport);
-    env.pictures = kit::makePictureNetwork(files.cacheDirectory, config->caCertificate);
+    env.pictures = kit::makePictureNetwork(files.cacheDirectory, tls);
     env.urlOpener = std::make_shared<kit::DesktopUrlOpener>();
     env.analytics = std::make_shared<kit::DevAnalytics>(
         kit::DevAnalytics::Options{files.dataDirectory, config->analyticsEndpoint,
@@ -61,7 +64,7 @@ bool installPlatformServices(QApplication &app, const CommandLine &options) {
         env.transport);
     env.messaging = std::make_shared<kit::DevPushMessaging>(
         kit::DevPushMessaging::Options{config->pushEndpoint, config->devSecretFile,
-                                       config->caCertificate},
+                                       config->caCertificate, tls},
         env.transport);
     env.notificationCenter = std::make_shared<kit::NotificationCenter>();
     new kit::KeyboardObserver(QGuiApplication::inputMethod(), &app);
