@@ -10,11 +10,10 @@
 #include "kit/core/PictureNetwork.h"
 #include "kit/core/QtLocationSource.h"
 #include "kit/core/net/QnamTransport.h"
+#include "kit/ui/CameraModule.h"
 #include "kit/ui/DesktopUrlOpener.h"
-#include "kit/ui/FileCameraSource.h"
 #include "kit/ui/KeyboardObserver.h"
 #include "kit/ui/LocationPermissionAlert.h"
-#include "kit/ui/QtCameraSource.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -69,14 +68,13 @@ bool installPlatformServices(QApplication &app, const CommandLine &options) {
     env.notificationCenter = std::make_shared<kit::NotificationCenter>();
     new kit::KeyboardObserver(QGuiApplication::inputMethod(), &app);
     env.haptics = std::make_shared<kit::Haptics>();
+    // The camera stack loads with the first screen that asks for it.
+    kit::CameraSpec camera;
     if (!options.cameraImage.isEmpty())
-        env.camera = std::make_shared<kit::FileCameraSource>(options.cameraImage,
-                                                             kit::FileCameraSource::Kind::Picture);
+        camera = {kit::CameraSpec::Kind::Picture, options.cameraImage};
     else if (!options.cameraVideo.isEmpty())
-        env.camera = std::make_shared<kit::FileCameraSource>(options.cameraVideo,
-                                                             kit::FileCameraSource::Kind::Video);
-    else
-        env.camera = std::make_shared<kit::QtCameraSource>();
+        camera = {kit::CameraSpec::Kind::Video, options.cameraVideo};
+    env.camera = std::make_shared<kit::ModuleCameraSource>(camera);
 
     // A position given on the command line stands for the user's consent; the platform's own
     // source asks once, in the app's alert, and the answer is remembered.
