@@ -43,8 +43,8 @@ public:
         QUrl pushEndpoint;     // <pushEndpoint>/register and <pushEndpoint>/events
         QString devSecretFile; // sent as "X-Dev-Secret" when given
         QString caCertificate; // the stream's extra trusted CA, as for the API
-        std::shared_ptr<net::TlsSettings>
-            tls; // shared settings; made from caCertificate when absent
+        // Settings shared with the other connections; made from caCertificate when absent.
+        std::shared_ptr<net::TlsSettings> tls;
     };
 
     // Registration goes through `transport` (the product's QnamTransport); the long-lived event
