@@ -7,7 +7,7 @@ JOBS ?= $(shell nproc)
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
 
-.PHONY: all deps configure build run test test-asan bench fuzz format clean tidy
+.PHONY: all deps configure build run test test-asan bench bench-startup fuzz format clean tidy
 
 all: build
 
@@ -31,6 +31,13 @@ test-asan:
 
 bench: build
 	@for b in $(BUILD_DIR)/bin/bench_*; do echo "== $$b"; $$b; done
+
+# The app's start-up against a minimal Qt window of the same size, under a private Xvfb with the
+# development backend running; BENCH_ARGS e.g. "--rounds 20 --secret-store silent".
+bench-startup: configure
+	cmake --build --preset $(PRESET) -j $(JOBS) --target orvane-quil orvane_camera orvane-devserver \
+	  startup_minimal silent_secret_service
+	scripts/bench-startup --build $(BUILD_DIR) $(BENCH_ARGS)
 
 # libFuzzer targets (clang, own build folder): each runs FUZZ_SECONDS on its corpus, which starts
 # from the committed seeds in fuzz/corpus; crash inputs land in build-fuzz/artifacts.

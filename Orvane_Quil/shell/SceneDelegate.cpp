@@ -1,5 +1,6 @@
 #include "SceneDelegate.h"
 
+#include "LaunchViewController.h"
 #include "SessionStore.h"
 #include "kit/core/Environment.h"
 #include "kit/ui/Assets.h"
@@ -7,34 +8,83 @@
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Storyboard.h"
 
+SceneDelegate::SceneDelegate() = default;
+
 SceneDelegate::~SceneDelegate() = default;
 
 void SceneDelegate::sceneWillConnect() {
-    auto *rootNavigation = new kit::NavigationController();
+    rootNavigation = new kit::NavigationController();
 
     auto &appearance = kit::NavigationBar::appearance();
     appearance.titleFont = kit::Assets::font(QStringLiteral("Roboto-Light"), 16);
     if (kit::Assets::hasImage(QStringLiteral("back")))
         appearance.backIndicatorImage = kit::Assets::image(QStringLiteral("back"));
 
-    // Presence decides, not content: an empty stored token still opens the main screen.
-    const bool signedIn = SessionStore::token().has_value();
-
+    // The first frame never waits for the secret store: the launch screen stands in until the
+    // stored session has been read.
     windowPtr = std::make_unique<kit::Window>();
     if (initialInterfaceStyle != kit::InterfaceStyle::Unspecified)
         windowPtr->setOverrideUserInterfaceStyle(initialInterfaceStyle);
+    launch = new LaunchViewController();
+    rootNavigation->setViewControllers({launch}, false);
+    rootNavigation->setNavigationBarHidden(true);
+    windowPtr->setRootViewController(rootNavigation);
+    windowPtr->makeKeyAndVisible();
+
+    if (!openSecureStore) {
+        didLoadSession(kit::env().secureStore);
+        return;
+    }
+    keyStoreNotice.start(keyStoreNoticeDelay, false, [this] {
+        if (launch)
+            launch->showKeyStoreNotAnswering();
+    });
+    keyStoreGiveUp.start(keyStoreGiveUpDelay, false, [this] { didLoadSession(nullptr); });
+    openSecureStore(
+        [this, guard = std::weak_ptr<bool>(alive)](std::shared_ptr<kit::SecureStore> store) {
+            if (!guard.expired())
+                didLoadSession(std::move(store));
+        });
+}
+
+void SceneDelegate::didLoadSession(std::shared_ptr<kit::SecureStore> store) {
+    // The first answer decides; a store that answers after the wait was given up is not used,
+    // so the session never changes under a running screen.
+    if (sessionLoaded)
+        return;
+    sessionLoaded = true;
+    keyStoreNotice.invalidate();
+    keyStoreGiveUp.invalidate();
+    kit::env().secureStore = store ? std::move(store) : kit::makeProcessOnlySecureStore();
+    if (sessionDidLoad)
+        sessionDidLoad();
+    chooseFirstScreen();
+}
+
+void SceneDelegate::chooseFirstScreen() {
+    if (!rootNavigation)
+        return;
+    // Presence decides, not content: an empty stored token still opens the main screen.
+    const bool signedIn = SessionStore::token().has_value();
     if (signedIn) {
         auto *main = kit::Storyboard(QStringLiteral("Main"))
                          .instantiateViewController(QStringLiteral("MainTabBarController"));
-        rootNavigation->setViewControllers({main}, false);
+        // The bar is set before the screen arrives: the window is already showing, so the
+        // screen appears at once and may bring the bar back itself.
         rootNavigation->setNavigationBarHidden(true);
+        rootNavigation->setViewControllers({main}, false);
     } else {
         auto *landing = kit::Storyboard(QStringLiteral("LoginFlow"))
                             .instantiateViewController(QStringLiteral("LandingViewController"));
+        rootNavigation->setNavigationBarHidden(false);
         rootNavigation->setViewControllers({landing}, false);
     }
-    windowPtr->setRootViewController(rootNavigation);
-    windowPtr->makeKeyAndVisible();
 }
 
-void SceneDelegate::sceneDidBecomeActive() { kit::env().applicationIconBadgeNumber = 0; }
+LaunchViewController *SceneDelegate::launchViewController() const {
+    return launch;
+}
+
+void SceneDelegate::sceneDidBecomeActive() {
+    kit::env().applicationIconBadgeNumber = 0;
+}

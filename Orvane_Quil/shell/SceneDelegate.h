@@ -1,14 +1,22 @@
 #pragma once
 
+#include "kit/core/SecureStore.h"
+#include "kit/core/Timer.h"
 #include "kit/ui/ViewController.h"
 #include "kit/ui/Window.h"
 
 #include <QObject>
 #include <QPointer>
 
+#include <functional>
 #include <memory>
 
 class FloatingButtonController;
+class LaunchViewController;
+
+namespace kit {
+class NavigationController;
+}
 
 // The window-scene delegate: builds the one window and its root navigation stack, and chooses the
 // first screen from the stored session.
@@ -16,10 +24,22 @@ class SceneDelegate final : public QObject {
     Q_OBJECT
 
 public:
-    SceneDelegate() = default;
+    // Reads the stored session and hands over the loaded secret store, or nullptr when the OS
+    // store cannot be reached. May answer late, or never.
+    using SecureStoreOpener =
+        std::function<void(std::function<void(std::shared_ptr<kit::SecureStore>)>)>;
+
+    // After this long without an answer from the secret store the launch screen says why it
+    // waits; after the second bound the session lasts for this process only.
+    static constexpr kit::Duration keyStoreNoticeDelay = kit::seconds(3.0);
+    static constexpr kit::Duration keyStoreGiveUpDelay = kit::seconds(10.0);
+
+    SceneDelegate();
     ~SceneDelegate() override;
     Q_DISABLE_COPY_MOVE(SceneDelegate)
 
+    // Shows the window with the launch screen at once, then chooses the first screen as soon as
+    // the session has been read.
     void sceneWillConnect();
     void sceneDidBecomeActive();
 
@@ -28,7 +48,24 @@ public:
     // The appearance the window starts in (the desktop's --appearance); unspecified follows the
     // system.
     kit::InterfaceStyle initialInterfaceStyle = kit::InterfaceStyle::Unspecified;
+    // Unset: the environment's secure store is already loaded.
+    SecureStoreOpener openSecureStore;
+    // Runs once the session is readable, just before the first screen is chosen.
+    std::function<void()> sessionDidLoad;
+
+    [[nodiscard]] LaunchViewController *launchViewController() const;
+    [[nodiscard]] bool hasChosenFirstScreen() const { return sessionLoaded; }
 
 private:
+    void didLoadSession(std::shared_ptr<kit::SecureStore> store);
+    void chooseFirstScreen();
+
     std::unique_ptr<kit::Window> windowPtr;
+    QPointer<kit::NavigationController> rootNavigation;
+    QPointer<LaunchViewController> launch;
+    kit::Timer keyStoreNotice;
+    kit::Timer keyStoreGiveUp;
+    bool sessionLoaded = false;
+    // Lets a late answer of the secret store find out that this delegate is gone.
+    std::shared_ptr<bool> alive = std::make_shared<bool>(true);
 };

@@ -7,17 +7,16 @@
 #include "kit/core/Environment.h"
 #include "kit/core/Files.h"
 #include "kit/core/FixedLocationSource.h"
-#include "kit/core/KeychainSecureStore.h"
 #include "kit/core/PictureNetwork.h"
 #include "kit/core/QtLocationSource.h"
 #include "kit/core/net/QnamTransport.h"
+#include "kit/ui/CameraModule.h"
 #include "kit/ui/DesktopUrlOpener.h"
-#include "kit/ui/FileCameraSource.h"
 #include "kit/ui/KeyboardObserver.h"
 #include "kit/ui/LocationPermissionAlert.h"
-#include "kit/ui/QtCameraSource.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QStandardPaths>
 
@@ -48,12 +47,15 @@ bool installPlatformServices(QApplication &app, const CommandLine &options) {
     env.clock = std::make_shared<kit::SystemClock>();
     env.defaults =
         std::make_shared<kit::SettingsUserDefaults>(files.dataDirectory + u"/settings.ini");
-    env.secureStore = kit::KeychainSecureStore::open({QStringLiteral("token")});
+    // The secret store is opened by the scene delegate, after the first frame.
 
+    // One set of TLS settings for every connection, built by the first request: the CA file is
+    // read once, and the TLS back end loads after the first frame.
+    auto tls = std::make_shared<kit::net::TlsSettings>(config->caCertificate);
     kit::net::QnamTransport::Options transport;
-    transport.caCertificate = config->caCertificate;
+    transport.tls = tls;
     env.transport = std::make_shared<kit::net::QnamTransport>(transport);
-    env.pictures = kit::makePictureNetwork(files.cacheDirectory, config->caCertificate);
+    env.pictures = kit::makePictureNetwork(files.cacheDirectory, tls);
     env.urlOpener = std::make_shared<kit::DesktopUrlOpener>();
     env.analytics = std::make_shared<kit::DevAnalytics>(
         kit::DevAnalytics::Options{files.dataDirectory, config->analyticsEndpoint,
@@ -61,19 +63,18 @@ bool installPlatformServices(QApplication &app, const CommandLine &options) {
         env.transport);
     env.messaging = std::make_shared<kit::DevPushMessaging>(
         kit::DevPushMessaging::Options{config->pushEndpoint, config->devSecretFile,
-                                       config->caCertificate},
+                                       config->caCertificate, tls},
         env.transport);
     env.notificationCenter = std::make_shared<kit::NotificationCenter>();
     new kit::KeyboardObserver(QGuiApplication::inputMethod(), &app);
     env.haptics = std::make_shared<kit::Haptics>();
+    // The camera stack loads with the first screen that asks for it.
+    kit::CameraSpec camera;
     if (!options.cameraImage.isEmpty())
-        env.camera = std::make_shared<kit::FileCameraSource>(options.cameraImage,
-                                                             kit::FileCameraSource::Kind::Picture);
+        camera = {kit::CameraSpec::Kind::Picture, options.cameraImage};
     else if (!options.cameraVideo.isEmpty())
-        env.camera = std::make_shared<kit::FileCameraSource>(options.cameraVideo,
-                                                             kit::FileCameraSource::Kind::Video);
-    else
-        env.camera = std::make_shared<kit::QtCameraSource>();
+        camera = {kit::CameraSpec::Kind::Video, options.cameraVideo};
+    env.camera = std::make_shared<kit::ModuleCameraSource>(camera);
 
     // A position given on the command line stands for the user's consent; the platform's own
     // source asks once, in the app's alert, and the answer is remembered.
@@ -100,7 +101,18 @@ bool installPlatformServices(QApplication &app, const CommandLine &options) {
 
 void shutDownPlatformServices() {
     auto &env = kit::env();
-    env.secureStore->flush();
+    // The main loop has ended, so this is the only loop running: it carries the secret store's
+    // last answers (a logout's removal, a new session) and nothing else of the app's.
+    if (env.secureStore->hasPendingChanges()) {
+        QEventLoop loop;
+        env.secureStore->whenSettled([&loop] { loop.quit(); });
+        auto giveUp = env.clock->schedule(kit::seconds(10.0), [&loop] {
+            qWarning("The secret store did not confirm every change in time.");
+            loop.quit();
+        });
+        loop.exec();
+        giveUp.cancel();
+    }
     env.messaging.reset();
     env.analytics.reset();
     env.transport.reset();

@@ -4,7 +4,7 @@
 
 class QApplication;
 
-// Puts the product's platform services into the environment: the configuration, the stores, the
+// Puts the product's platform services into the environment: the configuration, the defaults, the
 // network, the messaging and analytics clients, the camera and the message table. Returns false
 // (after saying why on stderr) when the configuration cannot be used.
 bool installPlatformServices(QApplication &app, const CommandLine &options);

@@ -5,6 +5,9 @@
 #include "CommandLine.h"
 #include "SceneDelegate.h"
 #include "ServiceSetup.h"
+#include "SessionStore.h"
+#include "StartupTrace.h"
+#include "kit/core/KeychainSecureStore.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -14,16 +17,21 @@ namespace {
 
 int run(QApplication &app, const CommandLine &options) {
     AppDelegate appDelegate;
-    appDelegate.didFinishLaunching();
-
     SceneDelegate sceneDelegate;
     sceneDelegate.initialInterfaceStyle = options.appearance;
+    sceneDelegate.openSecureStore = [](auto loaded) {
+        kit::KeychainSecureStore::load({SessionStore::tokenKey}, std::move(loaded));
+    };
+    // The launch work sends the push registration, which carries the session: it runs once the
+    // session has been read, still before the first screen is chosen.
+    sceneDelegate.sessionDidLoad = [&appDelegate] { appDelegate.didFinishLaunching(); };
     sceneDelegate.sceneWillConnect();
     // Screen readers announce the window by this name.
     if (QWidget *window = sceneDelegate.window()) {
         //% "Orvane Quil"
         window->setWindowTitle(qtTrId("str_app_name"));
         window->setAccessibleName(window->windowTitle());
+        StartupTrace::watch(window->windowHandle());
     }
     QObject::connect(&app, &QGuiApplication::applicationStateChanged, &sceneDelegate,
                      [&sceneDelegate](Qt::ApplicationState state) {

@@ -65,7 +65,8 @@ void EventStreamParser::reset() {
 DevPushMessaging::DevPushMessaging(Options options, std::shared_ptr<net::Transport> transport)
     : options(std::move(options)), transport(std::move(transport)),
       secret(readSecret(this->options.devSecretFile)),
-      ssl(net::makeSslConfiguration(this->options.caCertificate)),
+      tls(this->options.tls ? this->options.tls
+                            : std::make_shared<net::TlsSettings>(this->options.caCertificate)),
       manager(std::make_unique<QNetworkAccessManager>()), backoff(firstBackoff) {}
 
 DevPushMessaging::~DevPushMessaging() {
@@ -126,7 +127,7 @@ void DevPushMessaging::openStream() {
     if (!std::holds_alternative<QUrl>(url) || std::get<QUrl>(url).scheme() != u"https")
         return;
     QNetworkRequest request(std::get<QUrl>(url));
-    request.setSslConfiguration(ssl);
+    request.setSslConfiguration(tls->configuration());
     request.setRawHeader("Accept", "text/event-stream");
     if (!secret.isEmpty())
         request.setRawHeader("X-Dev-Secret", secret);

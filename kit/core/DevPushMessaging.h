@@ -2,12 +2,12 @@
 
 #include "Clock.h"
 #include "Messaging.h"
+#include "net/Tls.h"
 #include "net/Transport.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QObject>
-#include <QSslConfiguration>
 #include <QUrl>
 
 #include <memory>
@@ -43,6 +43,8 @@ public:
         QUrl pushEndpoint;     // <pushEndpoint>/register and <pushEndpoint>/events
         QString devSecretFile; // sent as "X-Dev-Secret" when given
         QString caCertificate; // the stream's extra trusted CA, as for the API
+        // Settings shared with the other connections; made from caCertificate when absent.
+        std::shared_ptr<net::TlsSettings> tls;
     };
 
     // Registration goes through `transport` (the product's QnamTransport); the long-lived event
@@ -63,7 +65,7 @@ private:
     Options options;
     std::shared_ptr<net::Transport> transport;
     QByteArray secret;
-    QSslConfiguration ssl;
+    std::shared_ptr<net::TlsSettings> tls;
     std::unique_ptr<QNetworkAccessManager> manager;
     QNetworkReply *stream = nullptr;
     EventStreamParser parser;

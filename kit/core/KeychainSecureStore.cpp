@@ -1,75 +1,54 @@
 #include "KeychainSecureStore.h"
 
-#include <QDeadlineTimer>
-#include <QEventLoop>
-#include <QTimer>
-
 #include <qt6keychain/keychain.h>
 
 namespace kit {
-
-namespace {
-constexpr std::chrono::milliseconds flushTimeout = std::chrono::seconds(10);
-
-// Runs the event loop until `done` holds or the time is up.
-template <typename Done> bool waitUntil(Done done, std::chrono::milliseconds timeout) {
-    if (done())
-        return true;
-    QEventLoop loop;
-    QTimer tick;
-    QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
-        if (done())
-            loop.quit();
-    });
-    tick.start(5);
-    QTimer::singleShot(timeout, &loop, &QEventLoop::quit);
-    loop.exec();
-    return done();
-}
-} // namespace
 
 KeychainSecureStore::KeychainSecureStore(QHash<QString, QString> loaded)
     : values(std::move(loaded)) {}
 
 KeychainSecureStore::~KeychainSecureStore() {
-    flush();
+    // Jobs still running finish on their own (they delete themselves); nobody waits for them.
+    if (pendingJobs > 0)
+        qWarning("The secret store did not confirm every change in time.");
 }
 
-std::shared_ptr<SecureStore> KeychainSecureStore::open(const QStringList &keys,
-                                                       std::chrono::milliseconds timeout) {
-    QHash<QString, QString> loaded;
-    int finished = 0;
-    bool reachable = true;
-    QList<QKeychain::ReadPasswordJob *> jobs;
+void KeychainSecureStore::load(const QStringList &keys, Loaded done) {
+    // Shared by the read jobs: each finishes on its own, possibly after the caller stopped
+    // waiting, so nothing here refers to the caller's frame.
+    struct Reading {
+        QHash<QString, QString> loaded;
+        qsizetype remaining = 0;
+        bool reachable = true;
+        Loaded done;
+    };
+    auto reading = std::make_shared<Reading>();
+    reading->remaining = keys.size();
+    reading->done = std::move(done);
+    if (keys.isEmpty()) {
+        reading->done(std::shared_ptr<KeychainSecureStore>(new KeychainSecureStore({})));
+        return;
+    }
     for (const QString &key : keys) {
         auto *job = new QKeychain::ReadPasswordJob(serviceName);
-        job->setAutoDelete(false);
+        job->setAutoDelete(true);
         job->setKey(key);
-        QObject::connect(job, &QKeychain::Job::finished, job,
-                         [&loaded, &finished, &reachable, key](QKeychain::Job *j) {
-                             ++finished;
-                             if (j->error() == QKeychain::NoError)
-                                 loaded.insert(
-                                     key, static_cast<QKeychain::ReadPasswordJob *>(j)->textData());
-                             else if (j->error() != QKeychain::EntryNotFound)
-                                 reachable = false;
-                         });
-        jobs.append(job);
+        QObject::connect(job, &QKeychain::Job::finished, job, [reading, key](QKeychain::Job *j) {
+            if (j->error() == QKeychain::NoError)
+                reading->loaded.insert(key,
+                                       static_cast<QKeychain::ReadPasswordJob *>(j)->textData());
+            else if (j->error() != QKeychain::EntryNotFound)
+                reading->reachable = false;
+            if (--reading->remaining > 0)
+                return;
+            if (reading->reachable)
+                reading->done(std::shared_ptr<KeychainSecureStore>(
+                    new KeychainSecureStore(std::move(reading->loaded))));
+            else
+                reading->done(nullptr);
+        });
         job->start();
     }
-    const bool allDone = waitUntil([&] { return finished == keys.size(); }, timeout);
-    for (auto *job : jobs) {
-        job->disconnect(); // the lambdas refer to this frame
-        if (allDone)
-            delete job;
-        else
-            QObject::connect(job, &QKeychain::Job::finished, job, &QObject::deleteLater);
-    }
-    if (!allDone || !reachable) {
-        qWarning("No secret store is reachable: the session lasts for this process only.");
-        return std::make_shared<MemorySecureStore>();
-    }
-    return std::shared_ptr<KeychainSecureStore>(new KeychainSecureStore(std::move(loaded)));
 }
 
 std::optional<QString> KeychainSecureStore::read(const QString &key) const {
@@ -99,16 +78,22 @@ void KeychainSecureStore::track(QKeychain::Job *job) {
     job->setAutoDelete(true);
     ++pendingJobs;
     connect(job, &QKeychain::Job::finished, this, [this](QKeychain::Job *j) {
-        --pendingJobs;
         if (j->error() != QKeychain::NoError && j->error() != QKeychain::EntryNotFound)
             qWarning("The secret store refused a change; it holds for this process only.");
+        if (--pendingJobs > 0)
+            return;
+        const auto waiting = std::exchange(settled, {});
+        for (const auto &done : waiting)
+            done();
     });
     job->start();
 }
 
-void KeychainSecureStore::flush() {
-    if (!waitUntil([this] { return pendingJobs == 0; }, flushTimeout))
-        qWarning("The secret store did not confirm every change in time.");
+void KeychainSecureStore::whenSettled(std::function<void()> done) {
+    if (pendingJobs == 0)
+        done();
+    else
+        settled.append(std::move(done));
 }
 
 } // namespace kit

@@ -3,11 +3,12 @@
 #include "SecureStore.h"
 
 #include <QHash>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
-#include <chrono>
+#include <functional>
 #include <memory>
 
 namespace QKeychain {
@@ -19,24 +20,25 @@ namespace kit {
 // The session secrets in the OS secret store (Secret Service, through QtKeychain). The entries
 // asked for are loaded once at start and then read from memory; writes and removals change memory
 // at once and reach the secret store in the background, in order. There is never a plain-text
-// fallback: without a reachable secret store, open() hands out a process-only store instead.
+// fallback: without a reachable secret store the caller uses a process-only store instead.
 class KeychainSecureStore final : public QObject, public SecureStore {
     Q_OBJECT
 public:
     static inline const QString serviceName = QStringLiteral("orvane-quil");
+    using Loaded = std::function<void(std::shared_ptr<SecureStore>)>;
 
-    // Loads the given entries, waiting up to `timeout` for the secret store. When it cannot be
-    // reached, returns a MemorySecureStore and says once on the console that the session lasts for
-    // this process only.
-    [[nodiscard]] static std::shared_ptr<SecureStore>
-    open(const QStringList &keys, std::chrono::milliseconds timeout = std::chrono::seconds(10));
+    // Starts reading the given entries and returns at once. `done` gets the loaded store once
+    // every entry has been answered, or nullptr when the secret store refused or cannot be
+    // reached. A secret store that hangs may never answer: the caller bounds the wait.
+    static void load(const QStringList &keys, Loaded done);
 
     ~KeychainSecureStore() override;
 
     [[nodiscard]] std::optional<QString> read(const QString &key) const override;
     void write(const QString &key, const QString &value) override;
     void remove(const QString &key) override;
-    void flush() override;
+    void whenSettled(std::function<void()> done) override;
+    [[nodiscard]] bool hasPendingChanges() const override { return pendingJobs > 0; }
 
 private:
     explicit KeychainSecureStore(QHash<QString, QString> loaded);
@@ -44,6 +46,7 @@ private:
 
     QHash<QString, QString> values;
     int pendingJobs = 0;
+    QList<std::function<void()>> settled;
 };
 
 } // namespace kit

@@ -11,8 +11,17 @@ std::optional<QString> MemorySecureStore::read(const QString &key) const {
     return *it;
 }
 
-void MemorySecureStore::write(const QString &key, const QString &value) { values.insert(key, value); }
+void MemorySecureStore::write(const QString &key, const QString &value) {
+    values.insert(key, value);
+}
 
-void MemorySecureStore::remove(const QString &key) { values.remove(key); }
+void MemorySecureStore::remove(const QString &key) {
+    values.remove(key);
+}
+
+std::shared_ptr<SecureStore> makeProcessOnlySecureStore() {
+    qWarning("No secret store is reachable: the session lasts for this process only.");
+    return std::make_shared<MemorySecureStore>();
+}
 
 } // namespace kit

@@ -20,7 +20,7 @@ constexpr int maximumRedirects = 3;
 // and checks that the server's certificate names the host.
 class PictureNetwork final : public QNetworkAccessManager {
 public:
-    explicit PictureNetwork(const QSslConfiguration &tls) : tls(tls) {
+    explicit PictureNetwork(std::shared_ptr<net::TlsSettings> tls) : tls(std::move(tls)) {
         setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
         setTransferTimeout(60'000);
     }
@@ -32,7 +32,7 @@ protected:
         QNetworkRequest request = original;
         if (request.url().scheme() != u"https")
             request.setUrl(QUrl()); // fails at once as an unsupported protocol
-        request.setSslConfiguration(tls);
+        request.setSslConfiguration(tls->configuration());
         // Starting from https, "no less safe" keeps every hop on https.
         request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                              QNetworkRequest::NoLessSafeRedirectPolicy);
@@ -45,7 +45,7 @@ protected:
     }
 
 private:
-    QSslConfiguration tls;
+    std::shared_ptr<net::TlsSettings> tls;
 };
 
 } // namespace
@@ -53,7 +53,14 @@ private:
 std::shared_ptr<QNetworkAccessManager> makePictureNetwork(const QString &cacheDirectory,
                                                           const QString &extraCaFile,
                                                           qint64 maximumCacheBytes) {
-    auto network = std::make_shared<PictureNetwork>(net::makeSslConfiguration(extraCaFile));
+    return makePictureNetwork(cacheDirectory, std::make_shared<net::TlsSettings>(extraCaFile),
+                              maximumCacheBytes);
+}
+
+std::shared_ptr<QNetworkAccessManager> makePictureNetwork(const QString &cacheDirectory,
+                                                          std::shared_ptr<net::TlsSettings> tls,
+                                                          qint64 maximumCacheBytes) {
+    auto network = std::make_shared<PictureNetwork>(std::move(tls));
     const QString folder = QDir(cacheDirectory).filePath(QStringLiteral("pictures"));
     if (!cacheDirectory.isEmpty() && ensurePrivateDirectory(folder)) {
         auto cache = new QNetworkDiskCache(network.get());

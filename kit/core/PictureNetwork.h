@@ -7,6 +7,9 @@
 class QNetworkAccessManager;
 
 namespace kit {
+namespace net {
+class TlsSettings;
+}
 
 // The network access manager for remote pictures: HTTPS only, TLS verified against the system's
 // trust store plus the optional extra CA with the host name checked strictly, at most three
@@ -15,6 +18,10 @@ namespace kit {
 // API requests never use it, so authenticated replies never reach the cache.
 [[nodiscard]] std::shared_ptr<QNetworkAccessManager>
 makePictureNetwork(const QString &cacheDirectory, const QString &extraCaFile,
+                   qint64 maximumCacheBytes = qint64{64} * 1024 * 1024);
+// The same, with TLS settings shared with the other connections.
+[[nodiscard]] std::shared_ptr<QNetworkAccessManager>
+makePictureNetwork(const QString &cacheDirectory, std::shared_ptr<net::TlsSettings> tls,
                    qint64 maximumCacheBytes = qint64{64} * 1024 * 1024);
 
 } // namespace kit

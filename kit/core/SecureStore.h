@@ -3,6 +3,8 @@
 #include <QHash>
 #include <QString>
 
+#include <functional>
+#include <memory>
 #include <optional>
 
 namespace kit {
@@ -15,8 +17,10 @@ public:
     [[nodiscard]] virtual std::optional<QString> read(const QString &key) const = 0;
     virtual void write(const QString &key, const QString &value) = 0;
     virtual void remove(const QString &key) = 0;
-    // Blocks until every write and removal has reached the secret store (tests, shutdown).
-    virtual void flush() {}
+    // Runs `done` once every write and removal made so far has reached the secret store (at once
+    // when nothing is pending). Never blocks: the answers come through the event loop.
+    virtual void whenSettled(std::function<void()> done) { done(); }
+    [[nodiscard]] virtual bool hasPendingChanges() const { return false; }
 };
 
 // A secret store that lives in memory only: tests, and the fallback when no OS store is reachable.
@@ -29,5 +33,9 @@ public:
 private:
     QHash<QString, QString> values;
 };
+
+// The store to use when no OS secret store is reachable: says once on the console that the session
+// lasts for this process only.
+[[nodiscard]] std::shared_ptr<SecureStore> makeProcessOnlySecureStore();
 
 } // namespace kit

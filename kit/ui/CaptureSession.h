@@ -68,6 +68,7 @@ protected:
     void showFrame(const QImage &frame);
     // Feeds the frames of a video sink into showFrame(). The sink may emit on any thread; frames
     // that arrive faster than the main thread takes them are skipped, only the newest is shown.
+    // Defined with the camera module (kit/ui/camera), which alone links Qt Multimedia.
     void takeFramesFrom(QVideoSink *sink);
     // Hands the codes of one frame to the output, if there is one and the session runs.
     void deliverCodes(const QStringList &codes);

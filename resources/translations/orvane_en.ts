@@ -405,5 +405,9 @@ Server: %2</translation>
         <source>Submit</source>
         <translation>Submit</translation>
     </message>
+    <message id="str_launch_keystore_not_answering">
+        <source>The desktop's key store is not answering. Waiting for it a little longer…</source>
+        <translation>The desktop's key store is not answering. Waiting for it a little longer…</translation>
+    </message>
 </context>
 </TS>

@@ -1,10 +1,10 @@
 #include "kit/core/Environment.h"
+#include "kit/testing/FakeCameraSource.h"
 #include "kit/testing/ManualClock.h"
 #include "kit/ui/CameraPreview.h"
-#include "kit/testing/FakeCameraSource.h"
-#include "kit/ui/FileCameraSource.h"
 #include "kit/ui/QrDecoder.h"
-#include "kit/ui/QtCameraSource.h"
+#include "kit/ui/camera/FileCameraSource.h"
+#include "kit/ui/camera/QtCameraSource.h"
 
 #include <ZXing/BitMatrix.h>
 #include <ZXing/MultiFormatWriter.h>

@@ -8,13 +8,13 @@
 
 #include "kit/testing/FakeCameraSource.h"
 #include "kit/ui/AlertController.h"
-#include "kit/ui/FileCameraSource.h"
 #include "kit/ui/NavigationBar.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/NavigationItem.h"
 #include "kit/ui/Storyboard.h"
 #include "kit/ui/View.h"
 #include "kit/ui/Window.h"
+#include "kit/ui/camera/FileCameraSource.h"
 #include "support/ScreenFixture.h"
 
 #include <ZXing/BitMatrix.h>

@@ -12,6 +12,7 @@
 #include "kit/ui/TabBar.h"
 #include "kit/ui/TabBarController.h"
 #include "shell/CommandLine.h"
+#include "shell/LaunchViewController.h"
 #include "shell/MainTabBarController.h"
 #include "shell/SceneDelegate.h"
 #include "support/ScreenFixture.h"
@@ -33,6 +34,29 @@ public:
 
 class ShellTest final : public QObject, public ScreenFixture {
     Q_OBJECT
+
+    static QList<kit::ViewController *> rootScreens(const SceneDelegate &scene) {
+        auto *root =
+            qobject_cast<kit::NavigationController *>(scene.window()->rootViewController());
+        return root ? root->viewControllers() : QList<kit::ViewController *>{};
+    }
+
+    static void expectFirstScreen(const SceneDelegate &scene, bool main) {
+        const auto screens = rootScreens(scene);
+        QCOMPARE(screens.size(), 1);
+        if (main)
+            QVERIFY(qobject_cast<MainTabBarController *>(screens.constFirst()));
+        else
+            QCOMPARE(screens.constFirst()->objectName(), u"LandingViewController"_qs);
+    }
+
+    static QStringList textsIn(QWidget *view) {
+        QStringList texts;
+        for (auto *label : view->findChildren<QLabel *>())
+            if (label->isVisibleTo(view))
+                texts << label->text();
+        return texts;
+    }
 
 private slots:
     void initTestCase() {
@@ -84,6 +108,116 @@ private slots:
             QVERIFY(!root->isNavigationBarHidden());
         }
         QVERIFY(scene.window()->isVisible());
+    }
+
+    // The window shows the launch screen at once and the first screen follows only when the
+    // secret store has answered, however late; a store that refuses leaves a process-only
+    // session. The launch work runs between the two, once the session is readable.
+    void firstScreenWaitsForASlowSecretStore_data() {
+        QTest::addColumn<double>("answerAfter");
+        QTest::addColumn<bool>("reachable");
+        QTest::addColumn<bool>("signedIn");
+        QTest::newRow("quick, signed in") << 0.2 << true << true;
+        QTest::newRow("quick, signed out") << 0.2 << true << false;
+        QTest::newRow("after the notice, signed in") << 5.0 << true << true;
+        QTest::newRow("just before giving up") << 9.9 << true << true;
+        QTest::newRow("refused") << 1.0 << false << false;
+    }
+
+    void firstScreenWaitsForASlowSecretStore() {
+        QFETCH(double, answerAfter);
+        QFETCH(bool, reachable);
+        QFETCH(bool, signedIn);
+        auto stored = std::make_shared<kit::MemorySecureStore>();
+        if (signedIn)
+            stored->write(SessionStore::tokenKey, u"abc"_qs);
+
+        SceneDelegate scene;
+        scene.openSecureStore = [this, stored, reachable, answerAfter](auto done) {
+            clock->schedule(kit::seconds(answerAfter),
+                            [done, stored, reachable] { done(reachable ? stored : nullptr); });
+        };
+        QStringList launchWorkSaw;
+        scene.sessionDidLoad = [&] {
+            launchWorkSaw << (SessionStore::token() ? u"token"_qs : u"no token"_qs);
+            launchWorkSaw << QString::fromLatin1(
+                rootScreens(scene).constFirst()->metaObject()->className());
+        };
+        scene.sceneWillConnect();
+        QVERIFY(scene.window()->isVisible());
+        QVERIFY(qobject_cast<LaunchViewController *>(rootScreens(scene).constFirst()));
+
+        clock->advance(kit::seconds(answerAfter) - kit::Duration(1));
+        QVERIFY(!scene.hasChosenFirstScreen());
+        QVERIFY(qobject_cast<LaunchViewController *>(rootScreens(scene).constFirst()));
+        QCOMPARE(scene.launchViewController()->isShowingKeyStoreNotAnswering(), answerAfter > 3.0);
+        QVERIFY(launchWorkSaw.isEmpty());
+
+        if (!reachable)
+            QTest::ignoreMessage(QtWarningMsg, "No secret store is reachable: the session "
+                                               "lasts for this process only.");
+        clock->advance(kit::Duration(1));
+        QVERIFY(scene.hasChosenFirstScreen());
+        QCOMPARE(launchWorkSaw, (QStringList{signedIn ? u"token"_qs : u"no token"_qs,
+                                             u"LaunchViewController"_qs}));
+        expectFirstScreen(scene, signedIn);
+        if (reachable)
+            QCOMPARE(kit::env().secureStore, stored);
+        else
+            QVERIFY(kit::env().secureStore != stored &&
+                    dynamic_cast<kit::MemorySecureStore *>(kit::env().secureStore.get()));
+
+        // Nothing that was waiting for the store comes back later.
+        clock->advance(kit::seconds(30));
+        QCOMPARE(launchWorkSaw.size(), 2);
+        expectFirstScreen(scene, signedIn);
+    }
+
+    // A secret store that never answers: the launch screen says so after three seconds, and
+    // after ten the app goes on with a session for this process only. An answer that comes after
+    // that is not used, and one that comes after the window is gone does no harm.
+    void aSecretStoreThatNeverAnswersLeavesAProcessOnlySession() {
+        std::function<void(std::shared_ptr<kit::SecureStore>)> answer;
+        int launchWork = 0;
+        {
+            SceneDelegate scene;
+            scene.openSecureStore = [&answer](auto done) { answer = std::move(done); };
+            scene.sessionDidLoad = [&launchWork] { ++launchWork; };
+            scene.sceneWillConnect();
+            LaunchViewController *launch = scene.launchViewController();
+            QVERIFY(launch);
+
+            clock->advance(kit::seconds(2.9));
+            QVERIFY(!launch->isShowingKeyStoreNotAnswering());
+            clock->advance(kit::seconds(0.1));
+            QVERIFY(launch->isShowingKeyStoreNotAnswering());
+            const QStringList said = textsIn(launch->view());
+            QVERIFY2(said.contains(qtTrId("str_launch_keystore_not_answering")),
+                     qPrintable(said.join(u" | ")));
+            QVERIFY(!said.contains(u"str_launch_keystore_not_answering"_qs));
+            QCOMPARE(launchWork, 0);
+
+            QTest::ignoreMessage(QtWarningMsg, "No secret store is reachable: the session lasts "
+                                               "for this process only.");
+            clock->advance(kit::seconds(6.9));
+            QVERIFY(!scene.hasChosenFirstScreen());
+            clock->advance(kit::seconds(0.1));
+            QVERIFY(scene.hasChosenFirstScreen());
+            QCOMPARE(launchWork, 1);
+            expectFirstScreen(scene, false);
+            QVERIFY(kit::env().secureStore != secure);
+            SessionStore::setToken(u"process only"_qs); // a sign-in still works, for this run
+            QCOMPARE(SessionStore::token(), std::optional<QString>(u"process only"_qs));
+
+            auto late = std::make_shared<kit::MemorySecureStore>();
+            late->write(SessionStore::tokenKey, u"late"_qs);
+            answer(late);
+            QCOMPARE(launchWork, 1);
+            expectFirstScreen(scene, false);
+            QCOMPARE(SessionStore::token(), std::optional<QString>(u"process only"_qs));
+        }
+        answer(std::make_shared<kit::MemorySecureStore>());
+        QCOMPARE(launchWork, 1);
     }
 
     void becomingActiveClearsTheBadge() {

@@ -134,7 +134,7 @@ private slots:
         secret.close();
         // The stream then fails to connect (nothing listens) and waits on the manual clock.
         kit::DevPushMessaging messaging(
-            {QUrl(u"https://127.0.0.1:1/dev/push"_qs), secret.fileName(), {}}, transport);
+            {QUrl(u"https://127.0.0.1:1/dev/push"_qs), secret.fileName(), {}, {}}, transport);
         QStringList handed;
         messaging.onRegistrationToken = [&](const QString &token) { handed << token; };
         transport->respondJson(200, R"({"registrationToken":"REG-1"})");
@@ -149,7 +149,7 @@ private slots:
     }
 
     void anAbsentPushServiceIsRetriedLater() {
-        kit::DevPushMessaging messaging({QUrl(u"https://127.0.0.1:1/dev/push"_qs), {}, {}},
+        kit::DevPushMessaging messaging({QUrl(u"https://127.0.0.1:1/dev/push"_qs), {}, {}, {}},
                                         transport);
         transport->respondFailure(u"the server refused the connection"_qs);
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"push: .* not reachable"_qs));

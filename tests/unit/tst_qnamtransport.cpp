@@ -5,12 +5,16 @@
 #include "OrvaneBenefitsProvider.h"
 #include "OrvaneUserApiProvider.h"
 #include "kit/core/Environment.h"
+#include "kit/core/PictureNetwork.h"
 #include "kit/core/net/Provider.h"
 #include "kit/core/net/QnamTransport.h"
 #include "kit/core/net/Tls.h"
 #include "kit/testing/ManualClock.h"
 #include "support/FaultServer.h"
 
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
 
@@ -226,6 +230,28 @@ private slots:
         QCOMPARE(std::get<Reply>(result).body, R"({"ok":true})");
     }
 
+    // Start-up does no TLS work: the settings are built by the first request, from one reading
+    // of the CA file, and the picture network trusts the CA through the same settings.
+    void tlsSettingsAreBuiltOnceByTheFirstRequest() {
+        QTemporaryDir folder;
+        const QString caCopy = folder.filePath(u"ca.pem"_qs);
+        QVERIFY(QFile::copy(certificates->caFile(), caCopy));
+        auto tls = std::make_shared<kit::net::TlsSettings>(caCopy);
+        kit::net::QnamTransport::Options options;
+        options.tls = tls;
+        kit::net::QnamTransport transport(options);
+        const auto pictures = kit::makePictureNetwork(QString(), tls);
+        QVERIFY(!tls->isBuilt());
+
+        QVERIFY(std::holds_alternative<Reply>(fetch(transport, get(server->origin() + "/ok"))));
+        QVERIFY(tls->isBuilt());
+        QVERIFY(QFile::remove(caCopy));
+        std::unique_ptr<QNetworkReply> picture(
+            pictures->get(QNetworkRequest(QUrl(QString::fromLatin1(server->origin() + "/ok")))));
+        QTRY_VERIFY_WITH_TIMEOUT(picture->isFinished(), 10000);
+        QCOMPARE(picture->error(), QNetworkReply::NoError);
+    }
+
     void theCertificateMustNameTheHost_data() {
         QTest::addColumn<QString>("subject");
         QTest::addColumn<QString>("altNames");
@@ -414,12 +440,10 @@ private slots:
         QTest::addColumn<QString>("failure");
         QTest::addColumn<qint64>("bytesFirst");
         // Limits are 10 s for the headers, 15 s of silence and 30 s in all (see options below).
-        QTest::newRow("endless headers")
-            << QByteArray("/endless-headers") << 10'000 << u"the server took too long to answer"_qs
-            << qint64(0);
+        QTest::newRow("endless headers") << QByteArray("/endless-headers") << 10'000
+                                         << u"the server took too long to answer"_qs << qint64(0);
         QTest::newRow("stalled body")
-            << QByteArray("/stall") << 15'000 << u"the server stopped answering"_qs
-            << qint64(10);
+            << QByteArray("/stall") << 15'000 << u"the server stopped answering"_qs << qint64(10);
     }
 
     void timeLimitsRunOnTheKitClock() {

@@ -10,18 +10,41 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-using namespace std::chrono_literals;
-
 namespace {
 const char *childVariable = "ORVANE_SECURESTORE_CHILD";
+
+// Loads the entries from the secret store as the app does, without blocking: the answer comes
+// through the event loop. Empty when no answer came in time; the loaded store, or nullptr for an
+// unreachable secret store, otherwise.
+std::optional<std::shared_ptr<kit::SecureStore>> load(const QStringList &keys) {
+    // Shared with the callback, which may still come after this gave up waiting.
+    auto answer = std::make_shared<std::optional<std::shared_ptr<kit::SecureStore>>>();
+    kit::KeychainSecureStore::load(
+        keys, [answer](std::shared_ptr<kit::SecureStore> store) { *answer = std::move(store); });
+    if (!QTest::qWaitFor([&answer] { return answer->has_value(); }, 5000))
+        return std::nullopt;
+    return *answer;
+}
+
+// Lets every change reach the secret store.
+bool settle(kit::SecureStore &store) {
+    bool settled = false;
+    store.whenSettled([&settled] { settled = true; });
+    return QTest::qWaitFor([&settled] { return settled; }, 10000);
+}
 
 // The child: opens the store, keeps a secret, and tells what it reads back.
 int runChild(int argc, char **argv) {
     QCoreApplication app(argc, argv);
-    auto store = kit::KeychainSecureStore::open({u"token"_qs}, 5s);
+    auto loaded = load({u"token"_qs});
+    if (!loaded) {
+        QTextStream(stdout) << "no answer" << Qt::endl;
+        return 1;
+    }
+    const bool processOnly = *loaded == nullptr;
+    auto store = processOnly ? kit::makeProcessOnlySecureStore() : *loaded;
     store->write(u"token"_qs, u"CHILD-SECRET"_qs);
-    store->flush();
-    const bool processOnly = dynamic_cast<kit::KeychainSecureStore *>(store.get()) == nullptr;
+    settle(*store);
     QTextStream(stdout) << "read=" << store->read(u"token"_qs).value_or(u"<none>"_qs)
                         << " processOnly=" << processOnly << Qt::endl;
     return 0;
@@ -73,9 +96,11 @@ class SecureStoreTest final : public QObject {
     QProcess keyring;
 
     static std::shared_ptr<kit::SecureStore> openStore() {
-        auto store = kit::KeychainSecureStore::open({u"token"_qs, u"other"_qs}, 5s);
-        if (!dynamic_cast<kit::KeychainSecureStore *>(store.get()))
+        auto store = load({u"token"_qs, u"other"_qs}).value_or(nullptr);
+        if (!store) {
             qWarning("the test keyring was not reachable");
+            return std::make_shared<kit::MemorySecureStore>();
+        }
         return store;
     }
 
@@ -135,7 +160,7 @@ private slots:
             QVERIFY(dynamic_cast<kit::KeychainSecureStore *>(store.get()));
             store->write(u"token"_qs, u"SESSION-T0KEN"_qs);
             QCOMPARE(store->read(u"token"_qs), u"SESSION-T0KEN"_qs); // at once, from memory
-            store->flush();
+            QVERIFY(settle(*store));
         }
         auto again = openStore();
         QCOMPARE(again->read(u"token"_qs), u"SESSION-T0KEN"_qs);
@@ -147,13 +172,26 @@ private slots:
         QVERIFY(QFile::exists(folder.filePath(u"home/data/keyrings/login.keyring"_qs)));
     }
 
+    // The app shows its first frame while the secret store is still being read.
+    void loadingAnswersThroughTheEventLoop() {
+        std::shared_ptr<kit::SecureStore> loaded;
+        bool answered = false;
+        kit::KeychainSecureStore::load({u"token"_qs}, [&](std::shared_ptr<kit::SecureStore> store) {
+            loaded = std::move(store);
+            answered = true;
+        });
+        QVERIFY(!answered);
+        QTRY_VERIFY_WITH_TIMEOUT(answered, 5000);
+        QVERIFY(dynamic_cast<kit::KeychainSecureStore *>(loaded.get()));
+    }
+
     void removalMakesTheEntryAbsent() {
         {
             auto store = openStore();
             store->write(u"token"_qs, u"to be removed"_qs);
             store->remove(u"token"_qs);
             QCOMPARE(store->read(u"token"_qs), std::nullopt);
-            store->flush();
+            QVERIFY(settle(*store));
         }
         QCOMPARE(openStore()->read(u"token"_qs), std::nullopt);
     }
@@ -162,7 +200,7 @@ private slots:
         {
             auto store = openStore();
             store->write(u"token"_qs, QString());
-            store->flush();
+            QVERIFY(settle(*store));
         }
         const auto value = openStore()->read(u"token"_qs);
         QVERIFY(value.has_value());

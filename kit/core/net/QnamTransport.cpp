@@ -95,7 +95,9 @@ void QnamTransport::abortWith(QNetworkReply *reply, const QString &reason) {
 }
 
 QnamTransport::QnamTransport(Options options)
-    : options(std::move(options)), ssl(makeSslConfiguration(this->options.caCertificate)),
+    : options(std::move(options)),
+      tls(this->options.tls ? this->options.tls
+                            : std::make_shared<TlsSettings>(this->options.caCertificate)),
       manager(std::make_unique<QNetworkAccessManager>()) {
     manager->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
     manager->setStrictTransportSecurityEnabled(true);
@@ -135,7 +137,7 @@ void QnamTransport::send(const Request &request, Completion completion) {
         }
         networkRequest.setRawHeader(name, value);
     }
-    networkRequest.setSslConfiguration(ssl);
+    networkRequest.setSslConfiguration(tls->configuration());
     if (request.redirects == Redirects::None) {
         // The API never redirects. Following even a same-origin redirect makes Qt write the
         // original request a second time now and then (a rating sent twice), and any redirect

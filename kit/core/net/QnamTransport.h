@@ -1,9 +1,9 @@
 #pragma once
 
+#include "Tls.h"
 #include "Transport.h"
 
 #include <QObject>
-#include <QSslConfiguration>
 #include <QString>
 
 #include <chrono>
@@ -24,7 +24,8 @@ class QnamTransport final : public QObject, public Transport {
     Q_OBJECT
 public:
     struct Options {
-        QString caCertificate;                             // extra trusted CA (PEM file), optional
+        QString caCertificate;            // extra trusted CA (PEM file), optional
+        std::shared_ptr<TlsSettings> tls; // shared settings; made from caCertificate when absent
         std::chrono::milliseconds deadline{30'000};        // whole exchange, start to last byte
         std::chrono::milliseconds headersDeadline{10'000}; // start to the end of the reply headers
         std::chrono::milliseconds transferTimeout{15'000}; // silence on the connection
@@ -50,7 +51,7 @@ private:
     void finish(QNetworkReply *reply);
 
     Options options;
-    QSslConfiguration ssl;
+    std::shared_ptr<TlsSettings> tls;
     std::unique_ptr<QNetworkAccessManager> manager;
 };
 

@@ -47,6 +47,12 @@ QSslConfiguration makeSslConfiguration(const QString &extraCaFile) {
     return config;
 }
 
+const QSslConfiguration &TlsSettings::configuration() {
+    if (!built)
+        built = makeSslConfiguration(extraCaFile);
+    return *built;
+}
+
 bool certificateMatchesHost(const QSslCertificate &certificate, const QString &host) {
     if (certificate.isNull() || host.isEmpty())
         return false;

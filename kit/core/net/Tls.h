@@ -4,6 +4,8 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
+#include <optional>
 
 class QNetworkReply;
 class QSslCertificate;
@@ -13,6 +15,20 @@ namespace kit::net {
 // The TLS settings of every connection the client makes: the system's trust store plus, when
 // given, one extra CA certificate (the development backend's). Peer verification stays on.
 [[nodiscard]] QSslConfiguration makeSslConfiguration(const QString &extraCaFile);
+
+// The TLS settings of makeSslConfiguration, built once, on first use, and shared by everything
+// that connects: loading the TLS back end and reading the CA file belong to the first request,
+// not to start-up. Main thread only.
+class TlsSettings final {
+public:
+    explicit TlsSettings(QString extraCaFile) : extraCaFile(std::move(extraCaFile)) {}
+    [[nodiscard]] const QSslConfiguration &configuration();
+    [[nodiscard]] bool isBuilt() const { return built.has_value(); }
+
+private:
+    QString extraCaFile;
+    std::optional<QSslConfiguration> built;
+};
 
 // Whether the certificate names `host`. Stricter than Qt's own check, which falls back to the
 // subject's common name even when the certificate lists other names: once a certificate carries

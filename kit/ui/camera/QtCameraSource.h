@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CaptureSession.h"
 #include "kit/core/CameraSource.h"
+#include "kit/ui/CaptureSession.h"
 
 namespace kit {
 

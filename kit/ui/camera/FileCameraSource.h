@@ -1,8 +1,8 @@
 #pragma once
 
-#include "CaptureSession.h"
 #include "kit/core/CameraSource.h"
 #include "kit/core/Clock.h"
+#include "kit/ui/CaptureSession.h"
 
 #include <QString>
 

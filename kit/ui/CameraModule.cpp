@@ -1,0 +1,52 @@
+#include "CameraModule.h"
+
+#include "CaptureSession.h"
+
+#include <QCoreApplication>
+#include <QLibrary>
+
+namespace kit {
+
+namespace {
+
+// The session of a camera that is not there.
+class NoCameraSession final : public CaptureSession {
+public:
+    [[nodiscard]] bool hasVideoDevice() const override { return false; }
+    bool createInput() override { return false; }
+    [[nodiscard]] bool canAddInput() const override { return false; }
+    void addInput() override {}
+
+protected:
+    void startCapture() override {}
+    void stopCapture() override {}
+};
+
+} // namespace
+
+ModuleCameraSource::ModuleCameraSource(CameraSpec spec, QString modulePath)
+    : spec(std::move(spec)),
+      modulePath(modulePath.isEmpty()
+                     ? QCoreApplication::applicationDirPath() + u'/' + moduleFileName
+                     : std::move(modulePath)) {}
+
+ModuleCameraSource::~ModuleCameraSource() = default;
+
+std::unique_ptr<CaptureSession> ModuleCameraSource::makeSession() {
+    if (!triedLoading) {
+        triedLoading = true;
+        // Never unloaded: sessions and their Qt objects come from the module's code.
+        QLibrary module(modulePath);
+        auto *make =
+            reinterpret_cast<OrvaneMakeCameraSource *>(module.resolve("orvaneMakeCameraSource"));
+        if (make)
+            loaded.reset(make(spec));
+        else
+            qWarning("The camera module could not be loaded: %s", qPrintable(module.errorString()));
+    }
+    if (loaded)
+        return loaded->makeSession();
+    return std::make_unique<NoCameraSession>();
+}
+
+} // namespace kit
