@@ -1,5 +1,6 @@
 #include "ScreenRegistry.h"
 
+#include "catalogue/BenefitsViewController.h"
 #include "components/ErrorViewController.h"
 #include "menu/BottomSheetViewController.h"
 #include "menu/ContactPlaceholderViewController.h"
@@ -28,6 +29,9 @@ void registerScreens() {
     // Holds the contact screen's place: the menu's path to it works end to end already.
     Storyboard::registerViewController(u"Main"_s, u"ContactViewController"_s,
                                        [] { return new ContactPlaceholderViewController; });
+
+    Storyboard::registerViewController(u"Main"_s, u"BenefitsViewController"_s,
+                                       [] { return new BenefitsViewController; });
 
     Storyboard::registerViewController(u"LoginFlow"_s, u"LandingViewController"_s,
                                        [] { return new LandingViewController; });
