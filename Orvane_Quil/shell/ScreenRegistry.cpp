@@ -1,6 +1,7 @@
 #include "ScreenRegistry.h"
 
 #include "catalogue/BenefitsViewController.h"
+#include "catalogue/CategoriesViewController.h"
 #include "components/ErrorViewController.h"
 #include "menu/BottomSheetViewController.h"
 #include "menu/ContactPlaceholderViewController.h"
@@ -32,6 +33,12 @@ void registerScreens() {
 
     Storyboard::registerViewController(u"Main"_s, u"BenefitsViewController"_s,
                                        [] { return new BenefitsViewController; });
+
+    // The catalogue's entry; its all-offers button opens the list of every benefit.
+    Storyboard::registerViewController(u"Main"_s, u"CategoriesViewController"_s,
+                                       [] { return new CategoriesViewController; });
+    Storyboard::registerSegue(u"Main"_s, u"CategoriesViewController"_s, u"showBenefits"_s,
+                              SegueRoute{u"Main"_s, u"BenefitsViewController"_s, SegueKind::Push});
 
     Storyboard::registerViewController(u"LoginFlow"_s, u"LandingViewController"_s,
                                        [] { return new LandingViewController; });
