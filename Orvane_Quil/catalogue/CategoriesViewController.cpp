@@ -237,9 +237,9 @@ void CategoriesViewController::applyColors() {
     view()->setPalette(palette);
     styleText(ui->headerTitleLabel, u"OrvaneText"_s, 26);
     styleText(ui->headerTextLabel, u"OrvaneDarkGrey"_s, 15);
-    styleText(allOffersButton, u"OrvaneText"_s, 16);
     // A thin outline in the text colour, so that it stays visible on the dark background too.
     kit::setBorder(allOffersButton, 1, kit::Assets::color(u"OrvaneText"_s, allOffersButton));
+    styleText(allOffersButton, u"OrvaneText"_s, 16);
     if (auto orange = kit::Assets::color(u"Orvane Orange"_s, activityIndicator))
         activityIndicator->setColor(*orange);
 }

@@ -11,18 +11,21 @@
 
 #include <QEvent>
 #include <QLabel>
+#include <QRegion>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
+// The tile's own style sheet (its border) takes over how its children are drawn, so the text
+// colour is given as a rule of the label's rather than through its palette.
 void styleText(QLabel *label, qreal points) {
     if (auto font = kit::Assets::font(u"Roboto-Light"_s, points))
         label->setFont(*font);
-    QPalette palette = label->palette();
-    if (auto color = kit::Assets::color(u"OrvaneText"_s, label))
-        palette.setColor(QPalette::WindowText, *color);
-    label->setPalette(palette);
+    const auto color = kit::Assets::color(u"OrvaneText"_s, label);
+    const QString rule = color ? u"color: "_s + color->name(QColor::HexArgb) + u';' : QString();
+    if (label->styleSheet() != rule)
+        label->setStyleSheet(rule);
 }
 
 } // namespace
@@ -72,6 +75,14 @@ void CategoryCollectionViewCell::changeEvent(QEvent *event) {
         applyBorderColor();
 }
 
+// A tile is made before the list puts it into a window, whose appearance it then takes.
+bool CategoryCollectionViewCell::event(QEvent *event) {
+    const bool handled = kit::CollectionViewCell::event(event);
+    if (event->type() == QEvent::ParentChange)
+        applyBorderColor();
+    return handled;
+}
+
 void CategoryCollectionViewCell::resizeEvent(QResizeEvent *event) {
     kit::CollectionViewCell::resizeEvent(event);
     roundImageContainer();
@@ -81,16 +92,17 @@ void CategoryCollectionViewCell::applyBorderColor() {
     const auto color = kit::Assets::color(u"OrvaneBorderColor"_s, this);
     if (color != kit::borderColor(this))
         kit::setBorder(this, 0.5, color);
-    styleText(titleLabel, 14);
+    styleText(titleLabel, 13);
     styleText(benefitsCountLabel, 12);
     if (auto background = kit::Assets::color(u"OrvaneLightGray"_s, imageContainerView);
         background != kit::backgroundColor(imageContainerView))
         kit::setBackgroundColor(imageContainerView, background);
 }
 
-// A circle for the square container the layout gives.
+// A circle for the square container the layout gives; the picture inside is cut to it too.
 void CategoryCollectionViewCell::roundImageContainer() {
     const qreal radius = imageContainerView->width() / 2.0;
     if (radius != kit::cornerRadius(imageContainerView))
         kit::setCornerRadius(imageContainerView, radius);
+    imageContainerView->setMask(QRegion(imageContainerView->rect(), QRegion::Ellipse));
 }
