@@ -228,6 +228,10 @@ void CategoriesViewController::placeHeaderContent() {
 void CategoriesViewController::traitCollectionDidChange(const kit::TraitCollection &previous) {
     MenuViewController::traitCollectionDidChange(previous);
     applyColors();
+    for (kit::CollectionViewCell *cell : collectionView->visibleCells()) {
+        if (auto *tile = qobject_cast<CategoryCollectionViewCell *>(cell))
+            tile->traitCollectionDidChange();
+    }
 }
 
 void CategoriesViewController::applyColors() {

@@ -9,7 +9,6 @@
 #include "kit/ui/ImageView.h"
 #include "kit/ui/View.h"
 
-#include <QEvent>
 #include <QLabel>
 #include <QRegion>
 
@@ -43,12 +42,14 @@ CategoryCollectionViewCell::CategoryCollectionViewCell(QWidget *parent)
     imageView->setAccessibleName(QString());
     roundImageContainer();
     kit::setBorder(this, 0.5, kit::Assets::color(u"OrvaneBorderColor"_s, this));
-    applyBorderColor();
+    traitCollectionDidChange();
 }
 
 CategoryCollectionViewCell::~CategoryCollectionViewCell() = default;
 
 void CategoryCollectionViewCell::fill(const Category &category) {
+    // A tile waiting for reuse may have missed a change of appearance.
+    traitCollectionDidChange();
     const bool empty = category.benefits && *category.benefits == 0;
     setUserInteractionEnabled(!empty);
     const qreal alpha = empty ? dimmedAlpha : 1.0;
@@ -68,27 +69,13 @@ void CategoryCollectionViewCell::prepareForReuse() {
     imageView->setImage(QImage());
 }
 
-// Follows the appearance: the border and the texts take the light or dark catalogue values.
-void CategoryCollectionViewCell::changeEvent(QEvent *event) {
-    kit::CollectionViewCell::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange)
-        applyBorderColor();
-}
-
-// A tile is made before the list puts it into a window, whose appearance it then takes.
-bool CategoryCollectionViewCell::event(QEvent *event) {
-    const bool handled = kit::CollectionViewCell::event(event);
-    if (event->type() == QEvent::ParentChange)
-        applyBorderColor();
-    return handled;
-}
-
 void CategoryCollectionViewCell::resizeEvent(QResizeEvent *event) {
     kit::CollectionViewCell::resizeEvent(event);
     roundImageContainer();
 }
 
-void CategoryCollectionViewCell::applyBorderColor() {
+// The border, the texts and the picture's circle take the light or dark catalogue values.
+void CategoryCollectionViewCell::traitCollectionDidChange() {
     const auto color = kit::Assets::color(u"OrvaneBorderColor"_s, this);
     if (color != kit::borderColor(this))
         kit::setBorder(this, 0.5, color);

@@ -33,17 +33,16 @@ public:
     QPointer<QLabel> benefitsCountLabel;
 
     void fill(const Category &category);
+    // Takes the catalogue's colours for the appearance the tile is shown in now.
+    void traitCollectionDidChange();
     // A reused tile must never show the previous category's picture while (or instead of) loading
     // its own, so the picture goes with the rest of the row's state.
     void prepareForReuse() override;
 
 protected:
-    bool event(QEvent *event) override;
-    void changeEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void applyBorderColor();
     void roundImageContainer();
 
     std::unique_ptr<Ui::CategoryCollectionViewCell> ui;

@@ -14,6 +14,8 @@
 
 #include "kit/ui/ActivityIndicatorView.h"
 #include "kit/ui/AlertController.h"
+#include "kit/ui/Appearance.h"
+#include "kit/ui/Assets.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/NavigationItem.h"
 #include "kit/ui/Storyboard.h"
@@ -206,6 +208,22 @@ private slots:
         QTest::mouseClick(cell, Qt::LeftButton);
         QVERIFY(openedList());
         QCOMPARE(openedList()->categoryId, 9);
+    }
+
+    // The tiles' border and texts take the catalogue's values for the appearance shown, also when
+    // it changes while they are on screen.
+    void tilesFollowTheAppearance() {
+        open();
+        answer(200, numberedCategories(2));
+        CategoryCollectionViewCell *cell = tile(0);
+        for (auto style : {kit::InterfaceStyle::Dark, kit::InterfaceStyle::Light}) {
+            kit::setInterfaceStyleOverride(window.get(), style);
+            QCOMPARE(kit::borderWidth(cell), 0.5);
+            QCOMPARE(kit::borderColor(cell), kit::Assets::color(u"OrvaneBorderColor"_s, style));
+            const QColor text = *kit::Assets::color(u"OrvaneText"_s, style);
+            QVERIFY2(cell->titleLabel->styleSheet().contains(text.name(QColor::HexArgb)),
+                     qPrintable(cell->titleLabel->styleSheet()));
+        }
     }
 
     void tilesFadeInAfterTheirIndexTimesAStep_data() {
