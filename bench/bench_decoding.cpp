@@ -1,5 +1,7 @@
-// Decoding a 10,000-benefit list reply: the product's simdjson decoder against a QJsonDocument
-// decoder that applies the same type rules.
+// Decoding a list reply of 1,000 and 10,000 benefits: the product's decoder against a plain
+// simdjson reference (std::string/double structs, the same checks), with a QJsonDocument decoder
+// and the bare parse for scale. The figure that matters is the product's speed as a share of the
+// reference's, both from the same run.
 #include "RecordDecoding.h"
 
 #include <QJsonArray>
@@ -9,7 +11,11 @@
 #include <benchmark/benchmark.h>
 #include <simdjson.h>
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -178,48 +184,370 @@ std::optional<QList<Benefit>> decodeWithQt(const QByteArray &body) {
     return benefits;
 }
 
-const QByteArray &reply() {
-    static const QByteArray body = benefitListReply(10'000);
-    return body;
+// The reference the product's decoder is held to: simdjson into plain std::string/double structs,
+// with the product's checks. The whole document is validated (the tree parser), members are read
+// in reply order (a repeated member counts as the later one), null is absent, a member of the
+// wrong type fails the whole reply, integers must be whole and within 64 bits, and the number of
+// records is capped. What it skips is the product's own work: UTF-16 text and error paths.
+namespace reference {
+
+struct Coordinates {
+    std::optional<double> lat;
+    std::optional<double> lng;
+};
+struct Location {
+    std::optional<int64_t> id;
+    std::optional<double> distance;
+    std::optional<std::string> address;
+    std::optional<Coordinates> coordinates;
+    std::optional<std::string> email;
+    std::optional<std::string> phone;
+};
+struct Category {
+    std::optional<std::string> thumbnail;
+    std::optional<int64_t> benefits;
+    std::optional<std::string> name;
+    std::optional<std::string> headerImage;
+    std::optional<std::string> headerText;
+    std::optional<int64_t> id;
+};
+struct Benefit {
+    std::optional<int64_t> id;
+    std::optional<std::vector<Category>> categories;
+    std::optional<std::vector<Location>> locations;
+    std::optional<std::string> title;
+    std::optional<std::string> website;
+    std::optional<std::string> descriptionShort;
+    std::optional<std::string> descriptionLong;
+    std::optional<std::string> provider;
+    std::optional<std::string> discount;
+    std::optional<std::string> fromDate;
+    std::optional<std::string> toDate;
+    std::optional<std::string> benefitStatus;
+    std::optional<std::string> details;
+    std::optional<double> rating;
+    std::optional<std::string> thumbnail;
+    std::optional<std::string> contactName;
+    std::optional<std::string> contactEmail;
+    std::optional<std::string> contactPhone;
+    std::optional<bool> multipleAddress;
+};
+
+using simdjson::dom::element;
+using simdjson::dom::element_type;
+
+struct Decoder {
+    size_t records = 0;
+
+    static bool text(element v, std::optional<std::string> &out) {
+        if (v.is_null()) {
+            out.reset();
+            return true;
+        }
+        std::string_view s;
+        if (v.get_string().get(s) != simdjson::SUCCESS)
+            return false;
+        out.emplace(s);
+        return true;
+    }
+    static bool integer(element v, std::optional<int64_t> &out) {
+        switch (v.type()) {
+        case element_type::NULL_VALUE:
+            out.reset();
+            return true;
+        case element_type::INT64:
+            out = int64_t(v);
+            return true;
+        case element_type::DOUBLE: {
+            const double d = double(v);
+            if (std::trunc(d) != d || std::abs(d) >= 9.2e18)
+                return false;
+            out = int64_t(d);
+            return true;
+        }
+        default:
+            return false;
+        }
+    }
+    static bool number(element v, std::optional<double> &out) {
+        if (v.is_null()) {
+            out.reset();
+            return true;
+        }
+        double d = 0;
+        if (v.get_double().get(d) != simdjson::SUCCESS)
+            return false;
+        out = d;
+        return true;
+    }
+    static bool boolean(element v, std::optional<bool> &out) {
+        if (v.is_null()) {
+            out.reset();
+            return true;
+        }
+        bool b = false;
+        if (v.get_bool().get(b) != simdjson::SUCCESS)
+            return false;
+        out = b;
+        return true;
+    }
+    template <typename Record, typename Read>
+    bool list(element v, std::optional<std::vector<Record>> &out, Read read) {
+        if (v.is_null()) {
+            out.reset();
+            return true;
+        }
+        simdjson::dom::array a;
+        if (v.get_array().get(a) != simdjson::SUCCESS)
+            return false;
+        std::vector<Record> records;
+        records.reserve(a.size());
+        for (element e : a) {
+            if (++this->records > size_t(maxRecordsPerReply))
+                return false;
+            if (!read(e, records.emplace_back()))
+                return false;
+        }
+        out = std::move(records);
+        return true;
+    }
+    template <typename Read> static bool members(element v, Read read) {
+        simdjson::dom::object o;
+        if (v.get_object().get(o) != simdjson::SUCCESS)
+            return false;
+        for (const auto field : o) {
+            if (!read(field.key, field.value))
+                return false;
+        }
+        return true;
+    }
+    bool coordinates(element v, Coordinates &out) {
+        return members(v, [&](std::string_view key, element m) {
+            if (key == "lat")
+                return number(m, out.lat);
+            if (key == "lng")
+                return number(m, out.lng);
+            return true;
+        });
+    }
+    bool location(element v, Location &out) {
+        return members(v, [&](std::string_view key, element m) {
+            if (key == "id")
+                return integer(m, out.id);
+            if (key == "address")
+                return text(m, out.address);
+            if (key == "email")
+                return text(m, out.email);
+            if (key == "phone")
+                return text(m, out.phone);
+            if (key == "coordinates") {
+                if (m.is_null()) {
+                    out.coordinates.reset();
+                    return true;
+                }
+                return coordinates(m, out.coordinates.emplace());
+            }
+            return true;
+        });
+    }
+    bool category(element v, Category &out) {
+        return members(v, [&](std::string_view key, element m) {
+            if (key == "thumbnail")
+                return text(m, out.thumbnail);
+            if (key == "benefits")
+                return integer(m, out.benefits);
+            if (key == "name")
+                return text(m, out.name);
+            if (key == "headerImage")
+                return text(m, out.headerImage);
+            if (key == "headerText")
+                return text(m, out.headerText);
+            if (key == "id")
+                return integer(m, out.id);
+            return true;
+        });
+    }
+    bool benefit(element v, Benefit &out) {
+        return members(v, [&](std::string_view key, element m) {
+            if (key == "id")
+                return integer(m, out.id);
+            if (key == "categories")
+                return list(m, out.categories,
+                            [this](element e, Category &c) { return category(e, c); });
+            if (key == "locations")
+                return list(m, out.locations,
+                            [this](element e, Location &l) { return location(e, l); });
+            if (key == "title")
+                return text(m, out.title);
+            if (key == "website")
+                return text(m, out.website);
+            if (key == "descriptionShort")
+                return text(m, out.descriptionShort);
+            if (key == "descriptionLong")
+                return text(m, out.descriptionLong);
+            if (key == "provider")
+                return text(m, out.provider);
+            if (key == "discount")
+                return text(m, out.discount);
+            if (key == "fromDate")
+                return text(m, out.fromDate);
+            if (key == "toDate")
+                return text(m, out.toDate);
+            if (key == "benefitStatus")
+                return text(m, out.benefitStatus);
+            if (key == "details")
+                return text(m, out.details);
+            if (key == "rating")
+                return number(m, out.rating);
+            if (key == "thumbnail")
+                return text(m, out.thumbnail);
+            if (key == "contactName")
+                return text(m, out.contactName);
+            if (key == "contactEmail")
+                return text(m, out.contactEmail);
+            if (key == "contactPhone")
+                return text(m, out.contactPhone);
+            if (key == "multipleAddress")
+                return boolean(m, out.multipleAddress);
+            return true;
+        });
+    }
+};
+
+// A parser per call, as the product has one per reply.
+std::optional<std::vector<Benefit>> decode(const QByteArray &body) {
+    const simdjson::padded_string text(body.constData(), static_cast<size_t>(body.size()));
+    simdjson::dom::parser parser;
+    element root;
+    if (parser.parse(text).get(root) != simdjson::SUCCESS || !root.is_object())
+        return std::nullopt;
+    Decoder decoder;
+    std::optional<std::vector<Benefit>> benefits;
+    const bool ok = Decoder::members(root, [&](std::string_view key, element m) {
+        if (key != "data")
+            return true;
+        benefits.reset();
+        return decoder.list(m, benefits,
+                            [&](element e, Benefit &b) { return decoder.benefit(e, b); });
+    });
+    if (!ok || !benefits)
+        return std::nullopt;
+    return benefits;
+}
+
+} // namespace reference
+
+const QByteArray &reply(int64_t count) {
+    static const QByteArray small = benefitListReply(1'000);
+    static const QByteArray large = benefitListReply(10'000);
+    return count == 1'000 ? small : large;
 }
 
 void BM_simdjson(benchmark::State &state) {
+    const QByteArray &body = reply(state.range(0));
     for (auto _ : state) {
-        auto result = decodeBenefitList(reply());
-        if (!result.ok() || result->size() != 10'000)
+        auto result = decodeBenefitList(body);
+        if (!result.ok() || result->size() != state.range(0))
             state.SkipWithError("decoding failed");
         benchmark::DoNotOptimize(result);
     }
-    state.SetBytesProcessed(state.iterations() * reply().size());
+    state.SetBytesProcessed(state.iterations() * body.size());
+}
+
+// Whether the reference read every field the product reads, to the same values: a reference that
+// skipped a member (a misspelt name) would set the bar too high.
+bool same(const std::optional<QString> &a, const std::optional<std::string> &b) {
+    return a.has_value() == b.has_value() && (!a || a->toStdString() == *b);
+}
+template <typename T, typename U> bool same(const std::optional<T> &a, const std::optional<U> &b) {
+    return a.has_value() == b.has_value() && (!a || *a == *b);
+}
+bool same(const Category &a, const reference::Category &b) {
+    return same(a.thumbnail, b.thumbnail) && same(a.benefits, b.benefits) && same(a.name, b.name) &&
+           same(a.headerImage, b.headerImage) && same(a.headerText, b.headerText) &&
+           same(a.id, b.id);
+}
+bool same(const Location &a, const reference::Location &b) {
+    const bool coordinates = a.coordinates.has_value() == b.coordinates.has_value() &&
+                             (!a.coordinates || (same(a.coordinates->lat, b.coordinates->lat) &&
+                                                 same(a.coordinates->lng, b.coordinates->lng)));
+    return coordinates && same(a.id, b.id) && same(a.distance, b.distance) &&
+           same(a.address, b.address) && same(a.email, b.email) && same(a.phone, b.phone);
+}
+template <typename T, typename U>
+bool same(const std::optional<QList<T>> &a, const std::optional<std::vector<U>> &b) {
+    if (a.has_value() != b.has_value())
+        return false;
+    if (!a)
+        return true;
+    return a->size() == qsizetype(b->size()) &&
+           std::equal(a->begin(), a->end(), b->begin(),
+                      [](const T &x, const U &y) { return same(x, y); });
+}
+bool same(const Benefit &a, const reference::Benefit &b) {
+    return same(a.id, b.id) && same(a.categories, b.categories) && same(a.locations, b.locations) &&
+           same(a.title, b.title) && same(a.website, b.website) &&
+           same(a.descriptionShort, b.descriptionShort) &&
+           same(a.descriptionLong, b.descriptionLong) && same(a.provider, b.provider) &&
+           same(a.discount, b.discount) && same(a.fromDate, b.fromDate) &&
+           same(a.toDate, b.toDate) && same(a.benefitStatus, b.benefitStatus) &&
+           same(a.details, b.details) && same(a.rating, b.rating) &&
+           same(a.thumbnail, b.thumbnail) && same(a.contactName, b.contactName) &&
+           same(a.contactEmail, b.contactEmail) && same(a.contactPhone, b.contactPhone) &&
+           same(a.multipleAddress, b.multipleAddress);
+}
+
+void BM_reference(benchmark::State &state) {
+    const QByteArray &body = reply(state.range(0));
+    {
+        const auto product = decodeBenefitList(body);
+        const auto plain = reference::decode(body);
+        if (!product.ok() || !plain || product->size() != qsizetype(plain->size()) ||
+            !std::equal(product->begin(), product->end(), plain->begin(),
+                        [](const Benefit &a, const reference::Benefit &b) { return same(a, b); })) {
+            state.SkipWithError("the reference does not decode what the product decodes");
+            return;
+        }
+    }
+    for (auto _ : state) {
+        auto result = reference::decode(body);
+        if (!result || qsizetype(result->size()) != state.range(0))
+            state.SkipWithError("decoding failed");
+        benchmark::DoNotOptimize(result);
+    }
+    state.SetBytesProcessed(state.iterations() * body.size());
 }
 
 void BM_QJsonDocument(benchmark::State &state) {
+    const QByteArray &body = reply(state.range(0));
     for (auto _ : state) {
-        auto result = decodeWithQt(reply());
-        if (!result || result->size() != 10'000)
+        auto result = decodeWithQt(body);
+        if (!result || result->size() != state.range(0))
             state.SkipWithError("decoding failed");
         benchmark::DoNotOptimize(result);
     }
-    state.SetBytesProcessed(state.iterations() * reply().size());
+    state.SetBytesProcessed(state.iterations() * body.size());
 }
 
-// The parse alone (a reused parser, as the decoder does), without building any record.
+// The parse alone (a reused parser), without building any record.
 void BM_simdjsonParseOnly(benchmark::State &state) {
+    const QByteArray &body = reply(state.range(0));
     simdjson::dom::parser parser;
     for (auto _ : state) {
-        const simdjson::padded_string padded(reply().constData(),
-                                             static_cast<size_t>(reply().size()));
+        const simdjson::padded_string padded(body.constData(), static_cast<size_t>(body.size()));
         simdjson::dom::element root;
         if (parser.parse(padded).get(root) != simdjson::SUCCESS)
             state.SkipWithError("parse failed");
         benchmark::DoNotOptimize(root);
     }
-    state.SetBytesProcessed(state.iterations() * reply().size());
+    state.SetBytesProcessed(state.iterations() * body.size());
 }
 
 } // namespace
 
-BENCHMARK(BM_simdjsonParseOnly)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_simdjson)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_QJsonDocument)->Unit(benchmark::kMillisecond);
+// The machine may be shared: compare the product's decoder with its reference from the same run.
+BENCHMARK(BM_simdjsonParseOnly)->Arg(1'000)->Arg(10'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_simdjson)->Arg(1'000)->Arg(10'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_reference)->Arg(1'000)->Arg(10'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QJsonDocument)->Arg(1'000)->Arg(10'000)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

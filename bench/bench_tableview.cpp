@@ -137,7 +137,8 @@ void BM_ScrollOneScreenPerFrame(benchmark::State &state) {
     if (!cpuMs.empty())
         state.counters["cpu_p95_ms"] = cpuMs[cpuMs.size() * 95 / 100];
     state.counters["cells_alive_max"] = maxAlive;
-    state.counters["rows_on_screen"] = table->indexPathsForVisibleRows().size();
+    state.counters["rows_on_screen"] =
+        static_cast<double>(table->indexPathsForVisibleRows().size());
 }
 
 } // namespace

@@ -31,7 +31,7 @@ void sortBenefitsByDistance(QList<Benefit> &benefits, GeoPoint from) {
     for (size_t k = 0; k < placed.size() && unchanged; ++k)
         unchanged = placed[k].second == static_cast<qsizetype>(k);
     for (size_t k = 0; k < unplaced.size() && unchanged; ++k)
-        unchanged = unplaced[k] == static_cast<qsizetype>(placed.size() + k);
+        unchanged = unplaced[k] == static_cast<qsizetype>(placed.size()) + static_cast<qsizetype>(k);
     if (unchanged)
         return;
 

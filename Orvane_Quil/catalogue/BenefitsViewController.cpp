@@ -1,20 +1,269 @@
 #include "BenefitsViewController.h"
 
-BenefitsViewController::BenefitsViewController(QObject *parent) : MenuViewController(parent) {}
+#include "ui_BenefitsViewController.h"
+
+#include "BenefitDetailsViewController.h"
+#include "BenefitTableViewCell.h"
+#include "api/BackgroundDecoding.h"
+#include "api/BenefitOrdering.h"
+#include "api/Console.h"
+#include "api/ErrorReply.h"
+#include "api/RecordDecoding.h"
+#include "components/ImageViewExtensions.h"
+#include "components/ViewControllerExtensions.h"
+
+#include "kit/core/Environment.h"
+#include "kit/ui/Animation.h"
+#include "kit/ui/Assets.h"
+#include "kit/ui/BarButtonItem.h"
+#include "kit/ui/ImageView.h"
+#include "kit/ui/NavigationController.h"
+#include "kit/ui/NavigationItem.h"
+#include "kit/ui/Storyboard.h"
+#include "kit/ui/View.h"
+
+#include <QEvent>
+#include <QLabel>
+
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr auto rowFadeDuration = kit::seconds(0.5);
+constexpr double rowFadeDelayPerIndex = 0.05;
+
+// What a reply says, worked out where the reply is decoded (on a worker for a large one).
+struct ParsedReply {
+    DecodeResult<QList<Benefit>> list = DecodeError{};
+    std::optional<QString> errorCode;
+};
+
+ParsedReply parseReply(const QByteArray &body) {
+    ParsedReply parsed;
+    parsed.list = decodeBenefitList(body);
+    if (!parsed.list.ok())
+        parsed.errorCode = errorCode(body);
+    return parsed;
+}
+
+} // namespace
+
+BenefitsViewController::BenefitsViewController(QObject *parent)
+    : MenuViewController(parent), locationManager(new kit::LocationManager(this)) {}
 
 BenefitsViewController::~BenefitsViewController() = default;
 
-void BenefitsViewController::viewDidLoad() {
-    MenuViewController::viewDidLoad();
+void BenefitsViewController::loadView() {
+    auto *root = new QWidget;
+    root->setAutoFillBackground(true);
+    ui = std::make_unique<Ui::BenefitsViewController>();
+    ui->setupUi(root);
+    setView(root);
+
+    headerTextLabel = ui->headerTextLabel;
+    headerImageView = ui->headerImageView;
+    tableView = ui->tableView;
+    headerViewHeightConstraint.header = ui->headerView;
+    headerViewHeightConstraint.setConstant(headerViewMaxHeight);
+
+    headerImageView->setContentMode(kit::ImageView::ContentMode::AspectFill);
+    headerTextLabel->setFont(kit::Assets::font(u"Roboto-Light"_s, 22).value_or(QFont()));
+    ui->headerView->installEventFilter(this);
+
+    tableView->registerCell<BenefitTableViewCell>(BenefitTableViewCell::reuseIdentifier);
+    tableView->setRowHeight(BenefitTableViewCell::rowHeight);
+    tableView->setDataSource(this);
+    tableView->setDelegate(this);
+    //% "Benefits"
+    tableView->setAccessibleName(qtTrId("str_benefits_list"));
+    applyColors();
 }
 
-void BenefitsViewController::retry() {}
+void BenefitsViewController::viewDidLoad() {
+    MenuViewController::viewDidLoad();
+    tableView->setHidden(true);
+    kit::env().analytics->logEvent(u"BenefitsViewController"_s);
+
+    auto *footer = new QWidget;
+    footer->setGeometry(0, 0, tableView->width(), 1);
+    tableView->setTableFooterView(footer);
+
+    if (kit::LocationManager::locationServicesEnabled()) {
+        locationManager->setDelegate(this);
+        locationManager->startUpdatingLocation();
+        locationManager->requestWhenInUseAuthorization();
+    }
+
+    auto *back = new kit::BarButtonItem(kit::Assets::image(u"back"_s), [this] {
+        if (kit::NavigationController *stack = navigationController())
+            stack->popViewController(true);
+    });
+    back->setAccessibleName(qtTrId("str_back"));
+    navigationItem()->setLeftBarButtonItem(back);
+
+    if (categoryId == 0) {
+        getAllBenefits();
+        return;
+    }
+    getBenefitsFor(categoryId);
+    loadHeader();
+}
+
+void BenefitsViewController::loadHeader() {
+    loadImage(headerImageView, headerImageUrl.value_or(QString()));
+    headerTextLabel->setText(headerText.value_or(QString()));
+}
+
+void BenefitsViewController::getBenefitsFor(qint64 category) {
+    QPointer<BenefitsViewController> self(this);
+    provider.request(OrvaneBenefitsProvider::getBenefitFor(category),
+                     [self](const kit::net::Result &result) {
+                         if (!self)
+                             return;
+                         if (const auto *reply = std::get_if<kit::net::Reply>(&result))
+                             self->parseBenefitsFor(*reply);
+                         else
+                             self->requestFailed(result);
+                     });
+}
+
+void BenefitsViewController::getAllBenefits() {
+    QPointer<BenefitsViewController> self(this);
+    provider.request(OrvaneBenefitsProvider::getBenefits(), [self](const kit::net::Result &result) {
+        if (!self)
+            return;
+        if (const auto *reply = std::get_if<kit::net::Reply>(&result))
+            self->parseBenefitsFor(*reply);
+        else
+            self->requestFailed(result);
+    });
+}
+
+// No reply at all: the page lets the user try again, for a category as for all benefits.
+void BenefitsViewController::requestFailed(const kit::net::Result &result) {
+    showErrorScreen(this, this);
+    Console::write(result);
+}
+
+void BenefitsViewController::parseBenefitsFor(const kit::net::Reply &response) {
+    decodeReply<ParsedReply>(this, response.body, parseReply, [this](ParsedReply parsed) {
+        if (parsed.list.ok()) {
+            benefits = std::move(parsed.list.value());
+            if (isLocationEnabled)
+                sortBenefitsBy(currentLocation);
+            tableView->setHidden(false);
+            tableView->reloadData();
+            return;
+        }
+        if (parsed.errorCode) {
+            if (*parsed.errorCode == u"errInvalidCategory")
+                showToast(this, qtTrId("str_category_invalid"));
+        } else {
+            showErrorScreen(this, this);
+        }
+        Console::write(parsed.list.error());
+    });
+}
+
+void BenefitsViewController::sortBenefitsBy(kit::LocationCoordinate2D location) {
+    sortBenefitsByDistance(benefits, GeoPoint{location.latitude, location.longitude});
+    tableView->reloadData();
+}
+
+void BenefitsViewController::retry() {
+    if (categoryId != 0) {
+        getBenefitsFor(categoryId);
+        loadHeader();
+    } else {
+        getAllBenefits();
+    }
+}
 
 int BenefitsViewController::numberOfRowsInSection(kit::TableView *, int) {
     return static_cast<int>(benefits.size());
 }
 
-kit::TableViewCell *BenefitsViewController::cellForRowAt(kit::TableView *tableView,
+kit::TableViewCell *BenefitsViewController::cellForRowAt(kit::TableView *table,
                                                          const kit::IndexPath &indexPath) {
-    return tableView->dequeueReusableCell(QStringLiteral("BenefitCell"), indexPath);
+    auto *cell = static_cast<BenefitTableViewCell *>(
+        table->dequeueReusableCell(BenefitTableViewCell::reuseIdentifier, indexPath));
+    cell->fill(benefits.at(indexPath.row));
+    return cell;
+}
+
+qreal BenefitsViewController::heightForRowAt(kit::TableView *, const kit::IndexPath &) {
+    return BenefitTableViewCell::rowHeight;
+}
+
+void BenefitsViewController::willDisplay(kit::TableView *, kit::TableViewCell *cell,
+                                         const kit::IndexPath &indexPath) {
+    kit::setAlpha(cell, 0);
+    kit::animate(rowFadeDuration, kit::seconds(rowFadeDelayPerIndex * indexPath.row), {},
+                 [cell] { kit::setAlpha(cell, 1); });
+}
+
+void BenefitsViewController::didSelectRowAt(kit::TableView *, const kit::IndexPath &indexPath) {
+    auto *details = qobject_cast<BenefitDetailsViewController *>(
+        kit::Storyboard(u"Main"_s).instantiateViewController(u"BenefitDetailsViewController"_s));
+    if (!details)
+        return;
+    details->benefit = benefits.at(indexPath.row);
+    details->navigationItem()->setTitle(navigationItem()->title());
+    if (kit::NavigationController *stack = navigationController())
+        stack->pushViewController(details, true);
+}
+
+void BenefitsViewController::scrollViewDidScroll(kit::ScrollView *scrollView) {
+    qreal height = headerViewHeightConstraint.constant();
+    collapseHeader(height, *scrollView);
+    headerViewHeightConstraint.setConstant(height);
+}
+
+void BenefitsViewController::didUpdateLocations(kit::LocationManager *manager,
+                                                const QList<kit::LocationCoordinate2D> &) {
+    const std::optional<kit::LocationCoordinate2D> position = manager->location();
+    if (!position)
+        return;
+    currentLocation = *position;
+    isLocationEnabled = true;
+    sortBenefitsBy(currentLocation);
+    manager->stopUpdatingLocation();
+}
+
+void BenefitsViewController::didChangeAuthorization(kit::LocationManager *manager,
+                                                    kit::AuthorizationStatus status) {
+    if (status == kit::AuthorizationStatus::AuthorizedWhenInUse)
+        manager->startUpdatingLocation();
+}
+
+void BenefitsViewController::traitCollectionDidChange(const kit::TraitCollection &previous) {
+    MenuViewController::traitCollectionDidChange(previous);
+    applyColors();
+}
+
+bool BenefitsViewController::eventFilter(QObject *watched, QEvent *event) {
+    if (ui && watched == ui->headerView && event->type() == QEvent::Resize)
+        layoutHeader();
+    return MenuViewController::eventFilter(watched, event);
+}
+
+// The picture fills the header as it shrinks; the text stays on its bottom edge.
+void BenefitsViewController::layoutHeader() {
+    const QRect bounds = ui->headerView->rect();
+    headerImageView->setGeometry(bounds);
+    const int textHeight = 56;
+    headerTextLabel->setGeometry(20, bounds.height() - textHeight - 8, bounds.width() - 40,
+                                 textHeight);
+}
+
+void BenefitsViewController::applyColors() {
+    if (!ui)
+        return;
+    kit::setBackgroundColor(ui->headerView, kit::Assets::color(u"OrvaneBlue"_s, view()));
+    QPalette palette = headerTextLabel->palette();
+    if (const auto onHeader = kit::Assets::color(u"OrvaneOnOrange"_s, view()))
+        palette.setColor(QPalette::WindowText, *onHeader);
+    headerTextLabel->setPalette(palette);
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "HeaderHeightConstraint.h"
+#include "HeaderLimits.h"
+#include "api/OrvaneBenefitsProvider.h"
 #include "api/Records.h"
 #include "components/ErrorViewControllerDelegate.h"
 #include "menu/MenuViewController.h"
@@ -8,17 +11,19 @@
 #include "kit/core/net/Provider.h"
 #include "kit/ui/TableView.h"
 
-#include "api/OrvaneBenefitsProvider.h"
-
 #include <QList>
 #include <QPointer>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 class QLabel;
 namespace kit {
 class ImageView;
+}
+namespace Ui {
+class BenefitsViewController;
 }
 
 // The benefits of one category (or all of them), nearest first once the user's position is known,
@@ -35,23 +40,56 @@ public:
     ~BenefitsViewController() override;
     Q_DISABLE_COPY_MOVE(BenefitsViewController)
 
+    kit::net::Provider<OrvaneBenefitsProvider> provider{/*logging*/ true};
     // Set by the opener before the screen loads; 0 lists every benefit.
     qint64 categoryId = 0;
+    QPointer<QLabel> headerTextLabel;
+    HeaderHeightConstraint headerViewHeightConstraint;
+    QPointer<kit::ImageView> headerImageView;
     std::optional<QString> headerImageUrl;
     std::optional<QString> headerText;
-
     // The rows, in display order.
     QList<Benefit> benefits;
+    kit::LocationManager *locationManager = nullptr;
+    QPointer<kit::TableView> tableView;
+    // True once a position has been received.
     bool isLocationEnabled = false;
     kit::LocationCoordinate2D currentLocation;
 
+    void getBenefitsFor(qint64 categoryId);
+    void getAllBenefits();
+    void parseBenefitsFor(const kit::net::Reply &response);
+    void sortBenefitsBy(kit::LocationCoordinate2D location);
     void retry() override;
 
     // kit::TableViewDataSource
     [[nodiscard]] int numberOfRowsInSection(kit::TableView *tableView, int section) override;
     kit::TableViewCell *cellForRowAt(kit::TableView *tableView,
                                      const kit::IndexPath &indexPath) override;
+    // kit::TableViewDelegate
+    [[nodiscard]] qreal heightForRowAt(kit::TableView *tableView,
+                                       const kit::IndexPath &indexPath) override;
+    void willDisplay(kit::TableView *tableView, kit::TableViewCell *cell,
+                     const kit::IndexPath &indexPath) override;
+    void didSelectRowAt(kit::TableView *tableView, const kit::IndexPath &indexPath) override;
+    void scrollViewDidScroll(kit::ScrollView *scrollView) override;
+    // kit::LocationManagerDelegate
+    void didUpdateLocations(kit::LocationManager *manager,
+                            const QList<kit::LocationCoordinate2D> &locations) override;
+    void didChangeAuthorization(kit::LocationManager *manager,
+                                kit::AuthorizationStatus status) override;
 
 protected:
+    void loadView() override;
     void viewDidLoad() override;
+    void traitCollectionDidChange(const kit::TraitCollection &previous) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void loadHeader();
+    void requestFailed(const kit::net::Result &result);
+    void layoutHeader();
+    void applyColors();
+
+    std::unique_ptr<Ui::BenefitsViewController> ui;
 };

@@ -54,7 +54,7 @@ void CategoriesViewController::loadView() {
     setView(root);
 
     activityIndicator = ui->activityIndicator;
-    headerViewHeightConstraint = HeaderHeightConstraint(ui->headerView);
+    headerViewHeightConstraint.header = ui->headerView;
     headerViewHeightConstraint.setConstant(headerViewMaxHeight);
     allOffersButton = ui->allOffersButton;
     collectionView = ui->collectionView;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "HeaderLimits.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -9,18 +11,14 @@
 // model value in points, and the header widget is kept at that height.
 class HeaderHeightConstraint final {
 public:
-    HeaderHeightConstraint() = default;
-    explicit HeaderHeightConstraint(QWidget *header)
-        : header(header), value(header ? header->height() : 0) {}
-
     [[nodiscard]] qreal constant() const { return value; }
     void setConstant(qreal height) {
         value = height;
         if (header)
             header->setFixedHeight(static_cast<int>(std::lround(height)));
     }
+    QPointer<QWidget> header;
 
 private:
-    QPointer<QWidget> header;
-    qreal value = 0;
+    qreal value = headerViewMaxHeight;
 };

@@ -17,4 +17,11 @@ inline constexpr double pictureFadeInSeconds = 0.3;
 // runs on it. Every failure is silent: an empty or invalid address (no request at all), a transport
 // error, a status of 300 or more, or a body that is not a picture leave the view's image as it was
 // and nothing in the cache. A reply for a view that has gone away is dropped.
+// A view waits for one picture at a time: a later call on the same view (with any address, even an
+// empty one) stops the earlier download and drops its picture, so a reused row never shows the
+// picture of the row it showed before. Asked again for the address it is already loading, the
+// view keeps that load.
 void loadImage(kit::ImageView *view, const QString &fromURL);
+// Stops the view's pending load, if any; its picture will not arrive. For a view whose row has
+// scrolled away.
+void cancelImageLoad(kit::ImageView *view);

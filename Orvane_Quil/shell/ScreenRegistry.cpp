@@ -1,8 +1,10 @@
 #include "ScreenRegistry.h"
 
+#include "catalogue/BenefitDetailsViewController.h"
 #include "catalogue/BenefitsViewController.h"
 #include "catalogue/CategoriesViewController.h"
 #include "components/ErrorViewController.h"
+#include "feedback/RateViewController.h"
 #include "menu/BottomSheetViewController.h"
 #include "menu/ContactPlaceholderViewController.h"
 #include "shell/MainTabBarController.h"
@@ -33,6 +35,11 @@ void registerScreens() {
 
     Storyboard::registerViewController(u"Main"_s, u"BenefitsViewController"_s,
                                        [] { return new BenefitsViewController; });
+    // Benefit details and its rating dialog.
+    Storyboard::registerViewController(u"Main"_s, u"BenefitDetailsViewController"_s,
+                                       [] { return new BenefitDetailsViewController; });
+    Storyboard::registerViewController(u"Main"_s, u"RateViewController"_s,
+                                       [] { return new RateViewController; });
 
     // The catalogue's entry; its all-offers button opens the list of every benefit.
     Storyboard::registerViewController(u"Main"_s, u"CategoriesViewController"_s,

@@ -37,6 +37,9 @@ public:
 
     // Called before the list hands the cell out again for another row.
     virtual void prepareForReuse() {}
+    // The cell's row has left the screen and the cell waits for reuse: a good moment to stop work
+    // that only its last row needed (a picture download).
+    virtual void didEnterReusePool() {}
 
 protected:
     void paintEvent(QPaintEvent *event) override;

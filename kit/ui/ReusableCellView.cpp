@@ -297,6 +297,7 @@ void ReusableCellView::recycle(ListCell *cell, int flat) {
         cell->hide();
         return;
     }
+    cell->didEnterReusePool();
     reusePool[cell->identifier].push_back(cell);
 }
 

@@ -348,5 +348,89 @@ Server: %2</translation>
             <numerusform>%n benefits</numerusform>
         </translation>
     </message>
+    <message id="str_benefits_list">
+        <source>Benefits</source>
+        <translation>Benefits</translation>
+    </message>
+    <message id="str_details_picture">
+        <source>Picture of the benefit</source>
+        <translation>Picture of the benefit</translation>
+    </message>
+    <message id="str_details_read_more">
+        <source>Read more</source>
+        <translation>Read more</translation>
+    </message>
+    <message id="str_details_rate">
+        <source>Rate this benefit</source>
+        <translation>Rate this benefit</translation>
+    </message>
+    <message id="str_details_please_tap">
+        <source>Tap below to give this benefit your stars.</source>
+        <translation>Tap below to give this benefit your stars.</translation>
+    </message>
+    <message id="str_details_description">
+        <source>Description. Press Enter to show all of it or less.</source>
+        <translation>Description. Press Enter to show all of it or less.</translation>
+    </message>
+    <message id="str_details_distance">
+        <source>~ %1 km</source>
+        <translation>~ %1 km</translation>
+    </message>
+    <message id="str_details_expires_on">
+        <source>expires on:</source>
+        <translation>expires on:</translation>
+    </message>
+    <message id="str_details_call">
+        <source>Call %1</source>
+        <translation>Call %1</translation>
+    </message>
+    <message id="str_details_write">
+        <source>Write to %1</source>
+        <translation>Write to %1</translation>
+    </message>
+    <message id="str_details_open_website">
+        <source>Open %1</source>
+        <translation>Open %1</translation>
+    </message>
+    <message id="str_details_directions">
+        <source>Directions to %1</source>
+        <translation>Directions to %1</translation>
+    </message>
+    <message id="str_details_choose_option">
+        <source>Choose an option</source>
+        <translation>Choose an option</translation>
+    </message>
+    <message id="str_details_google_maps">
+        <source>Google maps</source>
+        <translation>Google maps</translation>
+    </message>
+    <message id="str_details_maps">
+        <source>Maps</source>
+        <translation>Maps</translation>
+    </message>
+    <message id="str_details_cancel">
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message id="str_details_nothing_to_show">
+        <source>Nothing to show</source>
+        <translation>Nothing to show</translation>
+    </message>
+    <message id="str_rate_stars">
+        <source>Rating</source>
+        <translation>Rating</translation>
+    </message>
+    <message id="str_rate_title">
+        <source>How was this benefit?</source>
+        <translation>How was this benefit?</translation>
+    </message>
+    <message id="str_rate_info_initial">
+        <source>Touch the stars to rate</source>
+        <translation>Touch the stars to rate</translation>
+    </message>
+    <message id="str_rate_submit">
+        <source>Submit</source>
+        <translation>Submit</translation>
+    </message>
 </context>
 </TS>

@@ -1,7 +1,10 @@
 // The catalogue against a real development backend over verified TLS, with the position given as
 // on the command line: an employee signs in, the categories load with their pictures and counts,
-// and a tile opens the benefits list of its category.
+// a tile opens its category's benefits nearest first with their distances, and the nearest row
+// opens its details.
 #include "SessionStore.h"
+#include "catalogue/BenefitDetailsViewController.h"
+#include "catalogue/BenefitTableViewCell.h"
 #include "catalogue/BenefitsViewController.h"
 #include "catalogue/CategoriesViewController.h"
 #include "catalogue/CategoryCollectionViewCell.h"
@@ -148,6 +151,39 @@ private slots:
         QCOMPARE(list->headerImageUrl, chosen.headerImage);
         QCOMPARE(list->headerText, chosen.headerText);
         QCOMPARE(list->navigationItem()->title(), *chosen.name);
+
+        // With the position from the command line the rows come nearest first, each with its
+        // distance, and the nearest shows it in kilometres.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            list->isLocationEnabled && list->benefits.size() == *chosen.benefits, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(list->benefits.first().locations &&
+                                     list->benefits.first().locations->first().distance,
+                                 15000);
+        double previous = 0;
+        for (const Benefit &benefit : std::as_const(list->benefits)) {
+            if (!benefit.locations || benefit.locations->isEmpty() ||
+                !benefit.locations->first().distance)
+                continue;
+            const double distance = *benefit.locations->first().distance;
+            QVERIFY2(distance >= previous, qPrintable(*benefit.title));
+            previous = distance;
+        }
+        auto *nearest = qobject_cast<BenefitTableViewCell *>(list->tableView->cellForRow({0, 0}));
+        QVERIFY(nearest);
+        QCOMPARE(nearest->titleLabel->text(), *list->benefits.first().title);
+        const double km = *list->benefits.first().locations->first().distance / 1000;
+        QVERIFY(km > 0 && km <= 100);
+        QCOMPARE(nearest->distanceLabel->text(), u"~ %1 km"_s.arg(km, 0, 'f', 1));
+        QVERIFY(!nearest->distanceLabel->isHidden());
+
+        // The nearest row opens its details, carrying its distance.
+        list->tableView->chooseItem({0, 0});
+        QTRY_VERIFY_WITH_TIMEOUT(top<BenefitDetailsViewController>(), 15000);
+        const auto &shown = top<BenefitDetailsViewController>()->benefit;
+        QVERIFY(shown);
+        QCOMPARE(shown->id, list->benefits.first().id);
+        QCOMPARE(shown->locations->first().distance,
+                 list->benefits.first().locations->first().distance);
     }
 };
 

@@ -1,9 +1,11 @@
+#include "catalogue/BenefitTableViewCell.h"
 #include "components/ImageViewExtensions.h"
 
 #include "kit/core/Environment.h"
-#include "kit/testing/ManualClock.h"
 #include "kit/core/PictureNetwork.h"
+#include "kit/testing/ManualClock.h"
 #include "kit/ui/ImageView.h"
+#include "kit/ui/TableView.h"
 
 #include <QBuffer>
 #include <QDirIterator>
@@ -107,6 +109,7 @@ public:
     QHash<QUrl, CannedReply> replies;
     QList<QUrl> networkRequests;
     int finishedCount = 0;
+    int cancelledCount = 0;
 
     [[nodiscard]] bool isCached(const QUrl &url) const { return cache()->metaData(url).isValid(); }
 
@@ -125,7 +128,11 @@ protected:
             store(url, canned);
             reply = new FakeReply(request, canned, false, this);
         }
-        connect(reply, &QNetworkReply::finished, this, [this] { ++finishedCount; });
+        connect(reply, &QNetworkReply::finished, this, [this, reply] {
+            ++finishedCount;
+            if (reply->error() == QNetworkReply::OperationCanceledError)
+                ++cancelledCount;
+        });
         return reply;
     }
 
@@ -154,6 +161,33 @@ QByteArray encoded(QSize size, QColor color, const char *format = "PNG") {
 }
 
 const QUrl pictureUrl(QStringLiteral("https://pictures.orvane.example/benefits/7/logo.png"));
+const QUrl otherPictureUrl(QStringLiteral("https://pictures.orvane.example/benefits/8/logo.png"));
+
+QUrl rowPictureUrl(int row) {
+    return QUrl(QStringLiteral("https://pictures.orvane.example/rows/%1.png").arg(row));
+}
+QColor rowColor(int row) {
+    return QColor::fromHsv((row * 37) % 360, 200, 220);
+}
+
+// A long list of benefits, each with a picture of its own.
+class ManyBenefits final : public QObject, public kit::TableViewDataSource {
+public:
+    explicit ManyBenefits(int count) : count(count) {}
+    int numberOfRowsInSection(kit::TableView *, int) override { return count; }
+    kit::TableViewCell *cellForRowAt(kit::TableView *table, const kit::IndexPath &path) override {
+        auto *cell = static_cast<BenefitTableViewCell *>(
+            table->dequeueReusableCell(BenefitTableViewCell::reuseIdentifier, path));
+        Benefit benefit;
+        benefit.title = QStringLiteral("Benefit %1").arg(path.row);
+        benefit.thumbnail = rowPictureUrl(path.row).toString();
+        cell->fill(benefit);
+        return cell;
+    }
+
+private:
+    int count;
+};
 
 } // namespace
 
@@ -171,6 +205,9 @@ private slots:
     void rejectedReplyChangesNothingAndStoresNothing_data();
     void rejectedReplyChangesNothingAndStoresNothing();
     void lateReplyForAGoneViewIsDropped();
+    void laterLoadOnTheSameViewSupersedesTheEarlierOne_data();
+    void laterLoadOnTheSameViewSupersedesTheEarlierOne();
+    void rowsScrolledPastDoNotKeepDownloadsAlive();
     void cacheFoldersAreOwnerOnly();
 
 private:
@@ -296,6 +333,76 @@ void TestRemoteImages::lateReplyForAGoneViewIsDropped() {
     settle(1);
     // Still a good picture for the next view that asks.
     QVERIFY(network->isCached(pictureUrl));
+}
+
+void TestRemoteImages::laterLoadOnTheSameViewSupersedesTheEarlierOne_data() {
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<QColor>("shown");
+    QTest::addColumn<int>("requests");
+    QTest::addColumn<int>("cancelled");
+    QTest::newRow("another address") << otherPictureUrl.toString() << QColor(Qt::blue) << 2 << 1;
+    // A reused row without a picture keeps its default one, not the last row's.
+    QTest::newRow("no address") << QString() << QColor(Qt::gray) << 1 << 1;
+    QTest::newRow("not an address") << QStringLiteral("nope") << QColor(Qt::gray) << 1 << 1;
+    QTest::newRow("the same address") << pictureUrl.toString() << QColor(Qt::red) << 1 << 0;
+}
+
+void TestRemoteImages::laterLoadOnTheSameViewSupersedesTheEarlierOne() {
+    QFETCH(QString, second);
+    QFETCH(QColor, shown);
+    QFETCH(int, requests);
+    QFETCH(int, cancelled);
+    network->replies.insert(pictureUrl, {200, encoded({10, 10}, Qt::red)});
+    network->replies.insert(otherPictureUrl, {200, encoded({10, 10}, Qt::blue)});
+
+    kit::ImageView view;
+    QImage placeholder(10, 10, QImage::Format_RGB32);
+    placeholder.fill(Qt::gray);
+    view.setImage(placeholder);
+    loadImage(&view, pictureUrl.toString());
+    loadImage(&view, second);
+    settle(requests);
+    clock->advance(kit::seconds(1));
+
+    QCOMPARE(network->networkRequests.size(), requests);
+    QCOMPARE(network->cancelledCount, cancelled);
+    QCOMPARE(view.image().pixelColor(0, 0), shown);
+}
+
+// 10,000 rows flicked through in big steps: the rows that went by stop their downloads, only
+// the rows left on screen get pictures, and each of them its own.
+void TestRemoteImages::rowsScrolledPastDoNotKeepDownloadsAlive() {
+    constexpr int rows = 10'000;
+    ManyBenefits source(rows);
+    kit::TableView table;
+    table.resize(390, 700);
+    table.registerCell<BenefitTableViewCell>(BenefitTableViewCell::reuseIdentifier);
+    table.setRowHeight(BenefitTableViewCell::rowHeight);
+    table.setDataSource(&source);
+    table.show();
+    const int lastTop = rows - 6;
+    for (int row = lastTop - 5; row < rows; ++row)
+        network->replies.insert(rowPictureUrl(row), {200, encoded({4, 4}, rowColor(row))});
+
+    for (int step = 1; step <= 100; ++step)
+        table.setContentOffset({0, BenefitTableViewCell::rowHeight * lastTop * step / 100.0});
+    const QList<kit::TableViewCell *> shownCells = table.visibleCells();
+    QVERIFY(shownCells.size() <= 8);
+    QVERIFY2(table.cellsAlive() <= shownCells.size() + 4, "cells were kept for rows gone by");
+    // Every row passed by started at most one download, and all of those but the rows on screen
+    // were stopped before they finished.
+    const int started = int(network->networkRequests.size());
+    QVERIFY(started < rows / 10);
+    settle(started);
+    QCOMPARE(network->cancelledCount, started - int(shownCells.size()));
+    clock->advance(kit::seconds(1));
+
+    for (kit::TableViewCell *cell : shownCells) {
+        const int row = table.indexPathForCell(cell)->row;
+        const QImage shown = static_cast<BenefitTableViewCell *>(cell)->logoImageView->image();
+        QVERIFY2(!shown.isNull(), qPrintable(QStringLiteral("row %1 has no picture").arg(row)));
+        QCOMPARE(shown.pixelColor(0, 0), rowColor(row));
+    }
 }
 
 QTEST_MAIN(TestRemoteImages)

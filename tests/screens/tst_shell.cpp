@@ -26,7 +26,7 @@ namespace {
 // A sign-in screen stand-in that remembers which identifier created it.
 class SignInScreen final : public kit::ViewController {
 public:
-    explicit SignInScreen(QString id) { setObjectName(id); }
+    explicit SignInScreen(const QString &id) { setObjectName(id); }
 };
 
 } // namespace

@@ -149,8 +149,8 @@ void FaultServer::Exchange::stream(std::function<QByteArray()> next) {
 
 FaultServer::FaultServer() : tls(false) {}
 
-FaultServer::FaultServer(QSslCertificate certificate, QSslKey key)
-    : tls(true), certificate(std::move(certificate)), key(std::move(key)) {}
+FaultServer::FaultServer(const QSslCertificate &certificate, const QSslKey &key)
+    : tls(true), certificate(certificate), key(key) {}
 
 FaultServer::~FaultServer() {
     close();
@@ -169,13 +169,13 @@ QByteArray FaultServer::origin(const QByteArray &host) const {
     return (tls ? "https://" : "http://") + host + ':' + QByteArray::number(serverPort());
 }
 
-void FaultServer::setCertificate(QSslCertificate newCertificate, QSslKey newKey) {
-    certificate = std::move(newCertificate);
-    key = std::move(newKey);
+void FaultServer::setCertificate(const QSslCertificate &newCertificate, const QSslKey &newKey) {
+    certificate = newCertificate;
+    key = newKey;
 }
 
-void FaultServer::on(const QByteArray &path, Behaviour behaviour) {
-    behaviours.insert(path, std::move(behaviour));
+void FaultServer::on(const QByteArray &path, const Behaviour &behaviour) {
+    behaviours.insert(path, behaviour);
 }
 
 int FaultServer::count(const QByteArray &path) const {

@@ -74,16 +74,16 @@ public:
     using Behaviour = std::function<void(Exchange &, const Received &)>;
 
     FaultServer(); // plain http
-    FaultServer(QSslCertificate certificate, QSslKey key);
+    FaultServer(const QSslCertificate &certificate, const QSslKey &key);
     ~FaultServer() override;
 
     [[nodiscard]] bool start(); // 127.0.0.1, any free port
     [[nodiscard]] QByteArray origin(const QByteArray &host = "127.0.0.1") const;
-    void setCertificate(QSslCertificate certificate, QSslKey key);
+    void setCertificate(const QSslCertificate &certificate, const QSslKey &key);
 
     // The behaviour for one path (without the query); other paths get `otherwise` (by default
     // a 404).
-    void on(const QByteArray &path, Behaviour behaviour);
+    void on(const QByteArray &path, const Behaviour &behaviour);
     Behaviour otherwise;
 
     QList<Received> received;

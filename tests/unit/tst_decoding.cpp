@@ -128,6 +128,8 @@ private slots:
             << list(R"({"unused":x18446744073709551616})") << false;
         QTest::newRow("big integer beside a trailing comma")
             << list(R"({"unused":18446744073709551616,})") << false;
+        QTest::newRow("largest id beside an unread integer beyond 64 bits")
+            << list(R"({"id":9223372036854775807,"unused":18446744073709551616})") << true;
         QTest::newRow("id beyond 64 bits") << list(R"({"id":18446744073709551616})") << false;
         QTest::newRow("rating beyond 64 bits")
             << list(R"({"rating":18446744073709551616})") << true;
@@ -252,7 +254,7 @@ private slots:
         QFETCH(QByteArray, element);
         QFETCH(bool, decodes);
         // Just under the transport's 8 MiB body cap.
-        const qsizetype cap = 8 * 1024 * 1024;
+        const qsizetype cap = qsizetype{8} * 1024 * 1024;
         const QByteArray next = ',' + element;
         QByteArray body = "{\"data\":[{\"id\":7}],\"" + member + "\":[" + element;
         body.reserve(cap);
@@ -266,7 +268,7 @@ private slots:
         const qint64 grown = residentBytes() - before;
         qInfo("resident after decoding a %lld-byte reply: %+lld KiB", qlonglong(body.size()),
               qlonglong(grown / 1024));
-        QVERIFY2(grown < 4 * 1024 * 1024, qPrintable(QString::number(grown)));
+        QVERIFY2(grown < qint64{4} * 1024 * 1024, qPrintable(QString::number(grown)));
     }
 
     void aMemberGivenTwiceCountsAsTheLaterOne() {
@@ -276,6 +278,43 @@ private slots:
         QCOMPARE(result->at(0).id, 2);
         QCOMPARE(result->at(0).title, std::nullopt);
         QCOMPARE(result->at(0).locations, QList<Location>{});
+    }
+
+    // A reply is read from its parsed tree, or from its text when an integer member is written
+    // with a fraction or an exponent ("1.0"); the two readings give the same records and fail in
+    // the same place with the same words.
+    void bothReadingsAgree_data() {
+        QTest::addColumn<QByteArray>("plain");
+        QTest::addColumn<QByteArray>("spelled"); // the same reply with one integer as "N.0"
+        const QByteArray full = fixture("benefits.json");
+        QVERIFY(full.contains("\"id\": 13.0"));
+        QTest::newRow("every field") << QByteArray(full).replace("13.0", "13") << full;
+        QTest::newRow("wrong type after the integer")
+            << list(R"({"id":1,"title":5})") << list(R"({"id":1.0,"title":5})");
+        QTest::newRow("wrong type in a later element")
+            << list(R"({"id":1},{"locations":[{},{"coordinates":{"lat":"x"}}]})")
+            << list(R"({"id":1.0},{"locations":[{},{"coordinates":{"lat":"x"}}]})");
+        QTest::newRow("integer beyond 64 bits in a later element")
+            << list(R"({"id":1},{"categories":[{"id":9223372036854775808}]})")
+            << list(R"({"id":1.0},{"categories":[{"id":9223372036854775808}]})");
+        QByteArray beyondLimit;
+        for (qsizetype i = 0; i < maxRecordsPerReply; ++i)
+            beyondLimit += ",{}";
+        QTest::newRow("beyond the record limit")
+            << list(R"({"id":1})" + beyondLimit) << list(R"({"id":1.0})" + beyondLimit);
+    }
+
+    void bothReadingsAgree() {
+        QFETCH(QByteArray, plain);
+        QFETCH(QByteArray, spelled);
+        const auto fromTree = decodeBenefitList(plain);
+        const auto fromText = decodeBenefitList(spelled);
+        QCOMPARE(fromTree.error(), fromText.error());
+        QCOMPARE(fromTree.ok(), fromText.ok());
+        if (fromTree.ok()) {
+            QVERIFY(!fromTree->isEmpty());
+            QVERIFY(*fromTree == *fromText);
+        }
     }
 
     void categoriesFollowTheSameRules() {

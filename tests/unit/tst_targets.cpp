@@ -19,11 +19,11 @@ using Send = std::function<void(kit::net::Provider<Account> &, kit::net::Provide
 Q_DECLARE_METATYPE(Send)
 
 namespace {
-Send account(Account target) {
+Send account(const Account &target) {
     return [target](kit::net::Provider<Account> &p, kit::net::Provider<Benefits> &,
                     kit::net::Completion done) { p.request(target, std::move(done)); };
 }
-Send benefits(Benefits target) {
+Send benefits(const Benefits &target) {
     return [target](kit::net::Provider<Account> &, kit::net::Provider<Benefits> &p,
                     kit::net::Completion done) { p.request(target, std::move(done)); };
 }
@@ -66,7 +66,7 @@ private slots:
         QTest::addColumn<QStringList>("headers");
         QTest::addColumn<QByteArray>("body"); // JSON object, member order free; empty: no body
 
-        auto row = [](const char *name, Send send, bool tokenStored, const char *method,
+        auto row = [](const char *name, const Send &send, bool tokenStored, const char *method,
                       const QString &path, QStringList headers, const char *body) {
             headers.sort();
             QTest::newRow(name) << send << tokenStored << QByteArray(method) << host + path

@@ -64,11 +64,25 @@ std::string widenLongIntegers(std::string_view text) {
     return out;
 }
 
-// A parser of its own: its buffers are released as soon as the check is done.
-simdjson::error_code check(const simdjson::padded_string &text) {
-    simdjson::dom::parser checker;
-    simdjson::dom::element root;
-    return checker.parse(text).get(root);
+// The tree parser's check of the whole body, with long integers widened when it refuses one for
+// its size.
+simdjson::error_code check(simdjson::dom::parser &parser, const simdjson::padded_string &text,
+                           std::string_view bytes, simdjson::dom::element &root) {
+    auto code = parser.parse(text).get(root);
+    if (code == simdjson::NUMBER_ERROR) {
+        const std::string widened = widenLongIntegers(bytes);
+        if (widened.size() != bytes.size()) {
+            const simdjson::padded_string widenedText(widened);
+            code = parser.parse(widenedText).get(root);
+        }
+    }
+    return code;
+}
+
+bool failed(simdjson::error_code code, QString *error) {
+    if (error)
+        *error = u"not valid JSON: " + QString::fromLatin1(simdjson::error_message(code));
+    return false;
 }
 
 } // namespace
@@ -77,9 +91,11 @@ StrictJson::~StrictJson() {
     // Past this size the buffers and whatever a reader built from them (a list of records) come
     // from the heap rather than from mappings of their own, and glibc keeps freed heap memory.
     constexpr size_t largeBody = size_t{1024} * 1024;
-    const bool large = text_.size() >= largeBody;
+    const bool large = bodySize_ >= largeBody;
     document_ = {};
     parser_ = simdjson::ondemand::parser{};
+    tree_ = {};
+    treeParser_ = simdjson::dom::parser{};
     text_ = simdjson::padded_string{};
 #ifdef __GLIBC__
     if (large)
@@ -88,24 +104,28 @@ StrictJson::~StrictJson() {
 }
 
 bool StrictJson::open(const QByteArray &body, QString *error) {
-    auto failed = [error](simdjson::error_code code) {
-        if (error)
-            *error = u"not valid JSON: " + QString::fromLatin1(simdjson::error_message(code));
-        return false;
-    };
     const std::string_view bytes(body.constData(), static_cast<size_t>(body.size()));
+    bodySize_ = bytes.size();
     text_ = simdjson::padded_string(bytes);
-    auto code = check(text_);
-    if (code == simdjson::NUMBER_ERROR) {
-        const std::string widened = widenLongIntegers(bytes);
-        if (widened.size() != bytes.size())
-            code = check(simdjson::padded_string(widened));
+    {
+        // A parser of its own: its buffers are released as soon as the check is done.
+        simdjson::dom::parser checker;
+        simdjson::dom::element root;
+        if (const auto code = check(checker, text_, bytes, root); code != simdjson::SUCCESS)
+            return failed(code, error);
     }
-    if (code != simdjson::SUCCESS)
-        return failed(code);
-    code = parser_.iterate(text_).get(document_);
-    if (code != simdjson::SUCCESS)
-        return failed(code);
+    if (const auto code = parser_.iterate(text_).get(document_); code != simdjson::SUCCESS)
+        return failed(code, error);
+    return true;
+}
+
+bool StrictJson::openTree(const QByteArray &body, QString *error) {
+    const std::string_view bytes(body.constData(), static_cast<size_t>(body.size()));
+    bodySize_ = bytes.size();
+    // The tree keeps its own copy of every text, so the padded body goes as soon as it is parsed.
+    const simdjson::padded_string text(bytes);
+    if (const auto code = check(treeParser_, text, bytes, tree_); code != simdjson::SUCCESS)
+        return failed(code, error);
     return true;
 }
 

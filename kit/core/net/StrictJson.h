@@ -18,7 +18,8 @@ namespace kit::net {
 // Integers of any length are valid numbers: simdjson's tree parser refuses a whole document for
 // one integer beyond 64 bits, even in a member nobody reads, so such integers are widened for the
 // check only. Readers then walk the body with simdjson's on-demand API, which converts a value
-// only when it is read, and judge integers from their text (see exactInteger).
+// only when it is read, and judge integers from their text (see exactInteger); or, for a reader
+// of most of a large body, the tree the check built (openTree), which costs no second parse.
 //
 // The parser buffers belong to this object and go with it: a large reply leaves nothing resident
 // (after a large body the allocator is also asked to hand its free memory back to the system).
@@ -35,10 +36,22 @@ public:
     // The opened document, read front to back; valid while this object lives.
     simdjson::ondemand::document &document() { return document_; }
 
+    // Checks the body and keeps the checked tree for reading instead: one parse, for readers that
+    // read most of a large body. The tree holds numbers already converted, without their text
+    // (an integer beyond 64 bits as the nearest double), so a reader that must judge a number
+    // from its text opens the body with open() instead.
+    bool openTree(const QByteArray &body, QString *error = nullptr);
+
+    // The checked tree's root after openTree(); valid while this object lives.
+    [[nodiscard]] simdjson::dom::element tree() const { return tree_; }
+
 private:
     simdjson::padded_string text_;
     simdjson::ondemand::parser parser_;
     simdjson::ondemand::document document_;
+    simdjson::dom::parser treeParser_;
+    simdjson::dom::element tree_;
+    size_t bodySize_ = 0;
 };
 
 // The text of a scalar as written in the body, without the white space after it.

@@ -1,0 +1,97 @@
+#include "BenefitLinks.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace BenefitLinks {
+
+namespace {
+
+bool isHexDigit(QChar c) {
+    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+}
+
+std::optional<QUrl> strictUrl(const QString &text) {
+    if (!isUriText(text))
+        return std::nullopt;
+    QUrl url(text, QUrl::StrictMode);
+    if (!url.isValid() || url.isEmpty())
+        return std::nullopt;
+    return url;
+}
+
+} // namespace
+
+bool isUriText(const QString &text) {
+    static const QString allowed = u"-._~:/?#[]@!$&'()*+,;="_s;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.unicode() < 0x80 && (c.isLetterOrNumber() || allowed.contains(c)))
+            continue;
+        if (c == u'%' && i + 2 < text.size() && isHexDigit(text.at(i + 1)) &&
+            isHexDigit(text.at(i + 2))) {
+            i += 2;
+            continue;
+        }
+        return false;
+    }
+    return true;
+}
+
+std::optional<QUrl> phoneUrl(const QString &phone) {
+    // Only the characters count: Qt's own host check would also refuse a leading "+".
+    if (phone.isEmpty() || !isUriText(u"tel://"_s + phone))
+        return std::nullopt;
+    QUrl url(u"tel:"_s + phone, QUrl::StrictMode);
+    if (!url.isValid() || url.path() != phone)
+        return std::nullopt;
+    return url;
+}
+
+std::optional<QUrl> mailUrl(const QString &email) {
+    return strictUrl(u"mailto://"_s + email);
+}
+
+std::optional<QUrl> websiteUrl(const QString &website) {
+    std::optional<QUrl> url = strictUrl(website);
+    if (!url)
+        return std::nullopt;
+    if (url->scheme().isEmpty())
+        url = strictUrl((website.startsWith(u"//"_s) ? u"https:"_s : u"https://"_s) + website);
+    if (!url || (url->scheme() != u"https"_s && url->scheme() != u"http"_s) ||
+        url->host().isEmpty())
+        return std::nullopt;
+    return url;
+}
+
+QString coordinateText(double value) {
+    std::array<char, 64> buffer{};
+    const bool tiny = value != 0 && std::fabs(value) < 1e-4;
+    const auto result =
+        std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+                      tiny ? std::chars_format::scientific : std::chars_format::fixed);
+    QString text = QString::fromLatin1(buffer.data(), result.ptr - buffer.data());
+    if (std::isfinite(value) && !tiny && !text.contains(u'.'))
+        text += u".0"_s;
+    return text;
+}
+
+std::optional<QUrl> googleMapsDirectionsUrl(double lat, double lng) {
+    return strictUrl(u"comgooglemaps-x-callback://?saddr=&daddr="_s + coordinateText(lat) + u',' +
+                     coordinateText(lng) + u"&directionsmode=driving"_s);
+}
+
+QUrl geoUrl(double lat, double lng) {
+    return QUrl(u"geo:"_s + coordinateText(lat) + u',' + coordinateText(lng));
+}
+
+QUrl openStreetMapDirectionsUrl(double lat, double lng) {
+    return QUrl(u"https://www.openstreetmap.org/directions?route=%3B"_s + coordinateText(lat) +
+                    u"%2C"_s + coordinateText(lng),
+                QUrl::StrictMode);
+}
+
+} // namespace BenefitLinks

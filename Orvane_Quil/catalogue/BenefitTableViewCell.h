@@ -1,0 +1,55 @@
+#pragma once
+
+#include "api/Records.h"
+
+#include "kit/ui/TableViewCell.h"
+
+#include <QPointer>
+#include <QString>
+
+#include <optional>
+
+class QLabel;
+class QPushButton;
+namespace kit {
+class ImageView;
+class StarRatingView;
+} // namespace kit
+
+// The distance a row shows for a benefit: "~ 1.2 km" with a point whatever the locale, or none
+// when the benefit has no distance, stands at it (0 m) or lies more than 100 km away.
+[[nodiscard]] std::optional<QString> distanceText(const Benefit &benefit);
+
+// One benefit in a list (the category's list and search): its picture with the discount badge,
+// title, first address, short description, average rating and distance.
+class BenefitTableViewCell final : public kit::TableViewCell {
+    Q_OBJECT
+
+public:
+    static inline const QString reuseIdentifier = QStringLiteral("BenefitCell");
+    static constexpr qreal rowHeight = 132;
+
+    explicit BenefitTableViewCell(QWidget *parent = nullptr);
+    Q_DISABLE_COPY_MOVE(BenefitTableViewCell)
+
+    QPointer<kit::ImageView> logoImageView;
+    QPointer<QLabel> titleLabel;
+    QPointer<QPushButton> adressButton;
+    QPointer<QLabel> shortDescriptionLabel;
+    QPointer<kit::StarRatingView> ratingView;
+    QPointer<QLabel> distanceLabel;
+    QPointer<QLabel> discountLabel;
+
+    void fill(const Benefit &benefit);
+
+    void prepareForReuse() override;
+    void didEnterReusePool() override;
+
+protected:
+    void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void applyColors();
+    void placeBadge();
+};

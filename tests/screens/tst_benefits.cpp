@@ -1,0 +1,543 @@
+// The benefits list: reply and position combined in either order, distances on the rows, the
+// header, the failure reactions, the opened details, and a list of 10,000 from a large reply.
+#include "api/BackgroundDecoding.h"
+#include "catalogue/BenefitDetailsViewController.h"
+#include "catalogue/BenefitTableViewCell.h"
+#include "catalogue/BenefitsViewController.h"
+#include "components/ErrorViewController.h"
+#include "components/Translations.h"
+#include "shell/ScreenRegistry.h"
+#include "support/ScreenFixture.h"
+
+#include "kit/testing/FakeLocationSource.h"
+#include "kit/ui/BarButtonItem.h"
+#include "kit/ui/ImageView.h"
+#include "kit/ui/NavigationItem.h"
+#include "kit/ui/StarRatingView.h"
+#include "kit/ui/View.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QThreadPool>
+#include <QUrlQuery>
+#include <QtTest>
+
+#include <cmath>
+#include <numbers>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr double userLat = 44.4268;
+constexpr double userLng = 26.1025;
+
+// Degrees of latitude that make `metres` along the meridian on the mean Earth radius.
+double northBy(double metres) {
+    return userLat + metres / 6371008.8 * 180.0 / std::numbers::pi;
+}
+
+QJsonObject benefitJson(const QString &title, std::optional<double> lat, std::optional<double> lng,
+                        qint64 id = 0) {
+    QJsonObject coordinates;
+    if (lat)
+        coordinates[u"lat"_s] = *lat;
+    if (lng)
+        coordinates[u"lng"_s] = *lng;
+    QJsonObject location;
+    location[u"address"_s] = QString(title + u" street 1"_s);
+    if (lat || lng)
+        location[u"coordinates"_s] = coordinates;
+    return {{u"id"_s, id}, {u"title"_s, title}, {u"locations"_s, QJsonArray{location}}};
+}
+
+QByteArray listBody(const QJsonArray &benefits) {
+    return QJsonDocument(QJsonObject{{u"data"_s, benefits}}).toJson(QJsonDocument::Compact);
+}
+
+// A: 2 km north, B: 500 m north, C: an address without coordinates.
+QByteArray exampleBody() {
+    return listBody({benefitJson(u"A"_s, northBy(2000), userLng),
+                     benefitJson(u"B"_s, northBy(500), userLng),
+                     benefitJson(u"C"_s, std::nullopt, std::nullopt)});
+}
+
+QStringList consoleLines;
+void captureConsole(QtMsgType, const QMessageLogContext &context, const QString &message) {
+    if (QByteArray(context.category) == "orvane.app")
+        consoleLines.append(message);
+}
+
+} // namespace
+
+class TestBenefits final : public QObject, public ScreenFixture {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        QStandardPaths::setTestModeEnabled(true);
+        QVERIFY(installTranslations(*qApp));
+        registerScreens();
+    }
+
+    void init() {
+        location = std::make_shared<kit::FakeLocationSource>();
+        location->setAuthorization(kit::AuthorizationStatus::AuthorizedWhenInUse);
+        installEnvironment([this](kit::Environment &e) { e.location = location; });
+        secure->write(u"token"_s, u"session"_s);
+        consoleLines.clear();
+        previousHandler = qInstallMessageHandler(captureConsole);
+    }
+
+    void cleanup() {
+        qInstallMessageHandler(previousHandler);
+        tearDown();
+        QThreadPool::globalInstance()->waitForDone();
+    }
+
+    void replyAndPositionInEitherOrderGiveTheNearestFirst_data() {
+        QTest::addColumn<bool>("positionFirst");
+        QTest::newRow("reply first") << false;
+        QTest::newRow("position first") << true;
+    }
+
+    void replyAndPositionInEitherOrderGiveTheNearestFirst() {
+        QFETCH(bool, positionFirst);
+        open(7);
+        if (positionFirst)
+            location->push({userLat, userLng});
+        transport->respondJson(200, exampleBody());
+        transport->deliverAll();
+        if (!positionFirst) {
+            QCOMPARE(titles(), (QStringList{u"A"_s, u"B"_s, u"C"_s}));
+            location->push({userLat, userLng});
+        }
+        QCOMPARE(titles(), (QStringList{u"B"_s, u"A"_s, u"C"_s}));
+        QCOMPARE(shownDistances(), (QStringList{u"~ 0.5 km"_s, u"~ 2.0 km"_s, QString()}));
+        QVERIFY(screen->isLocationEnabled);
+        // One position per start of updates.
+        QCOMPARE(location->stopCount(), 1);
+        QVERIFY(!location->isUpdating());
+        // A screen reader hears each row as it shows.
+        QVERIFY(cellAt(0)->shownText().contains(u"B street 1"_s));
+        QVERIFY(cellAt(0)->shownText().contains(u"~ 0.5 km"_s));
+    }
+
+    void equalDistancesKeepTheReplyOrder() {
+        open(7);
+        transport->respondJson(200, listBody({benefitJson(u"far 1"_s, northBy(3000), userLng),
+                                              benefitJson(u"far 2"_s, northBy(3000), userLng),
+                                              benefitJson(u"near"_s, northBy(1000), userLng),
+                                              benefitJson(u"far 3"_s, northBy(3000), userLng)}));
+        transport->deliverAll();
+        location->push({userLat, userLng});
+        QCOMPARE(titles(), (QStringList{u"near"_s, u"far 1"_s, u"far 2"_s, u"far 3"_s}));
+    }
+
+    void distanceTextOfARow_data() {
+        QTest::addColumn<std::optional<double>>("metres");
+        QTest::addColumn<QString>("shown"); // empty: the label is hidden
+        QTest::newRow("1234 m") << std::optional(1234.0) << u"~ 1.2 km"_s;
+        QTest::newRow("100,000 m") << std::optional(100000.0) << u"~ 100.0 km"_s;
+        QTest::newRow("100,001 m") << std::optional(100001.0) << QString();
+        QTest::newRow("at the address") << std::optional(0.0) << QString();
+        QTest::newRow("a few metres") << std::optional(40.0) << u"~ 0.0 km"_s;
+        QTest::newRow("no distance") << std::optional<double>() << QString();
+    }
+
+    void distanceTextOfARow() {
+        QFETCH(std::optional<double>, metres);
+        QFETCH(QString, shown);
+        // A comma locale must not turn the point into a comma.
+        const QLocale previous;
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        Benefit benefit;
+        benefit.locations = QList<Location>{Location{}};
+        benefit.locations->first().distance = metres;
+        BenefitTableViewCell cell;
+        cell.fill(benefit);
+        QLocale::setDefault(previous);
+        QCOMPARE(cell.distanceLabel->isHidden(), shown.isEmpty());
+        if (!shown.isEmpty())
+            QCOMPARE(cell.distanceLabel->text(), shown);
+    }
+
+    void standingAtTheAddressHidesTheDistance() {
+        open(7);
+        transport->respondJson(200, listBody({benefitJson(u"here"_s, userLat, userLng)}));
+        transport->deliverAll();
+        location->push({userLat, userLng});
+        QCOMPARE(shownDistances(), (QStringList{QString()}));
+    }
+
+    void permissionGrantedLaterReordersOnceAPositionArrives() {
+        location->setAuthorization(kit::AuthorizationStatus::NotDetermined);
+        open(7);
+        transport->respondJson(200, exampleBody());
+        transport->deliverAll();
+        location->push({userLat, userLng}); // not passed on without permission
+        QCOMPARE(titles(), (QStringList{u"A"_s, u"B"_s, u"C"_s}));
+        QCOMPARE(shownDistances(), (QStringList{QString(), QString(), QString()}));
+
+        location->setAuthorization(kit::AuthorizationStatus::AuthorizedWhenInUse);
+        location->push({userLat, userLng});
+        QCOMPARE(titles(), (QStringList{u"B"_s, u"A"_s, u"C"_s}));
+        QCOMPARE(shownDistances(), (QStringList{u"~ 0.5 km"_s, u"~ 2.0 km"_s, QString()}));
+    }
+
+    void servicesOffLeaveTheReplyOrderWithoutDistances() {
+        location->enabled = false;
+        open(7);
+        transport->respondJson(200, exampleBody());
+        transport->deliverAll();
+        location->push({userLat, userLng});
+        QCOMPARE(location->startCount(), 0);
+        QCOMPARE(titles(), (QStringList{u"A"_s, u"B"_s, u"C"_s}));
+        QCOMPARE(shownDistances(), (QStringList{QString(), QString(), QString()}));
+    }
+
+    void allBenefitsOrOneCategory_data() {
+        QTest::addColumn<qint64>("categoryId");
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QString>("headerText");
+        QTest::newRow("all benefits") << qint64(0) << QString() << QString();
+        QTest::newRow("a category") << qint64(7) << u"category=7"_s << u"Food and drinks"_s;
+    }
+
+    void allBenefitsOrOneCategory() {
+        QFETCH(qint64, categoryId);
+        QFETCH(QString, query);
+        QFETCH(QString, headerText);
+        open(categoryId, u"Food and drinks"_s);
+        QCOMPARE(transport->requests().size(), 1);
+        const QUrl url = transport->lastRequest().url;
+        QVERIFY(url.path().endsWith(u"/benefits"_s));
+        QCOMPARE(url.query(), query);
+        QCOMPARE(transport->lastRequest().header("Authorization"), QByteArray("Bearer session"));
+        QCOMPARE(screen->headerTextLabel->text(), headerText);
+        QCOMPARE(analytics->events, QStringList{u"BenefitsViewController"_s});
+        // Loading: the table waits for a reply that decodes.
+        QVERIFY(screen->tableView->isHidden());
+        transport->respondJson(200, listBody({}));
+        transport->deliverAll();
+        QVERIFY(!screen->tableView->isHidden());
+    }
+
+    void backButtonPopsTheScreen() {
+        auto *root = new kit::ViewController;
+        openStack(root);
+        screen = new BenefitsViewController;
+        stack->pushViewController(screen, false);
+        settle();
+        kit::BarButtonItem *back = screen->navigationItem()->leftBarButtonItem();
+        QVERIFY(back);
+        QCOMPARE(back->accessibleName(), qtTrId("str_back"));
+        back->trigger();
+        settle();
+        QCOMPARE(stack->viewControllers(), QList<kit::ViewController *>{root});
+        transport->respondJson(200, listBody({}));
+        transport->deliverAll();
+    }
+
+    void rowWithoutThumbnailOrDiscount() {
+        Benefit plain;
+        plain.title = u"Plain"_s;
+        BenefitTableViewCell cell;
+        cell.fill(plain);
+        QCOMPARE(cell.logoImageView->contentMode(), kit::ImageView::ContentMode::Center);
+        QVERIFY(!cell.logoImageView->image().isNull());
+        QVERIFY(cell.discountLabel->isHidden());
+        QVERIFY(cell.adressButton->isHidden());
+        QCOMPARE(cell.ratingView->rating(), 0.0);
+
+        Benefit full = plain;
+        full.thumbnail = u"https://pictures.orvane.example/1.png"_s;
+        full.discount = u"-20%"_s;
+        full.rating = 3.6;
+        cell.prepareForReuse();
+        cell.fill(full);
+        QCOMPARE(cell.logoImageView->contentMode(), kit::ImageView::ContentMode::AspectFit);
+        QVERIFY(!cell.discountLabel->isHidden());
+        QCOMPARE(cell.discountLabel->text(), u"-20%"_s);
+        QCOMPARE(cell.ratingView->rating(), 3.6);
+        QCOMPARE(kit::borderWidth(cell.logoImageView), 1.0);
+        QCOMPARE(kit::cornerRadius(cell.discountLabel), cell.discountLabel->width() / 2.0);
+    }
+
+    void failures_data() {
+        QTest::addColumn<qint64>("categoryId");
+        QTest::addColumn<int>("status"); // 0: no reply at all
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("toast");
+        QTest::addColumn<bool>("errorPage");
+        const QString invalid = qtTrId("str_category_invalid");
+        QTest::newRow("no reply, all benefits")
+            << qint64(0) << 0 << QByteArray() << QString() << true;
+        QTest::newRow("no reply, a category")
+            << qint64(7) << 0 << QByteArray() << QString() << true;
+        QTest::newRow("invalid category")
+            << qint64(7) << 404 << QByteArray(R"({"err_code":"errInvalidCategory"})") << invalid
+            << false;
+        QTest::newRow("another code")
+            << qint64(7) << 400 << QByteArray(R"({"err_code":"errSomething"})") << QString()
+            << false;
+        QTest::newRow("a code that is not text")
+            << qint64(7) << 400 << QByteArray(R"({"err_code":5})") << QString() << true;
+        QTest::newRow("a web page")
+            << qint64(0) << 502 << QByteArray("<html>Bad gateway</html>") << QString() << true;
+        QTest::newRow("an empty body") << qint64(0) << 200 << QByteArray() << QString() << true;
+    }
+
+    void failures() {
+        QFETCH(qint64, categoryId);
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, toast);
+        QFETCH(bool, errorPage);
+        open(categoryId);
+        if (status == 0)
+            transport->respondFailure(u"connection refused"_s);
+        else
+            transport->respondJson(status, body);
+        transport->deliverAll();
+        settle();
+
+        QVERIFY(screen->tableView->isHidden());
+        QCOMPARE(toastTexts(screen), toast.isEmpty() ? QStringList() : QStringList{toast});
+        auto *page = qobject_cast<ErrorViewController *>(screen->presentedViewController());
+        QCOMPARE(page != nullptr, errorPage);
+        QCOMPARE(consoleLines.size() >= 1, true);
+
+        if (!page)
+            return;
+        // Retry asks again for the same list.
+        const QUrl first = transport->lastRequest().url;
+        transport->respondJson(200, exampleBody());
+        screen->retry();
+        QCOMPARE(transport->requests().size(), 2);
+        QCOMPARE(transport->lastRequest().url, first);
+        transport->deliverAll();
+        QCOMPARE(titles().size(), 3);
+    }
+
+    void anyStatusWithAListShowsTheRows() {
+        open(0);
+        transport->respondJson(500, exampleBody());
+        transport->deliverAll();
+        QCOMPARE(titles(), (QStringList{u"A"_s, u"B"_s, u"C"_s}));
+    }
+
+    void aRowOpensItsDetails_data() {
+        QTest::addColumn<bool>("ordered");
+        QTest::addColumn<std::optional<double>>("distance");
+        QTest::newRow("ordered") << true << std::optional(500.0);
+        QTest::newRow("unordered") << false << std::optional<double>();
+    }
+
+    void aRowOpensItsDetails() {
+        QFETCH(bool, ordered);
+        QFETCH(std::optional<double>, distance);
+        if (!ordered)
+            location->setAuthorization(kit::AuthorizationStatus::Denied);
+        open(7);
+        screen->navigationItem()->setTitle(u"Food and drinks"_s);
+        transport->respondJson(200, exampleBody());
+        transport->deliverAll();
+        location->push({userLat, userLng});
+        const int row = titles().indexOf(u"B"_s);
+        screen->tableView->chooseItem({0, row});
+        settle();
+
+        auto *details = qobject_cast<BenefitDetailsViewController *>(stack->topViewController());
+        QVERIFY(details);
+        QVERIFY(details->benefit);
+        QCOMPARE(details->benefit->title, std::optional(u"B"_s));
+        const std::optional<double> carried = details->benefit->locations->first().distance;
+        QCOMPARE(carried.has_value(), distance.has_value());
+        if (distance)
+            QVERIFY(std::abs(*carried - *distance) < 1.0);
+        QCOMPARE(details->navigationItem()->title(), u"Food and drinks"_s);
+        QCOMPARE(screen->tableView->indexPathForSelectedRow(),
+                 std::optional(kit::IndexPath{0, row}));
+    }
+
+    void rowsFadeInOneAfterAnother() {
+        open(7);
+        transport->respondJson(200, exampleBody());
+        transport->deliverAll();
+        QWidget *third = cellAt(2);
+        QCOMPARE(kit::alpha(third), 1.0);
+        QCOMPARE(kit::presentationAlpha(third), 0.0);
+        clock->advance(kit::seconds(0.1)); // row 2 waits 0.1 s
+        QCOMPARE(kit::presentationAlpha(third), 0.0);
+        clock->advance(kit::seconds(0.25));
+        QVERIFY(kit::presentationAlpha(third) > 0.0 && kit::presentationAlpha(third) < 1.0);
+        clock->advance(kit::seconds(0.25));
+        QCOMPARE(kit::presentationAlpha(third), 1.0);
+    }
+
+    void headerTakesTheScrollBetweenItsLimits_data() {
+        QTest::addColumn<qreal>("height");
+        QTest::addColumn<qreal>("offset");
+        QTest::addColumn<qreal>("newHeight");
+        QTest::addColumn<qreal>("newOffset");
+        QTest::newRow("shrinks") << 150.0 << 30.0 << 120.0 << 0.0;
+        QTest::newRow("closes") << 10.0 << 30.0 << 0.0 << 30.0;
+        QTest::newRow("pulled open") << 150.0 << -80.0 << 203.0 << -80.0;
+    }
+
+    void headerTakesTheScrollBetweenItsLimits() {
+        QFETCH(qreal, height);
+        QFETCH(qreal, offset);
+        QFETCH(qreal, newHeight);
+        QFETCH(qreal, newOffset);
+        open(7);
+        transport->respondJson(200, exampleBody());
+        transport->deliverAll();
+        screen->headerViewHeightConstraint.setConstant(height);
+        screen->tableView->setContentOffset({0, offset});
+        QCOMPARE(screen->headerViewHeightConstraint.constant(), newHeight);
+        QCOMPARE(screen->tableView->contentOffset().y(), newOffset);
+    }
+
+    // 10,000 benefits: the reply is decoded off the main thread, the rows come once it is done,
+    // and the table keeps only the rows on screen alive.
+    void aLargeReplyDecodesOnAWorker() {
+        const QByteArray body = largeBody(10'000);
+        QVERIFY(body.size() > backgroundDecodingThreshold);
+        open(7);
+        transport->respondJson(200, body);
+        transport->deliverAll();
+        // Nothing decoded inline: the screen is still waiting.
+        QVERIFY(screen->benefits.isEmpty());
+        QVERIFY(screen->tableView->isHidden());
+        QTRY_COMPARE(screen->benefits.size(), 10'000);
+        QVERIFY(!screen->tableView->isHidden());
+
+        location->push({userLat, userLng});
+        QCOMPARE(titles().first(), u"benefit 0"_s);
+        screen->tableView->setContentOffset({0, BenefitTableViewCell::rowHeight * 5000});
+        screen->tableView->setContentOffset({0, BenefitTableViewCell::rowHeight * 9000});
+        const int visible = int(screen->tableView->visibleCells().size());
+        QVERIFY(visible > 0 && visible <= 8);
+        QVERIFY(screen->tableView->cellsAlive() <= visible + 4);
+    }
+
+    void aLargeReplyForAClosedScreenIsDropped() {
+        auto *root = new kit::ViewController;
+        openStack(root);
+        QPointer<BenefitsViewController> list = new BenefitsViewController;
+        list->categoryId = 7;
+        stack->pushViewController(list, false);
+        settle();
+        transport->respondJson(200, largeBody(10'000));
+        transport->deliverAll();
+        stack->popViewController(false);
+        settle();
+        QTRY_VERIFY(!list);
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+        QCOMPARE(stack->viewControllers(), QList<kit::ViewController *>{root});
+    }
+
+    // The mechanism itself, as the search screen uses it too.
+    void decodingRunsOffTheMainThreadOnlyForLargeBodies_data() {
+        QTest::addColumn<qsizetype>("size");
+        QTest::addColumn<bool>("onWorker");
+        QTest::newRow("small") << qsizetype(100) << false;
+        QTest::newRow("at the threshold") << backgroundDecodingThreshold << true;
+    }
+
+    void decodingRunsOffTheMainThreadOnlyForLargeBodies() {
+        QFETCH(qsizetype, size);
+        QFETCH(bool, onWorker);
+        QObject owner;
+        QThread *decodedOn = nullptr;
+        QThread *appliedOn = nullptr;
+        qsizetype applied = -1;
+        decodeReply<qsizetype>(
+            &owner, QByteArray(size, 'x'),
+            [&decodedOn](const QByteArray &body) {
+                decodedOn = QThread::currentThread();
+                return body.size();
+            },
+            [&](qsizetype result) {
+                appliedOn = QThread::currentThread();
+                applied = result;
+            });
+        QCOMPARE(applied == -1, onWorker);
+        QTRY_COMPARE(applied, size);
+        QCOMPARE(decodedOn != QThread::currentThread(), onWorker);
+        QCOMPARE(appliedOn, QThread::currentThread());
+    }
+
+    void decodingForAGoneOwnerIsNotApplied() {
+        auto owner = std::make_unique<QObject>();
+        bool applied = false;
+        decodeReply<int>(
+            owner.get(), QByteArray(backgroundDecodingThreshold, 'x'),
+            [](const QByteArray &) { return 1; }, [&applied](int) { applied = true; });
+        owner.reset();
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        QVERIFY(!applied);
+    }
+
+private:
+    void open(qint64 categoryId, const QString &headerText = {}) {
+        screen = new BenefitsViewController;
+        screen->categoryId = categoryId;
+        screen->headerText = headerText.isEmpty() ? std::nullopt : std::optional(headerText);
+        openStack(screen);
+        settle(0.0);
+    }
+
+    [[nodiscard]] kit::ListCell *cellAt(int row) const {
+        return screen->tableView->cellForRow({0, row});
+    }
+
+    [[nodiscard]] QStringList titles() const {
+        QStringList shown;
+        for (const Benefit &benefit : std::as_const(screen->benefits))
+            shown.append(benefit.title.value_or(QString()));
+        // The rows on screen say the same.
+        for (int row = 0; row < std::min<int>(3, int(shown.size())); ++row) {
+            auto *cell = static_cast<BenefitTableViewCell *>(cellAt(row));
+            if (cell && cell->titleLabel->text() != shown.at(row))
+                return {u"row %1 shows %2"_s.arg(row).arg(cell->titleLabel->text())};
+        }
+        return shown;
+    }
+
+    [[nodiscard]] QStringList shownDistances() const {
+        QStringList shown;
+        for (int row = 0; row < screen->tableView->numberOfRows(0); ++row) {
+            auto *cell = static_cast<BenefitTableViewCell *>(cellAt(row));
+            shown.append(cell->distanceLabel->isHidden() ? QString() : cell->distanceLabel->text());
+        }
+        return shown;
+    }
+
+    static QByteArray largeBody(int count) {
+        QJsonArray benefits;
+        for (int i = 0; i < count; ++i) {
+            QJsonObject benefit =
+                benefitJson(u"benefit %1"_s.arg(i), northBy(100.0 + i), userLng, i);
+            benefit[u"descriptionShort"_s] = u"A discount for employees on every visit."_s;
+            benefits.append(benefit);
+        }
+        return listBody(benefits);
+    }
+
+    std::shared_ptr<kit::FakeLocationSource> location;
+    BenefitsViewController *screen = nullptr;
+    QtMessageHandler previousHandler = nullptr;
+};
+
+QTEST_MAIN(TestBenefits)
+#include "tst_benefits.moc"

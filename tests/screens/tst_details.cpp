@@ -1,0 +1,553 @@
+// The benefit details: what it shows of a benefit and what it hides, the distance, the
+// expanding description and its overlay, loading by id, and the addresses its actions hand on.
+#include "api/SessionStore.h"
+#include "catalogue/BenefitDetailsViewController.h"
+#include "catalogue/BenefitLinks.h"
+#include "components/Translations.h"
+#include "feedback/RateViewController.h"
+#include "menu/WebController.h"
+#include "shell/ScreenRegistry.h"
+#include "support/ScreenFixture.h"
+
+#include "kit/ui/AlertController.h"
+#include "kit/ui/Appearance.h"
+#include "kit/ui/BarButtonItem.h"
+#include "kit/ui/NavigationItem.h"
+#include "kit/ui/StarRatingView.h"
+#include "kit/ui/Storyboard.h"
+#include "kit/ui/View.h"
+
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStandardPaths>
+#include <QTextEdit>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+Benefit fullBenefit() {
+    Benefit b;
+    b.id = 17;
+    b.title = u"Spa weekend"_s;
+    b.discount = u"-20%"_s;
+    b.rating = 4;
+    b.descriptionShort = u"Two nights by the lake"_s;
+    b.descriptionLong = u"Breakfast included."_s;
+    b.contactPhone = u"0721123456"_s;
+    b.contactEmail = u"ana@partner.example"_s;
+    b.website = u"https://partner.example/offers"_s;
+    b.toDate = u"31/12/2021"_s;
+    b.details = u"https://docs.partner.example/spa.pdf"_s;
+    Location first;
+    first.address = u"Str. Lipscani 1, Bucharest"_s;
+    first.coordinates = Coordinates{44.4268, 26.1025};
+    first.distance = 2500;
+    b.locations = QList<Location>{first};
+    return b;
+}
+
+QStringList consoleLines;
+void captureConsole(QtMsgType, const QMessageLogContext &context, const QString &message) {
+    if (QByteArray(context.category) == "orvane.app")
+        consoleLines.append(message);
+}
+
+class PlainScreen final : public kit::ViewController {};
+
+} // namespace
+
+Q_DECLARE_METATYPE(std::optional<double>)
+Q_DECLARE_METATYPE(kit::net::Result)
+
+class DetailsTest final : public QObject, public ScreenFixture {
+    Q_OBJECT
+
+    QPointer<BenefitDetailsViewController> details;
+
+    BenefitDetailsViewController *make() {
+        return qobject_cast<BenefitDetailsViewController *>(
+            kit::Storyboard(u"Main"_s).instantiateViewController(
+                u"BenefitDetailsViewController"_s));
+    }
+
+    // Pushes the details over a plain screen, as the list does.
+    void push(BenefitDetailsViewController *screen, QSize size = {390, 844}) {
+        openStack(new PlainScreen, size);
+        details = screen;
+        stack->pushViewController(screen, false);
+        settle();
+    }
+
+    void open(const std::optional<Benefit> &benefit, QSize size = {390, 844}) {
+        BenefitDetailsViewController *screen = make();
+        QVERIFY(screen);
+        screen->benefit = benefit;
+        push(screen, size);
+    }
+
+    void openById(qint64 id) {
+        BenefitDetailsViewController *screen = make();
+        QVERIFY(screen);
+        screen->benefitIdFromPush = id;
+        push(screen);
+    }
+
+    void setLongDescription(int lines) {
+        QStringList text;
+        for (int i = 0; i < lines; ++i)
+            text.append(u"Line %1 of the conditions."_s.arg(i + 1));
+        Benefit b = fullBenefit();
+        b.descriptionLong = text.join(u'\n');
+        open(b);
+    }
+
+    void tapDescription() {
+        QTest::mouseClick(details->descriptionTextView->viewport(), Qt::LeftButton, {},
+                          QPoint(20, 20));
+    }
+
+private slots:
+    void initTestCase() {
+        QStandardPaths::setTestModeEnabled(true);
+        QVERIFY(installTranslations(*qApp));
+        registerScreens();
+        // A decimal comma must not reach the distance.
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    }
+    void init() {
+        installEnvironment();
+        consoleLines.clear();
+    }
+    void cleanup() { tearDown(); }
+
+    void fillsEveryFieldAndLogsItsLoad() {
+        open(fullBenefit());
+        QCOMPARE(details->benefitName->text(), u"Spa weekend"_s);
+        QCOMPARE(details->discountLabel->text(), u"-20%"_s);
+        QCOMPARE(details->starRatingView->rating(), 4.0);
+        QCOMPARE(details->shortDesriptionLabel->text(), u"Two nights by the lake"_s);
+        QCOMPARE(details->descriptionTextView->toPlainText(), u"Breakfast included."_s);
+        QCOMPARE(details->phoneButton->text(), u"0721123456"_s);
+        QCOMPARE(details->emailButton->text(), u"ana@partner.example"_s);
+        QCOMPARE(details->websiteButton->text(), u"https://partner.example/offers"_s);
+        QCOMPARE(details->addressButton->text(), u"Str. Lipscani 1, Bucharest"_s);
+        // The date exactly as sent, right after the colon.
+        QCOMPARE(details->endDateButton->text(), u"expires on:31/12/2021"_s);
+        const QList<QWidget *> optional{details->discountLabel,        details->phoneButton,
+                                        details->emailButton,          details->websiteButton,
+                                        details->endDateButton,        details->readMoreButton,
+                                        details->benefitDistanceLabel, details->pleaseTapLabel};
+        for (QWidget *shown : optional)
+            QVERIFY2(shown->isVisible(), qPrintable(shown->objectName()));
+        QCOMPARE(analytics->events, QStringList{u"BenefitDetailsViewController"_s});
+        QVERIFY(!stack->isNavigationBarHidden());
+    }
+
+    void hidesWhatTheBenefitLacks_data() {
+        QTest::addColumn<int>("field");
+        QTest::addColumn<QString>("outlet");
+        QTest::newRow("no phone") << 0 << u"phoneButton"_s;
+        QTest::newRow("no e-mail") << 1 << u"emailButton"_s;
+        QTest::newRow("no website") << 2 << u"websiteButton"_s;
+        QTest::newRow("no expiry") << 3 << u"endDateButton"_s;
+        QTest::newRow("no discount") << 4 << u"discountLabel"_s;
+        QTest::newRow("no document") << 5 << u"readMoreButton"_s;
+    }
+    void hidesWhatTheBenefitLacks() {
+        QFETCH(int, field);
+        QFETCH(QString, outlet);
+        Benefit b = fullBenefit();
+        switch (field) {
+        case 0:
+            b.contactPhone.reset();
+            break;
+        case 1:
+            b.contactEmail.reset();
+            break;
+        case 2:
+            b.website.reset();
+            break;
+        case 3:
+            b.toDate.reset();
+            break;
+        case 4:
+            b.discount.reset();
+            break;
+        case 5:
+            b.details.reset();
+            break;
+        }
+        open(b);
+        const QStringList all{u"phoneButton"_s,   u"emailButton"_s,   u"websiteButton"_s,
+                              u"endDateButton"_s, u"discountLabel"_s, u"readMoreButton"_s};
+        for (const QString &name : all) {
+            auto *widget = details->view()->findChild<QWidget *>(name);
+            QVERIFY(widget);
+            QCOMPARE(widget->isVisible(), name != outlet);
+        }
+        if (field == 3)
+            QCOMPARE(details->endDateButton->text(), u"expires on:"_s);
+    }
+
+    void distance_data() {
+        QTest::addColumn<std::optional<double>>("metres");
+        QTest::addColumn<bool>("shown");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("2500 m") << std::optional<double>(2500) << true << u"~ 2.5 km"_s;
+        QTest::newRow("user exactly there") << std::optional<double>(0) << true << u"~ 0.0 km"_s;
+        QTest::newRow("100 km") << std::optional<double>(100'000) << true << u"~ 100.0 km"_s;
+        QTest::newRow("just over 100 km") << std::optional<double>(100'001) << false << QString();
+        QTest::newRow("150 km") << std::optional<double>(150'000) << false << QString();
+        QTest::newRow("no distance") << std::optional<double>() << false << QString();
+    }
+    void distance() {
+        QFETCH(std::optional<double>, metres);
+        QFETCH(bool, shown);
+        QFETCH(QString, text);
+        Benefit b = fullBenefit();
+        (*b.locations)[0].distance = metres;
+        open(b);
+        QCOMPARE(details->benefitDistanceLabel->isVisible(), shown);
+        if (shown)
+            QCOMPARE(details->benefitDistanceLabel->text(), text);
+    }
+
+    void noLocationLeavesAddressEmpty() {
+        Benefit b = fullBenefit();
+        b.locations = QList<Location>{};
+        open(b);
+        QCOMPARE(details->addressButton->text(), QString());
+        QVERIFY(details->benefitDistanceLabel->isHidden());
+    }
+
+    void longDescriptionExpandsToItsWholeTextAndCollapses() {
+        setLongDescription(30);
+        QTextEdit *text = details->descriptionTextView;
+        const qreal laidOut = details->textViewHeightConstraint.constant();
+        QVERIFY(text->verticalScrollBar()->maximum() > 0); // cut off while collapsed
+
+        tapDescription();
+        settle(0.3);
+        const qreal expanded = details->textViewHeightConstraint.constant();
+        QVERIFY(expanded > laidOut);
+        QVERIFY(details->isTextViewExpanded);
+        QCOMPARE(kit::alpha(details->gradientView), 0.0);
+        QCOMPARE(text->height(), qCeil(expanded));
+        QCOMPARE(text->verticalScrollBar()->maximum(), 0); // every line shows
+
+        tapDescription();
+        settle(0.3);
+        QCOMPARE(details->textViewHeightConstraint.constant(),
+                 153.5 + details->shortDesriptionLabel->height());
+        QCOMPARE(kit::alpha(details->gradientView), 1.0);
+        QVERIFY(!details->isTextViewExpanded);
+    }
+
+    void shortDescriptionOnlyTogglesTheOverlay() {
+        setLongDescription(1);
+        const qreal laidOut = details->textViewHeightConstraint.constant();
+        const int shown = details->descriptionTextView->height();
+        tapDescription();
+        settle(0.3);
+        QCOMPARE(details->textViewHeightConstraint.constant(), laidOut);
+        QCOMPARE(details->descriptionTextView->height(), shown);
+        QCOMPARE(kit::alpha(details->gradientView), 0.0);
+        // The keyboard does what a tap does.
+        details->descriptionTextView->setFocus();
+        QTest::keyClick(details->descriptionTextView, Qt::Key_Return);
+        settle(0.3);
+        QCOMPARE(details->textViewHeightConstraint.constant(), laidOut);
+        QCOMPARE(kit::alpha(details->gradientView), 1.0);
+    }
+
+    void overlayMaskFollowsTheAppearance() {
+        open(fullBenefit());
+        kit::setInterfaceStyleOverride(window.get(), kit::InterfaceStyle::Light);
+        const FadingOverlayView::Mask light = details->gradientView->mask();
+        QCOMPARE(light.top.rgb(), QColor(Qt::white).rgb());
+        QVERIFY(qAbs(light.top.alphaF() - 0.3) < 0.001);
+        QCOMPARE(light.bottom.alphaF(), 1.0f);
+
+        const int before = details->gradientView->maskGeneration();
+        kit::setInterfaceStyleOverride(window.get(), kit::InterfaceStyle::Dark);
+        QVERIFY(details->gradientView->maskGeneration() > before);
+        const FadingOverlayView::Mask dark = details->gradientView->mask();
+        QCOMPARE(dark.top.rgb(), QColor(72, 84, 91).rgb());
+        QCOMPARE(dark.top.alphaF(), 0.0f);
+        QCOMPARE(dark.bottom.rgb(), QColor(72, 84, 91).rgb());
+        QCOMPARE(dark.bottom.alphaF(), 1.0f);
+    }
+
+    void hintHiddenForVisitors_data() {
+        QTest::addColumn<bool>("visitor");
+        QTest::newRow("employee") << false;
+        QTest::newRow("visitor") << true;
+    }
+    void hintHiddenForVisitors() {
+        QFETCH(bool, visitor);
+        SessionStore::setGuestLogin(visitor);
+        open(fullBenefit());
+        QCOMPARE(details->pleaseTapLabel->isVisible(), !visitor);
+    }
+
+    // The page scrolls on any screen, so an expanded description never runs off its bottom.
+    void expandedDescriptionCanBeScrolledTo_data() {
+        QTest::addColumn<QSize>("screen");
+        QTest::newRow("568 points") << QSize(320, 568);
+        QTest::newRow("844 points") << QSize(390, 844);
+    }
+    void expandedDescriptionCanBeScrolledTo() {
+        QFETCH(QSize, screen);
+        QStringList text;
+        for (int i = 0; i < 60; ++i)
+            text.append(u"Line %1 of the conditions."_s.arg(i + 1));
+        Benefit b = fullBenefit();
+        b.descriptionLong = text.join(u'\n');
+        open(b, screen);
+        tapDescription();
+        settle(0.3);
+        QCoreApplication::sendPostedEvents(); // the page's own layout pass
+        QVERIFY(details->scrollView->isScrollEnabled());
+        QVERIFY(details->scrollView->verticalScrollBar()->maximum() > 0);
+        const QWidget *last = details->endDateButton;
+        details->scrollView->ensureWidgetVisible(details->endDateButton);
+        QVERIFY(details->scrollView->viewport()->rect().contains(
+            last->mapTo(details->scrollView->viewport(), last->rect().center())));
+    }
+
+    void backButtonPops() {
+        open(fullBenefit());
+        kit::BarButtonItem *back = details->navigationItem()->leftBarButtonItem();
+        QVERIFY(back);
+        back->trigger();
+        settle();
+        QCOMPARE(stack->viewControllers().size(), 1);
+    }
+
+    void openedById_data() {
+        QTest::addColumn<kit::net::Result>("result");
+        QTest::addColumn<bool>("filled");
+        QTest::addColumn<bool>("logged");
+        const QByteArray body =
+            R"({"id":17,"title":"Spa weekend","discount":"-20%","contactPhone":"0721123456",
+                "toDate":"31/12/2021","locations":[{"address":"Lipscani 1"}]})";
+        QTest::newRow("200, the benefit at the top level")
+            << kit::net::Result(kit::net::Reply{200, body, {}}) << true << false;
+        QTest::newRow("200, empty body")
+            << kit::net::Result(kit::net::Reply{200, {}, {}}) << false << false;
+        QTest::newRow("200, not a benefit")
+            << kit::net::Result(kit::net::Reply{200, "<html>", {}}) << false << false;
+        QTest::newRow("404") << kit::net::Result(kit::net::Reply{404, body, {}}) << false << false;
+        QTest::newRow("no reply") << kit::net::Result(kit::net::TransportFailure{u"offline"_s})
+                                  << false << true;
+    }
+    void openedById() {
+        QFETCH(kit::net::Result, result);
+        QFETCH(bool, filled);
+        QFETCH(bool, logged);
+        qInstallMessageHandler(captureConsole);
+        transport->enqueue(result);
+        openById(17);
+        QCOMPARE(transport->requests().size(), 1);
+        QCOMPARE(transport->lastRequest().method, QByteArray("GET"));
+        QVERIFY(transport->lastRequest().url.path().endsWith(u"/benefits/17"_s));
+        transport->deliverAll();
+        qInstallMessageHandler(nullptr);
+        QCOMPARE(details->benefitName->text(), filled ? u"Spa weekend"_s : QString());
+        // The rules for optional elements see the fetched benefit, not the empty page.
+        QCOMPARE(details->phoneButton->isVisible(), filled);
+        QCOMPARE(details->discountLabel->isVisible(), filled);
+        QCOMPARE(details->endDateButton->isVisible(), filled);
+        QVERIFY(details->emailButton->isHidden());
+        QVERIFY(details->benefitDistanceLabel->isHidden());
+        QCOMPARE(!consoleLines.isEmpty(), logged);
+
+        // Leaving hides the bar the screen had shown.
+        stack->popViewController(false);
+        settle();
+        QVERIFY(stack->isNavigationBarHidden());
+    }
+
+    void contactActions_data() {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("opened"); // empty: nothing
+        QTest::addColumn<QString>("event");
+        const QString phone = u"user clicked on phone"_s;
+        const QString mail = u"user clicked on email"_s;
+        const QString web = u"user clicked on web address"_s;
+        // Digits stay digits (Qt would read them after "//" as an IPv4 address).
+        QTest::newRow("phone, digits")
+            << u"phone"_s << u"0721123456"_s << u"tel:0721123456"_s << phone;
+        QTest::newRow("phone, international")
+            << u"phone"_s << u"+40721123456"_s << u"tel:+40721123456"_s << phone;
+        QTest::newRow("phone with spaces") << u"phone"_s << u"0721 123 456"_s << QString() << phone;
+        QTest::newRow("mail") << u"mail"_s << u"ana@partner.example"_s
+                              << u"mailto://ana@partner.example"_s << mail;
+        QTest::newRow("mail with a space")
+            << u"mail"_s << u"ana @partner.example"_s << QString() << mail;
+        QTest::newRow("https page") << u"web"_s << u"https://partner.example/offers?x=1"_s
+                                    << u"https://partner.example/offers?x=1"_s << web;
+        QTest::newRow("http page")
+            << u"web"_s << u"http://partner.example"_s << u"http://partner.example"_s << web;
+        QTest::newRow("bare host") << u"web"_s << u"www.partner.example/offers"_s
+                                   << u"https://www.partner.example/offers"_s << web;
+        QTest::newRow("script") << u"web"_s << u"javascript:alert(1)"_s << QString() << web;
+        QTest::newRow("local file") << u"web"_s << u"file:///etc/passwd"_s << QString() << web;
+        QTest::newRow("phone app scheme") << u"web"_s << u"tel:0721"_s << QString() << web;
+        QTest::newRow("not an address") << u"web"_s << u"partner example"_s << QString() << web;
+    }
+    void contactActions() {
+        QFETCH(QString, action);
+        QFETCH(QString, value);
+        QFETCH(QString, opened);
+        QFETCH(QString, event);
+        Benefit b = fullBenefit();
+        QPushButton *button = nullptr;
+        open(b);
+        if (action == u"phone") {
+            details->benefit->contactPhone = value;
+            button = details->phoneButton;
+        } else if (action == u"mail") {
+            details->benefit->contactEmail = value;
+            button = details->emailButton;
+        } else {
+            details->benefit->website = value;
+            button = details->websiteButton;
+        }
+        analytics->events.clear();
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(analytics->events, QStringList{event});
+        if (opened.isEmpty())
+            QVERIFY(urlOpener->opened.isEmpty());
+        else
+            QCOMPARE(urlOpener->opened, QList<QUrl>{QUrl(opened)});
+    }
+
+    void coordinateText_data() {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("whole") << 26.0 << u"26.0"_s;
+        QTest::newRow("tiny") << 0.00001 << u"1e-05"_s;
+        QTest::newRow("tiny, two digits") << -0.000015 << u"-1.5e-05"_s;
+        QTest::newRow("boundary") << 0.0001 << u"0.0001"_s;
+        QTest::newRow("four decimals") << 44.4268 << u"44.4268"_s;
+        QTest::newRow("negative") << -122.5 << u"-122.5"_s;
+        QTest::newRow("zero") << 0.0 << u"0.0"_s;
+        QTest::newRow("round trip") << 0.1 + 0.2 << u"0.30000000000000004"_s;
+    }
+    void coordinateText() {
+        QFETCH(double, value);
+        QFETCH(QString, text);
+        QCOMPARE(BenefitLinks::coordinateText(value), text);
+    }
+
+    void directions_data() {
+        QTest::addColumn<QStringList>("refused");
+        QTest::addColumn<QStringList>("choices");
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("opened");
+        const QStringList all{u"Google maps"_s, u"Maps"_s, u"Cancel"_s};
+        const QStringList mapsOnly{u"Maps"_s, u"Cancel"_s};
+        QTest::newRow("google maps") << QStringList() << all << u"Google maps"_s
+                                     << u"comgooglemaps-x-callback://?saddr=&daddr=44.4268,"
+                                        "26.1025&directionsmode=driving"_s;
+        QTest::newRow("desktop maps")
+            << QStringList{u"comgooglemaps"_s} << mapsOnly << u"Maps"_s << u"geo:44.4268,26.1025"_s;
+        QTest::newRow("browser directions")
+            << QStringList{u"comgooglemaps"_s, u"geo"_s} << mapsOnly << u"Maps"_s
+            << u"https://www.openstreetmap.org/directions?route=%3B44.4268%2C26.1025"_s;
+        QTest::newRow("cancel") << QStringList() << all << u"Cancel"_s << QString();
+    }
+    void directions() {
+        QFETCH(QStringList, refused);
+        QFETCH(QStringList, choices);
+        QFETCH(QString, chosen);
+        QFETCH(QString, opened);
+        urlOpener->refusedSchemes = refused;
+        open(fullBenefit());
+        analytics->events.clear();
+        QTest::mouseClick(details->addressButton, Qt::LeftButton);
+        QCOMPARE(analytics->events, QStringList{u"user clicked to navigate"_s});
+        auto *sheet = qobject_cast<kit::AlertController *>(details->presentedViewController());
+        QVERIFY(sheet);
+        settle();
+        QCOMPARE(sheet->title(), u"Choose an option"_s);
+        QCOMPARE(sheet->preferredStyle(), kit::AlertControllerStyle::ActionSheet);
+        QStringList titles;
+        for (const kit::AlertAction &action : sheet->actions())
+            titles.append(action.title);
+        QCOMPARE(titles, choices);
+        QVERIFY(sheet->tapAction(chosen));
+        settle();
+        if (opened.isEmpty())
+            QVERIFY(urlOpener->opened.isEmpty());
+        else
+            QCOMPARE(urlOpener->opened, QList<QUrl>{QUrl(opened, QUrl::StrictMode)});
+    }
+
+    void directionsWithoutCoordinatesShowNothing() {
+        Benefit b = fullBenefit();
+        (*b.locations)[0].coordinates = Coordinates{44.4268, std::nullopt};
+        open(b);
+        QTest::mouseClick(details->addressButton, Qt::LeftButton);
+        QVERIFY(analytics->events.contains(u"user clicked to navigate"_s));
+        QVERIFY(!details->presentedViewController());
+    }
+
+    void readMore_data() {
+        QTest::addColumn<bool>("hasDocument");
+        QTest::newRow("document") << true;
+        QTest::newRow("none") << false;
+    }
+    void readMore() {
+        QFETCH(bool, hasDocument);
+        Benefit b = fullBenefit();
+        if (!hasDocument)
+            b.details.reset();
+        open(b);
+        transport->respondJson(404, {});
+        details->readMoreButtonTapped(details->readMoreButton);
+        QVERIFY(analytics->events.contains(u"user clicked on read more"_s));
+        auto *viewer = qobject_cast<WebController *>(details->presentedViewController());
+        QCOMPARE(viewer != nullptr, hasDocument);
+        if (hasDocument)
+            QCOMPARE(viewer->fileURL, QUrl(u"https://docs.partner.example/spa.pdf"_s));
+        else
+            QCOMPARE(toastTexts(details), QStringList{u"Nothing to show"_s});
+        transport->clear();
+    }
+
+    void ratingOpensTheDialogForEmployeesOnly_data() {
+        QTest::addColumn<bool>("visitor");
+        QTest::newRow("employee") << false;
+        QTest::newRow("visitor") << true;
+    }
+    void ratingOpensTheDialogForEmployeesOnly() {
+        QFETCH(bool, visitor);
+        SessionStore::setGuestLogin(visitor);
+        open(fullBenefit());
+        details->rateApp(details->rateButton);
+        auto *dialog = qobject_cast<RateViewController *>(details->presentedViewController());
+        QCOMPARE(dialog != nullptr, !visitor);
+        if (!dialog)
+            return;
+        QCOMPARE(dialog->benefitId, 17);
+        QCOMPARE(dialog->delegate(), static_cast<RateViewControllerDelegate *>(details.data()));
+        QCOMPARE(dialog->modalPresentationStyle(), kit::ModalPresentationStyle::OverCurrentContext);
+        QCOMPARE(dialog->modalTransitionStyle(), kit::ModalTransitionStyle::CrossDissolve);
+    }
+
+    void acceptedRatingShowsTheGreenToast() {
+        open(fullBenefit());
+        details->userDidRate(4);
+        QCOMPARE(toastTexts(details), QStringList{qtTrId("str_rating_applied_message")});
+        // The stars keep the average as loaded.
+        QCOMPARE(details->starRatingView->rating(), 4.0);
+    }
+};
+
+QTEST_MAIN(DetailsTest)
+#include "tst_details.moc"
