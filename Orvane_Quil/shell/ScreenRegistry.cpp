@@ -1,7 +1,8 @@
 #include "ScreenRegistry.h"
 
-#include "catalogue/BenefitsViewController.h"
 #include "catalogue/BenefitDetailsViewController.h"
+#include "catalogue/BenefitsViewController.h"
+#include "catalogue/CategoriesViewController.h"
 #include "components/ErrorViewController.h"
 #include "feedback/RateViewController.h"
 #include "menu/BottomSheetViewController.h"
@@ -39,6 +40,12 @@ void registerScreens() {
                                        [] { return new BenefitDetailsViewController; });
     Storyboard::registerViewController(u"Main"_s, u"RateViewController"_s,
                                        [] { return new RateViewController; });
+
+    // The catalogue's entry; its all-offers button opens the list of every benefit.
+    Storyboard::registerViewController(u"Main"_s, u"CategoriesViewController"_s,
+                                       [] { return new CategoriesViewController; });
+    Storyboard::registerSegue(u"Main"_s, u"CategoriesViewController"_s, u"showBenefits"_s,
+                              SegueRoute{u"Main"_s, u"BenefitsViewController"_s, SegueKind::Push});
 
     Storyboard::registerViewController(u"LoginFlow"_s, u"LandingViewController"_s,
                                        [] { return new LandingViewController; });

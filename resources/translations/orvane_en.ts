@@ -321,6 +321,33 @@ Server: %2</translation>
         <source>Hide password</source>
         <translation>Hide password</translation>
     </message>
+    <message id="str_categories_title">
+        <source>Your benefits</source>
+        <translation>Your benefits</translation>
+    </message>
+    <message id="str_categories_subtitle">
+        <source>Discounts and offers from our partners, sorted by category.</source>
+        <translation>Discounts and offers from our partners, sorted by category.</translation>
+    </message>
+    <message id="str_all_offers">
+        <source>All offers</source>
+        <translation>All offers</translation>
+    </message>
+    <message id="str_categories_loading">
+        <source>Loading categories</source>
+        <translation>Loading categories</translation>
+    </message>
+    <message id="str_categories_grid">
+        <source>Categories</source>
+        <translation>Categories</translation>
+    </message>
+    <message id="str_category_benefits_count" numerus="yes">
+        <source>%n benefits</source>
+        <translation>
+            <numerusform>%n benefit</numerusform>
+            <numerusform>%n benefits</numerusform>
+        </translation>
+    </message>
     <message id="str_benefits_list">
         <source>Benefits</source>
         <translation>Benefits</translation>
