@@ -4,6 +4,7 @@
 #include "catalogue/BenefitDetailsViewController.h"
 #include "components/ErrorViewController.h"
 #include "feedback/RateViewController.h"
+#include "feedback/SearchViewController.h"
 #include "menu/BottomSheetViewController.h"
 #include "menu/ContactPlaceholderViewController.h"
 #include "shell/MainTabBarController.h"
@@ -39,6 +40,8 @@ void registerScreens() {
                                        [] { return new BenefitDetailsViewController; });
     Storyboard::registerViewController(u"Main"_s, u"RateViewController"_s,
                                        [] { return new RateViewController; });
+    Storyboard::registerViewController(u"Main"_s, u"SearchViewController"_s,
+                                       [] { return new SearchViewController; });
 
     Storyboard::registerViewController(u"LoginFlow"_s, u"LandingViewController"_s,
                                        [] { return new LandingViewController; });
