@@ -185,6 +185,7 @@ void SearchViewController::parseBenefitsFor(const kit::net::Reply &response) {
                 showError(true);
                 return;
             }
+            hasShownResults = true;
             tableView->setHidden(false);
             kit::setAlpha(tableView, 1);
             tableView->reloadData();
@@ -203,10 +204,20 @@ void SearchViewController::parseBenefitsFor(const kit::net::Reply &response) {
 void SearchViewController::showError(bool noResults) {
     QPointer<kit::TableView> table = tableView;
     QPointer<QWidget> noResult = noResultStackView;
-    kit::animate(noResultFade, [table, noResult, noResults] {
-        kit::setAlpha(table, noResults ? 0 : 1);
-        kit::setAlpha(noResult, noResults ? 1 : 0);
-    });
+    // Rows fade in with an opacity of their own, which the table's opacity does not reach: a
+    // faded-out table is hidden once the fade ends, and shown again before it fades back in.
+    if (!noResults && hasShownResults)
+        table->setHidden(false);
+    kit::animate(
+        noResultFade,
+        [table, noResult, noResults] {
+            kit::setAlpha(table, noResults ? 0 : 1);
+            kit::setAlpha(noResult, noResults ? 1 : 0);
+        },
+        [table](bool) {
+            if (table && kit::alpha(table) == 0)
+                table->setHidden(true);
+        });
 }
 
 void SearchViewController::textFieldDidBeginEditing() {

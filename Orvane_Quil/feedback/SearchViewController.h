@@ -85,4 +85,6 @@ private:
     std::unique_ptr<Ui::SearchViewController> ui;
     // Numbers the searches; only the reply of the newest one is applied.
     quint64 latestSearch = 0;
+    // True once a search has listed something: the table exists for the user from then on.
+    bool hasShownResults = false;
 };

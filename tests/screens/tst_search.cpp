@@ -248,6 +248,8 @@ private slots:
         QCOMPARE(kit::alpha(screen->noResultStackView), noResultView ? 1.0 : 0.0);
         QCOMPARE(kit::alpha(screen->tableView), noResultView ? 0.0 : 1.0);
         QVERIFY(!screen->activityIndicator->isAnimating());
+        settle(0.6);
+        QCOMPARE(screen->tableView->isHidden(), noResultView);
         // The earlier results stay; the console says what went wrong.
         QCOMPARE(titles(), QStringList{u"Spa"_s});
         QVERIFY(!consoleLines.isEmpty());
