@@ -1,6 +1,7 @@
 #include "MainTabBarController.h"
 
 #include "PlaceholderViewController.h"
+#include "feedback/SearchViewController.h"
 #include "kit/ui/Assets.h"
 #include "kit/ui/NavigationBar.h"
 #include "kit/ui/NavigationController.h"
@@ -35,7 +36,7 @@ kit::ViewController *catalogue() {
 MainTabBarController::MainTabBarController(QObject *parent) : kit::TabBarController(parent) {
     setViewControllers({
         tab(qtTrId("str_tab_benefits"), QStringLiteral("tab_benefits"), catalogue()),
-        tab(qtTrId("str_tab_search"), QStringLiteral("tab_search")),
+        tab(qtTrId("str_tab_search"), QStringLiteral("tab_search"), new SearchViewController),
         tab(qtTrId("str_tab_id_card"), QStringLiteral("tab_id_card")),
         tab(qtTrId("str_tab_settings"), QStringLiteral("tab_settings")),
     });

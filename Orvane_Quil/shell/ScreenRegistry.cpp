@@ -5,6 +5,7 @@
 #include "catalogue/CategoriesViewController.h"
 #include "components/ErrorViewController.h"
 #include "feedback/RateViewController.h"
+#include "feedback/SearchViewController.h"
 #include "menu/BottomSheetViewController.h"
 #include "menu/ContactPlaceholderViewController.h"
 #include "shell/MainTabBarController.h"
@@ -40,6 +41,8 @@ void registerScreens() {
                                        [] { return new BenefitDetailsViewController; });
     Storyboard::registerViewController(u"Main"_s, u"RateViewController"_s,
                                        [] { return new RateViewController; });
+    Storyboard::registerViewController(u"Main"_s, u"SearchViewController"_s,
+                                       [] { return new SearchViewController; });
 
     // The catalogue's entry; its all-offers button opens the list of every benefit.
     Storyboard::registerViewController(u"Main"_s, u"CategoriesViewController"_s,

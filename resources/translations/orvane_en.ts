@@ -175,6 +175,26 @@
         <source>Search benefits</source>
         <translation>Search benefits</translation>
     </message>
+    <message id="str_search_title">
+        <source>Search Benefits</source>
+        <translation>Search Benefits</translation>
+    </message>
+    <message id="str_search_field">
+        <source>Search benefits by keyword</source>
+        <translation>Search benefits by keyword</translation>
+    </message>
+    <message id="str_search_results">
+        <source>Search results</source>
+        <translation>Search results</translation>
+    </message>
+    <message id="str_search_no_result">
+        <source>No benefits found</source>
+        <translation>No benefits found</translation>
+    </message>
+    <message id="str_search_no_result_hint">
+        <source>Try another word, or check the spelling.</source>
+        <translation>Try another word, or check the spelling.</translation>
+    </message>
     <message id="str_back">
         <source>Back</source>
         <translation>Back</translation>
