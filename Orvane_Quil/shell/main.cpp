@@ -3,6 +3,7 @@
 #include "AppDelegate.h"
 #include "AppVersion.h"
 #include "CommandLine.h"
+#include "FirstFrame.h"
 #include "SceneDelegate.h"
 #include "ServiceSetup.h"
 #include "SessionStore.h"
@@ -19,8 +20,14 @@ int run(QApplication &app, const CommandLine &options) {
     AppDelegate appDelegate;
     SceneDelegate sceneDelegate;
     sceneDelegate.initialInterfaceStyle = options.appearance;
-    sceneDelegate.openSecureStore = [](auto loaded) {
-        kit::KeychainSecureStore::load({SessionStore::tokenKey}, std::move(loaded));
+    // Reading the store loads the desktop's secret-service client and talks to it over D-Bus:
+    // none of it is needed for the launch screen, so it starts once that is on screen.
+    sceneDelegate.openSecureStore = [&sceneDelegate](auto loaded) {
+        QWidget *window = sceneDelegate.window();
+        afterFirstFrame(
+            window ? window->windowHandle() : nullptr, [loaded = std::move(loaded)]() mutable {
+                kit::KeychainSecureStore::load({SessionStore::tokenKey}, std::move(loaded));
+            });
     };
     // The launch work sends the push registration, which carries the session: it runs once the
     // session has been read, still before the first screen is chosen.

@@ -25,7 +25,7 @@ QString describe(QGeoPositionInfoSource::Error error) {
 
 std::shared_ptr<QtLocationSource> QtLocationSource::platformDefault() {
     return std::shared_ptr<QtLocationSource>(
-        new QtLocationSource(QGeoPositionInfoSource::createDefaultSource(nullptr)));
+        new QtLocationSource([] { return QGeoPositionInfoSource::createDefaultSource(nullptr); }));
 }
 
 std::shared_ptr<QtLocationSource> QtLocationSource::nmeaReplay(const QString &filePath,
@@ -45,34 +45,49 @@ std::shared_ptr<QtLocationSource> QtLocationSource::nmeaReplay(const QString &fi
             *error = QStringLiteral("Qt's NMEA positioning plug-in is not installed");
         return nullptr;
     }
-    return std::shared_ptr<QtLocationSource>(new QtLocationSource(replay));
+    auto adopted =
+        std::shared_ptr<QtLocationSource>(new QtLocationSource([replay] { return replay; }));
+    (void)adopted->positionSource(); // owned from here on
+    return adopted;
 }
 
-QtLocationSource::QtLocationSource(QGeoPositionInfoSource *positionSource)
-    : source(positionSource) {
+QtLocationSource::QtLocationSource(SourceFactory sourceFactory)
+    : factory(std::move(sourceFactory)) {}
+
+QGeoPositionInfoSource *QtLocationSource::positionSource() const {
+    if (!factory)
+        return source;
+    source = std::exchange(factory, {})();
     if (!source)
-        return;
-    source->setParent(this);
-    connect(source, &QGeoPositionInfoSource::positionUpdated, this,
-            [this](const QGeoPositionInfo &info) {
+        return nullptr;
+    auto *self = const_cast<QtLocationSource *>(this);
+    source->setParent(self);
+    connect(source, &QGeoPositionInfoSource::positionUpdated, self,
+            [self](const QGeoPositionInfo &info) {
                 const QGeoCoordinate where = info.coordinate();
                 if (where.isValid())
-                    deliver({where.latitude(), where.longitude()});
+                    self->deliver({where.latitude(), where.longitude()});
             });
-    connect(source, &QGeoPositionInfoSource::errorOccurred, this,
-            [this](QGeoPositionInfoSource::Error error) { emit updateFailed(describe(error)); });
+    connect(
+        source, &QGeoPositionInfoSource::errorOccurred, self,
+        [self](QGeoPositionInfoSource::Error error) { emit self->updateFailed(describe(error)); });
+    return source;
+}
+
+bool QtLocationSource::servicesEnabled() const {
+    return positionSource() != nullptr;
 }
 
 QtLocationSource::~QtLocationSource() = default;
 
 void QtLocationSource::beginUpdates() {
-    if (source)
-        source->startUpdates();
+    if (QGeoPositionInfoSource *positions = positionSource())
+        positions->startUpdates();
 }
 
 void QtLocationSource::endUpdates() {
-    if (source)
-        source->stopUpdates();
+    if (QGeoPositionInfoSource *positions = positionSource())
+        positions->stopUpdates();
 }
 
 } // namespace kit
