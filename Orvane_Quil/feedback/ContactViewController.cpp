@@ -41,7 +41,7 @@ QString ContactViewController::hintText(ContactControllerMode mode) {
     switch (mode) {
     case ContactControllerMode::contactUs:
         //% "e.g. I would like to have a benefit for restaurant Victoria, because I really love the
-        //food there and it is near the office."
+        // food there and it is near the office."
         return qtTrId("str_contact_hint");
     case ContactControllerMode::suggestBenefit:
         // The suggestion's example ends with one space more than the contact message's.
@@ -74,7 +74,7 @@ void ContactViewController::loadView() {
 // a full counter and a disabled send button.
 void ContactViewController::styleOutlets() {
     imageView->setContentMode(kit::ImageView::ContentMode::AspectFit);
-    imageView->setImage(kit::Assets::image(u"icon"_s, {240, 240}).toImage());
+    imageView->setImage(kit::Assets::image(u"star_filled"_s, {240, 240}).toImage());
     setAccessibilityHidden(imageView);
     //% "Suggest a Benefit"
     titleLabel->setText(qtTrId("str_suggest_title"));
@@ -83,6 +83,7 @@ void ContactViewController::styleOutlets() {
     //% "Your message"
     hintLabel->setText(qtTrId("str_contact_message"));
     hintLabel->setBuddy(textView);
+    textView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     textView->setAccessibleName(hintLabel->text());
     textView->shouldChangeText = [this](qsizetype position, qsizetype length,
                                         const QString &replacement) {
@@ -123,10 +124,7 @@ void ContactViewController::applyColors() {
     styleText(hintLabel, u"OrvaneDarkGrey"_s, 13);
     styleText(characterCountLabel, u"OrvaneDarkGrey"_s, 13);
     styleText(textView, showingHint ? hintColorName : textColorName, 16);
-    QPalette field = textView->palette();
-    if (auto background = kit::Assets::color(u"OrvaneBackground"_s, textView))
-        field.setColor(QPalette::Base, *background);
-    textView->setPalette(field);
+    kit::setBackgroundColor(textView, kit::Assets::color(u"OrvaneBackground"_s, textView));
     kit::setBorder(textView, 1, kit::Assets::color(u"OrvaneBorderColor"_s, textView));
     closeButton->setIcon(kit::Assets::icon(u"close"_s));
     stylePrimaryButtonTitle(sendButton, 18);

@@ -108,10 +108,11 @@ private slots:
             << u"What would you like to\n share with us?"_s << u"contactUsBig"_s << example;
         QTest::newRow("suggest a benefit")
             << ContactControllerMode::suggestBenefit << u"Suggest a Benefit"_s
-            << u"Which benefit would you like\n us to offer?"_s << u"icon"_s << example + u' ';
+            << u"Which benefit would you like\n us to offer?"_s << u"star_filled"_s
+            << example + u' ';
         QTest::newRow("none") << ContactControllerMode::none << u"Suggest a Benefit"_s
-                              << u"Which benefit would you like\n us to offer?"_s << u"icon"_s
-                              << QString();
+                              << u"Which benefit would you like\n us to offer?"_s
+                              << u"star_filled"_s << QString();
     }
     void opening() {
         QFETCH(ContactControllerMode, mode);
