@@ -50,12 +50,6 @@ ParsedReply parseReply(const QByteArray &body) {
 
 } // namespace
 
-void HeaderHeightConstraint::setConstant(qreal height) {
-    value = height;
-    if (header)
-        header->setFixedHeight(static_cast<int>(std::lround(height)));
-}
-
 BenefitsViewController::BenefitsViewController(QObject *parent)
     : MenuViewController(parent), locationManager(new kit::LocationManager(this)) {}
 

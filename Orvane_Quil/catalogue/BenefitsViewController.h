@@ -1,5 +1,6 @@
 #pragma once
 
+#include "HeaderHeightConstraint.h"
 #include "HeaderLimits.h"
 #include "api/OrvaneBenefitsProvider.h"
 #include "api/Records.h"
@@ -24,17 +25,6 @@ class ImageView;
 namespace Ui {
 class BenefitsViewController;
 }
-
-// The header's height, held by the layout the way a height constraint would.
-class HeaderHeightConstraint final {
-public:
-    [[nodiscard]] qreal constant() const { return value; }
-    void setConstant(qreal height);
-    QPointer<QWidget> header;
-
-private:
-    qreal value = headerViewMaxHeight;
-};
 
 // The benefits of one category (or all of them), nearest first once the user's position is known,
 // under the category's collapsing header. A row opens the benefit's details.

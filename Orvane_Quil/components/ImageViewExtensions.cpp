@@ -143,8 +143,14 @@ public:
     ~PictureSlot() override { cancelCurrent(); }
     Q_DISABLE_COPY_MOVE(PictureSlot)
 
+    // Without Q_OBJECT of its own, findChild would take any child for a slot, such as the
+    // opacity effect of a dimmed view.
     static PictureSlot *of(kit::ImageView *view) {
-        return view->findChild<PictureSlot *>(QString(), Qt::FindDirectChildrenOnly);
+        for (QObject *child : view->children()) {
+            if (auto *slot = dynamic_cast<PictureSlot *>(child))
+                return slot;
+        }
+        return nullptr;
     }
 
     void cancelCurrent() {

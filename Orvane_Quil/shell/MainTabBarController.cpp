@@ -1,9 +1,11 @@
 #include "MainTabBarController.h"
 
 #include "PlaceholderViewController.h"
+#include "feedback/SearchViewController.h"
 #include "kit/ui/Assets.h"
 #include "kit/ui/NavigationBar.h"
 #include "kit/ui/NavigationController.h"
+#include "kit/ui/Storyboard.h"
 #include "kit/ui/TabBar.h"
 
 #include <QPalette>
@@ -13,18 +15,28 @@ namespace {
 
 // The tabs sit directly in the root navigation stack, so a screen pushed from a tab covers the
 // tab bar, and the sign-in screens can return to the stack's root from any tab.
-kit::ViewController *tab(const QString &title, const QString &icon) {
-    auto *screen = new PlaceholderViewController(title);
+kit::ViewController *tab(const QString &title, const QString &icon,
+                         kit::ViewController *screen = nullptr) {
+    if (!screen)
+        screen = new PlaceholderViewController(title);
     screen->setTabBarItem({title, kit::Assets::icon(icon), kit::Assets::icon(icon)});
     return screen;
+}
+
+// The catalogue's categories, from the screen collection; a placeholder stands in where the
+// collection does not have them.
+kit::ViewController *catalogue() {
+    const kit::Storyboard main(QStringLiteral("Main"));
+    const QString identifier = QStringLiteral("CategoriesViewController");
+    return main.contains(identifier) ? main.instantiateViewController(identifier) : nullptr;
 }
 
 } // namespace
 
 MainTabBarController::MainTabBarController(QObject *parent) : kit::TabBarController(parent) {
     setViewControllers({
-        tab(qtTrId("str_tab_benefits"), QStringLiteral("tab_benefits")),
-        tab(qtTrId("str_tab_search"), QStringLiteral("tab_search")),
+        tab(qtTrId("str_tab_benefits"), QStringLiteral("tab_benefits"), catalogue()),
+        tab(qtTrId("str_tab_search"), QStringLiteral("tab_search"), new SearchViewController),
         tab(qtTrId("str_tab_id_card"), QStringLiteral("tab_id_card")),
         tab(qtTrId("str_tab_settings"), QStringLiteral("tab_settings")),
     });

@@ -2,9 +2,11 @@
 
 #include "catalogue/BenefitDetailsViewController.h"
 #include "catalogue/BenefitsViewController.h"
+#include "catalogue/CategoriesViewController.h"
 #include "components/ErrorViewController.h"
 #include "feedback/ContactViewController.h"
 #include "feedback/RateViewController.h"
+#include "feedback/SearchViewController.h"
 #include "menu/BottomSheetViewController.h"
 #include "shell/MainTabBarController.h"
 #include "signin/CreateAccountViewController.h"
@@ -38,6 +40,14 @@ void registerScreens() {
                                        [] { return new BenefitDetailsViewController; });
     Storyboard::registerViewController(u"Main"_s, u"RateViewController"_s,
                                        [] { return new RateViewController; });
+    Storyboard::registerViewController(u"Main"_s, u"SearchViewController"_s,
+                                       [] { return new SearchViewController; });
+
+    // The catalogue's entry; its all-offers button opens the list of every benefit.
+    Storyboard::registerViewController(u"Main"_s, u"CategoriesViewController"_s,
+                                       [] { return new CategoriesViewController; });
+    Storyboard::registerSegue(u"Main"_s, u"CategoriesViewController"_s, u"showBenefits"_s,
+                              SegueRoute{u"Main"_s, u"BenefitsViewController"_s, SegueKind::Push});
 
     Storyboard::registerViewController(u"LoginFlow"_s, u"LandingViewController"_s,
                                        [] { return new LandingViewController; });

@@ -141,7 +141,7 @@ void ScannerViewController::metadataOutput(const QStringList &codes) {
     if (captureSession)
         captureSession->stopRunning();
     if (!codes.isEmpty()) {
-        const QString code = codes.first();
+        const QString &code = codes.first();
         if (code.isEmpty())
             return;
         kit::env().haptics->vibrate();

@@ -8,6 +8,7 @@
 #include <QJsonObject>
 
 #include <cmath>
+#include <limits>
 #include <set>
 #include <stdexcept>
 
@@ -184,12 +185,6 @@ void ensureGeneratedBenefits(Database &db, int count) {
     if (count <= 0) {
         return;
     }
-    std::vector<std::int64_t> categories;
-    for (const auto &c : db.categories()) {
-        if (c.benefitCount > 0) { // keep categories that are empty on purpose empty
-            categories.push_back(c.id);
-        }
-    }
     // A fixed linear congruential sequence: the same count always yields the same data.
     std::uint64_t state = 0x2545F4914F6CDD1DULL;
     auto next = [&] {
@@ -201,6 +196,13 @@ void ensureGeneratedBenefits(Database &db, int count) {
     static const char *const kinds[] = {"Bistro", "Studio", "Trgovina",
                                         "Servis", "Atelje", "Kavarna"};
     db.transaction([&] {
+        if (!db.categoryExists(generatedCategoryId)) {
+            db.insertCategory(CategoryRecord{generatedCategoryId, "Generated offers",
+                                             "static/categories/generated.svg",
+                                             "static/headers/generated.svg",
+                                             "Generated partners for load measurements.", 0},
+                              std::numeric_limits<int>::max());
+        }
         for (int k = 1; k <= count; ++k) {
             const std::int64_t id = firstGeneratedBenefitId + k - 1;
             const double lat = 46.0569 + (next() - 0.5) * 0.12;
@@ -221,10 +223,7 @@ void ensureGeneratedBenefits(Database &db, int count) {
             b.thumbnail = "static/logos/generated.svg";
             b.baseRating = rating;
             b.baseVotes = 3;
-            if (!categories.empty()) {
-                b.categoryIds.push_back(
-                    categories[static_cast<std::size_t>(k) % categories.size()]);
-            }
+            b.categoryIds.push_back(generatedCategoryId);
             LocationRecord l;
             l.address =
                 std::string(streets[street]) + " " + std::to_string(number) + ", 1000 Ljubljana";

@@ -378,6 +378,77 @@ private slots:
         }
     }
 
+    // A scaled catalogue reaches the list both ways: every generated benefit is in the
+    // all-benefits reply and in one category of its own, last in the grid, with a picture; the
+    // seeded categories keep their counts. A restart on the same data adds nothing twice.
+    void scaledCatalogueServesEveryGeneratedBenefitThroughOneCategory() {
+        constexpr int scale = 300;
+        QTemporaryDir dir;
+        const QStringList arguments{QStringLiteral("--seed-scale"), QString::number(scale)};
+        const QString data = dir.filePath(QStringLiteral("data"));
+        QString error;
+        for (int start = 0; start < 2; ++start) {
+            ServerProcess scaled(data, nextLogFile(), arguments);
+            QVERIFY2(scaled.start(&error), qPrintable(error));
+            const std::string token = login(scaled, seedEmail(0), seedPassword(0));
+            const auto get = [&](const std::string &target) {
+                const auto reply = scaled.request("GET", target, {}, bearer(token));
+                return std::make_pair(reply.status, objectOf(reply.body));
+            };
+
+            const auto [categoriesStatus, categoriesBody] = get("/mobile/v1/categories");
+            QCOMPARE(categoriesStatus, 200);
+            const QJsonArray categories = categoriesBody.value(QStringLiteral("data")).toArray();
+            const QJsonArray seeded = seed_.value(QStringLiteral("categories")).toArray();
+            QCOMPARE(categories.size(), seeded.size() + 1);
+            const QJsonObject generated = categories.last().toObject();
+            QCOMPARE(generated.value(QStringLiteral("benefits")).toInt(), scale);
+            const auto unscaled =
+                server_->request("GET", "/mobile/v1/categories", {}, bearer(anaToken_));
+            const QJsonArray before =
+                objectOf(unscaled.body).value(QStringLiteral("data")).toArray();
+            for (qsizetype i = 0; i < before.size(); ++i) {
+                QCOMPARE(categories.at(i).toObject().value(QStringLiteral("benefits")),
+                         before.at(i).toObject().value(QStringLiteral("benefits")));
+            }
+
+            const auto [listStatus, listBody] =
+                get("/mobile/v1/benefits?category=" +
+                    std::to_string(generated.value(QStringLiteral("id")).toInteger()));
+            QCOMPARE(listStatus, 200);
+            const QJsonArray list = listBody.value(QStringLiteral("data")).toArray();
+            QCOMPARE(list.size(), scale);
+            for (const auto &value : list) {
+                const QJsonObject b = value.toObject();
+                QVERIFY(b.value(QStringLiteral("id")).toInteger() >= 100001);
+                const QJsonArray at = b.value(QStringLiteral("locations")).toArray();
+                QCOMPARE(at.size(), 1);
+                QVERIFY(at.first().toObject().value(QStringLiteral("coordinates")).isObject());
+            }
+
+            const auto [allStatus, allBody] = get("/mobile/v1/benefits");
+            QCOMPARE(allStatus, 200);
+            QCOMPARE(allBody.value(QStringLiteral("data")).toArray().size(),
+                     seed_.value(QStringLiteral("benefits")).toArray().size() + scale);
+
+            // The pictures of the category, its header and its benefits are served.
+            const QStringList pictures{
+                generated.value(QStringLiteral("thumbnail")).toString(),
+                generated.value(QStringLiteral("headerImage")).toString(),
+                list.first().toObject().value(QStringLiteral("thumbnail")).toString()};
+            for (const QString &url : pictures) {
+                QVERIFY2(url.startsWith(scaled.baseUrl() + QStringLiteral("/static/")),
+                         qPrintable(url));
+                const auto file =
+                    scaled.request("GET", url.mid(scaled.baseUrl().size()).toStdString());
+                QCOMPARE(file.status, 200);
+                QCOMPARE(QString::fromStdString(file.contentType), QStringLiteral("image/svg+xml"));
+                QVERIFY(QByteArray::fromStdString(file.body).startsWith("<svg"));
+            }
+            QVERIFY2(scaled.stop(&error), qPrintable(error));
+        }
+    }
+
     void catalogueErrors_data() {
         QTest::addColumn<QString>("method");
         QTest::addColumn<QString>("target");

@@ -19,6 +19,8 @@ public:
     virtual void remove(const QString &key) = 0;
     // Runs `done` once every write and removal made so far has reached the secret store (at once
     // when nothing is pending). Never blocks: the answers come through the event loop.
+    // Taken by value: a store with pending changes keeps it until they are confirmed.
+    // NOLINTNEXTLINE(performance-unnecessary-value-param)
     virtual void whenSettled(std::function<void()> done) { done(); }
     [[nodiscard]] virtual bool hasPendingChanges() const { return false; }
 };

@@ -175,6 +175,26 @@
         <source>Search benefits</source>
         <translation>Search benefits</translation>
     </message>
+    <message id="str_search_title">
+        <source>Search Benefits</source>
+        <translation>Search Benefits</translation>
+    </message>
+    <message id="str_search_field">
+        <source>Search benefits by keyword</source>
+        <translation>Search benefits by keyword</translation>
+    </message>
+    <message id="str_search_results">
+        <source>Search results</source>
+        <translation>Search results</translation>
+    </message>
+    <message id="str_search_no_result">
+        <source>No benefits found</source>
+        <translation>No benefits found</translation>
+    </message>
+    <message id="str_search_no_result_hint">
+        <source>Try another word, or check the spelling.</source>
+        <translation>Try another word, or check the spelling.</translation>
+    </message>
     <message id="str_back">
         <source>Back</source>
         <translation>Back</translation>
@@ -320,6 +340,33 @@ Server: %2</translation>
     <message id="str_hide_password">
         <source>Hide password</source>
         <translation>Hide password</translation>
+    </message>
+    <message id="str_categories_title">
+        <source>Your benefits</source>
+        <translation>Your benefits</translation>
+    </message>
+    <message id="str_categories_subtitle">
+        <source>Discounts and offers from our partners, sorted by category.</source>
+        <translation>Discounts and offers from our partners, sorted by category.</translation>
+    </message>
+    <message id="str_all_offers">
+        <source>All offers</source>
+        <translation>All offers</translation>
+    </message>
+    <message id="str_categories_loading">
+        <source>Loading categories</source>
+        <translation>Loading categories</translation>
+    </message>
+    <message id="str_categories_grid">
+        <source>Categories</source>
+        <translation>Categories</translation>
+    </message>
+    <message id="str_category_benefits_count" numerus="yes">
+        <source>%n benefits</source>
+        <translation>
+            <numerusform>%n benefit</numerusform>
+            <numerusform>%n benefits</numerusform>
+        </translation>
     </message>
     <message id="str_benefits_list">
         <source>Benefits</source>

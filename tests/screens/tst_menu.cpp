@@ -440,9 +440,13 @@ private slots:
         auto *tabs = new MainTabBarController;
         stack = new kit::NavigationController(tabs);
         stack->setNavigationBarHidden(true);
+        // The catalogue tab loads its categories as it appears.
+        std::static_pointer_cast<kit::net::FakeTransport>(kit::env().transport)
+            ->respondJson(200, R"({"data":[]})");
         window->setRootViewController(stack);
         window->makeKeyAndVisible();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QCoreApplication::processEvents();
         settle();
         for (int index = 0; index < tabs->viewControllers().size(); ++index) {
             tabs->setSelectedIndex(index);

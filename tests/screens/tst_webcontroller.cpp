@@ -171,7 +171,7 @@ private slots:
         QTest::newRow("PDF header, broken file")
             << documentUrl << reply(200, "%PDF-1.4\nthis is not a document") << 1;
         QTest::newRow("over the cap")
-            << documentUrl << reply(200, pdf + QByteArray(50 * 1024 * 1024, ' ')) << 1;
+            << documentUrl << reply(200, pdf + QByteArray(qsizetype{50} * 1024 * 1024, ' ')) << 1;
         QTest::newRow("body refused by the transport's cap")
             << documentUrl << kit::net::Result(kit::net::TransportFailure{u"body too large"_s})
             << 1;
@@ -202,12 +202,12 @@ private slots:
         QVERIFY(!viewer->progressBar->isVisible());
 
         const kit::net::Request request = transport->lastRequest();
-        request.progress(1024 * 1024, 4 * 1024 * 1024);
+        request.progress(qint64{1024} * 1024, qint64{4} * 1024 * 1024);
         QVERIFY(!viewer->progressBar->isVisible()); // not yet long enough to need it
         clock->advance(WebController::progressDelay);
         QVERIFY(viewer->progressBar->isVisible());
         QCOMPARE(qRound(100.0 * viewer->progressBar->value() / viewer->progressBar->maximum()), 25);
-        request.progress(3 * 1024 * 1024, 4 * 1024 * 1024);
+        request.progress(qint64{3} * 1024 * 1024, qint64{4} * 1024 * 1024);
         QCOMPARE(qRound(100.0 * viewer->progressBar->value() / viewer->progressBar->maximum()), 75);
 
         // The event loop keeps turning while the reply is held.
@@ -228,7 +228,7 @@ private slots:
     void withoutALengthOnlyTheIndicatorTurns() {
         transport->autoDeliver = false;
         present(documentUrl);
-        transport->lastRequest().progress(512 * 1024, -1);
+        transport->lastRequest().progress(qint64{512} * 1024, -1);
         clock->advance(WebController::progressDelay * 3);
         QVERIFY(viewer->activityIndicator->isAnimating());
         QVERIFY(!viewer->progressBar->isVisible());

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "HeaderHeightConstraint.h"
+#include "api/OrvaneBenefitsProvider.h"
+#include "api/Records.h"
+#include "components/ErrorViewControllerDelegate.h"
+#include "menu/MenuViewController.h"
+
+#include "kit/core/net/Provider.h"
+#include "kit/ui/CollectionView.h"
+
+#include <QList>
+#include <QPointer>
+
+#include <memory>
+
+class QAbstractButton;
+namespace kit {
+class ActivityIndicatorView;
+}
+namespace Ui {
+class CategoriesViewController;
+}
+
+// The entry of the catalogue: the benefit categories as a grid of square tiles, three to a row,
+// under a header that collapses as the grid scrolls. A tile opens the benefits of its category,
+// the all-offers button opens every benefit.
+class CategoriesViewController final : public MenuViewController,
+                                       public ErrorViewControllerDelegate,
+                                       public kit::CollectionViewDataSource,
+                                       public kit::CollectionViewDelegate {
+    Q_OBJECT
+
+public:
+    explicit CategoriesViewController(QObject *parent = nullptr);
+    ~CategoriesViewController() override;
+    Q_DISABLE_COPY_MOVE(CategoriesViewController)
+
+    static constexpr const char *cellIdentifier = "categoryCell";
+    // Tiles fade in one after another in index order.
+    static constexpr double tileFadeSeconds = 0.5;
+    static constexpr double tileFadeStepSeconds = 0.05;
+
+    // The categories of the last successful load, in the backend's order.
+    QList<Category> categories;
+    QPointer<kit::ActivityIndicatorView> activityIndicator;
+    HeaderHeightConstraint headerViewHeightConstraint;
+    QPointer<QAbstractButton> allOffersButton;
+    QPointer<kit::CollectionView> collectionView;
+    kit::net::Provider<OrvaneBenefitsProvider> provider{false};
+
+    void getCategories();
+    void displayerSessionExpiredError();
+    void allOfferButtonTapped();
+    void retry() override;
+
+    // kit::CollectionViewDataSource
+    [[nodiscard]] int numberOfSections(kit::CollectionView *collectionView) override;
+    [[nodiscard]] int numberOfItemsInSection(kit::CollectionView *collectionView,
+                                             int section) override;
+    kit::CollectionViewCell *cellForItemAt(kit::CollectionView *collectionView,
+                                           const kit::IndexPath &indexPath) override;
+
+    // kit::CollectionViewDelegate
+    [[nodiscard]] QSizeF sizeForItemAt(kit::CollectionView *collectionView,
+                                       const kit::CollectionViewFlowLayout &layout,
+                                       const kit::IndexPath &indexPath) override;
+    void willDisplay(kit::CollectionView *collectionView, kit::CollectionViewCell *cell,
+                     const kit::IndexPath &indexPath) override;
+    void didSelectItemAt(kit::CollectionView *collectionView,
+                         const kit::IndexPath &indexPath) override;
+    void scrollViewDidScroll(kit::ScrollView *scrollView) override;
+
+protected:
+    void loadView() override;
+    void viewDidLoad() override;
+    void traitCollectionDidChange(const kit::TraitCollection &previous) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void handleCategoriesReply(const kit::net::Result &result);
+    void showCategories(const QByteArray &body);
+    void showErrorReply(const QByteArray &body);
+    void placeHeaderContent();
+    void applyColors();
+
+    std::unique_ptr<Ui::CategoriesViewController> ui;
+};

@@ -1,0 +1,301 @@
+#include "SearchViewController.h"
+
+#include "ui_SearchViewController.h"
+
+#include "api/BackgroundDecoding.h"
+#include "api/Console.h"
+#include "api/ErrorReply.h"
+#include "api/RecordDecoding.h"
+#include "catalogue/BenefitDetailsViewController.h"
+#include "catalogue/BenefitTableViewCell.h"
+#include "components/SubtreeTapRecognizer.h"
+#include "components/TextFieldExtensions.h"
+#include "components/UnderlinedTextField.h"
+#include "components/ViewControllerExtensions.h"
+#include "signin/Validator.h"
+
+#include "kit/core/net/RequestBuilding.h"
+#include "kit/ui/ActivityIndicatorView.h"
+#include "kit/ui/Animation.h"
+#include "kit/ui/Assets.h"
+#include "kit/ui/ImageView.h"
+#include "kit/ui/NavigationController.h"
+#include "kit/ui/NavigationItem.h"
+#include "kit/ui/Storyboard.h"
+#include "kit/ui/View.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QToolButton>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr auto typingPause = kit::seconds(2.0);
+constexpr auto clearButtonFade = kit::seconds(0.3);
+constexpr auto noResultFade = kit::seconds(0.6);
+constexpr auto rowFadeDuration = kit::seconds(0.5);
+constexpr double rowFadeDelayPerIndex = 0.05;
+
+// What a reply says, worked out where the reply is decoded (on a worker for a large one).
+struct ParsedReply {
+    DecodeResult<QList<Benefit>> list = DecodeError{};
+    std::optional<QString> errorCode;
+};
+
+ParsedReply parseReply(const QByteArray &body) {
+    ParsedReply parsed;
+    parsed.list = decodeBenefitList(body);
+    if (!parsed.list.ok())
+        parsed.errorCode = errorCode(body);
+    return parsed;
+}
+
+} // namespace
+
+SearchViewController::SearchViewController(QObject *parent)
+    : MenuViewController(parent),
+      tapGesture(std::make_unique<SubtreeTapRecognizer>([this] { dismissKeyboard(); })) {}
+
+SearchViewController::~SearchViewController() = default;
+
+void SearchViewController::loadView() {
+    auto *root = new QWidget;
+    root->setAutoFillBackground(true);
+    ui = std::make_unique<Ui::SearchViewController>();
+    ui->setupUi(root);
+    setView(root);
+
+    tableView = ui->tableView;
+    noResultStackView = ui->noResultStackView;
+    activityIndicator = ui->activityIndicator;
+    searchTextField = ui->searchTextField;
+    styleSearchField();
+
+    tableView->registerCell<BenefitTableViewCell>(BenefitTableViewCell::reuseIdentifier);
+    tableView->setRowHeight(BenefitTableViewCell::rowHeight);
+    tableView->setDataSource(this);
+    tableView->setDelegate(this);
+    //% "Search results"
+    tableView->setAccessibleName(qtTrId("str_search_results"));
+    // Nothing to list until a search has answered.
+    tableView->setHidden(true);
+
+    ui->noResultImageView->setImage(kit::Assets::image(u"icon"_s, {64, 64}).toImage());
+    ui->noResultImageView->setContentMode(kit::ImageView::ContentMode::Center);
+    //% "No benefits found"
+    ui->noResultTitleLabel->setText(qtTrId("str_search_no_result"));
+    //% "Try another word, or check the spelling."
+    ui->noResultHintLabel->setText(qtTrId("str_search_no_result_hint"));
+    ui->noResultTitleLabel->setFont(kit::Assets::font(u"Roboto-Light"_s, 20).value_or(QFont()));
+    ui->noResultHintLabel->setFont(kit::Assets::font(u"Roboto-Light"_s, 15).value_or(QFont()));
+    noResultStackView->setAccessibleName(ui->noResultTitleLabel->text() + u". "_s +
+                                         ui->noResultHintLabel->text());
+    kit::setAlpha(noResultStackView, 0);
+    applyColors();
+}
+
+void SearchViewController::styleSearchField() {
+    addImage(searchTextField, u"icon"_s);
+    searchTextField->addClearButton();
+    searchTextField->setPlaceholderText(qtTrId("str_search_placeholder"));
+    //% "Search benefits by keyword"
+    searchTextField->setAccessibleName(qtTrId("str_search_field"));
+}
+
+void SearchViewController::viewDidLoad() {
+    MenuViewController::viewDidLoad();
+    connect(searchTextField, &QLineEdit::textEdited, this, &SearchViewController::textChanged);
+    // The button appears with the first character typed.
+    kit::setAlpha(searchTextField->rightButton(), 0);
+    searchTextField->rightButton()->setFocusPolicy(Qt::NoFocus);
+    searchTextField->setDelegate(this);
+    connect(searchTextField, &UnderlinedTextField::didBeginEditing, this,
+            &SearchViewController::textFieldDidBeginEditing);
+    connect(searchTextField, &UnderlinedTextField::didEndEditing, this,
+            &SearchViewController::textFieldDidEndEditing);
+    connect(searchTextField, &QLineEdit::returnPressed, this,
+            &SearchViewController::textFieldShouldReturn);
+    //% "Search Benefits"
+    navigationItem()->setTitle(qtTrId("str_search_title"));
+}
+
+// Every keystroke restarts the wait, so a search goes out only once typing has paused. Emptying
+// the field, or leaving it too short, keeps the results already shown.
+void SearchViewController::textChanged() {
+    setClearButtonShown(!searchTextField->text().isEmpty());
+    timer.start(typingPause, false, [this] {
+        if (CredentialRules::perceivedLength(searchTextField->text()) < minimumKeywordLength)
+            return;
+        search();
+    });
+}
+
+void SearchViewController::setClearButtonShown(bool shown) {
+    QToolButton *clear = searchTextField->rightButton();
+    kit::animate(clearButtonFade, [clear, shown] { kit::setAlpha(clear, shown ? 1 : 0); });
+    // A button nobody can see is no stop for the keyboard either.
+    clear->setFocusPolicy(shown ? Qt::TabFocus : Qt::NoFocus);
+}
+
+// A newer search makes every earlier one moot: its reply, whenever it comes, is dropped, so
+// results on screen always answer the newest keyword.
+void SearchViewController::search() {
+    const QString keyword = searchTextField->text();
+    const quint64 current = ++latestSearch;
+    if (kit::net::isRefusedSegment(keyword)) {
+        // "." and ".." would name another resource, not a keyword; nothing can match them.
+        Console::write(u"Search not sent: the keyword cannot stand in a path"_s);
+        searchEnded(current);
+        showError(true);
+        return;
+    }
+    activityIndicator->setHidden(false);
+    activityIndicator->startAnimating();
+    showError(false);
+
+    QPointer<SearchViewController> self(this);
+    provider.request(OrvaneBenefitsProvider::search(keyword),
+                     [self, current](const kit::net::Result &result) {
+                         if (!self || current != self->latestSearch)
+                             return;
+                         self->searchEnded(current);
+                         if (const auto *reply = std::get_if<kit::net::Reply>(&result))
+                             self->parseBenefitsFor(*reply);
+                         else
+                             Console::write(result);
+                     });
+}
+
+void SearchViewController::searchEnded(quint64 search) {
+    if (search == latestSearch)
+        activityIndicator->stopAnimating();
+}
+
+void SearchViewController::parseBenefitsFor(const kit::net::Reply &response) {
+    const quint64 current = latestSearch;
+    decodeReply<ParsedReply>(this, response.body, parseReply, [this, current](ParsedReply parsed) {
+        // A large reply decodes on a worker; a newer search may have started meanwhile.
+        if (current != latestSearch)
+            return;
+        if (parsed.list.ok()) {
+            benefits = std::move(parsed.list.value());
+            if (benefits.isEmpty()) {
+                showError(true);
+                return;
+            }
+            hasShownResults = true;
+            tableView->setHidden(false);
+            kit::setAlpha(tableView, 1);
+            tableView->reloadData();
+            return;
+        }
+        if (parsed.errorCode) {
+            if (*parsed.errorCode == u"errInvalidCategory")
+                showToast(this, qtTrId("str_category_invalid"));
+        } else {
+            showError(true);
+        }
+        Console::write(parsed.list.error());
+    });
+}
+
+void SearchViewController::showError(bool noResults) {
+    QPointer<kit::TableView> table = tableView;
+    QPointer<QWidget> noResult = noResultStackView;
+    // Rows fade in with an opacity of their own, which the table's opacity does not reach: a
+    // faded-out table is hidden once the fade ends, and shown again before it fades back in.
+    if (!noResults && hasShownResults)
+        table->setHidden(false);
+    kit::animate(
+        noResultFade,
+        [table, noResult, noResults] {
+            kit::setAlpha(table, noResults ? 0 : 1);
+            kit::setAlpha(noResult, noResults ? 1 : 0);
+        },
+        [table](bool) {
+            if (table && kit::alpha(table) == 0)
+                table->setHidden(true);
+        });
+}
+
+void SearchViewController::textFieldDidBeginEditing() {
+    tapGesture->setExcluded(searchTextField);
+    tapGesture->attach(view());
+}
+
+void SearchViewController::textFieldDidEndEditing() {
+    tapGesture->detach();
+}
+
+// Return puts the keyboard away without searching; a keyboard user lands on the results.
+void SearchViewController::textFieldShouldReturn() {
+    if (!tableView->isHidden() && kit::alpha(tableView) > 0 && !benefits.isEmpty())
+        tableView->setFocus(Qt::TabFocusReason);
+    else
+        searchTextField->clearFocus();
+}
+
+void SearchViewController::dismissKeyboard() {
+    QWidget *focused = QApplication::focusWidget();
+    if (focused && view()->isAncestorOf(focused))
+        focused->clearFocus();
+}
+
+int SearchViewController::numberOfRowsInSection(kit::TableView *, int) {
+    return static_cast<int>(benefits.size());
+}
+
+kit::TableViewCell *SearchViewController::cellForRowAt(kit::TableView *table,
+                                                       const kit::IndexPath &indexPath) {
+    auto *cell = static_cast<BenefitTableViewCell *>(
+        table->dequeueReusableCell(BenefitTableViewCell::reuseIdentifier, indexPath));
+    cell->fill(benefits.at(indexPath.row));
+    return cell;
+}
+
+qreal SearchViewController::heightForRowAt(kit::TableView *, const kit::IndexPath &) {
+    return BenefitTableViewCell::rowHeight;
+}
+
+void SearchViewController::willDisplay(kit::TableView *, kit::TableViewCell *cell,
+                                       const kit::IndexPath &indexPath) {
+    kit::setAlpha(cell, 0);
+    kit::animate(rowFadeDuration, kit::seconds(rowFadeDelayPerIndex * indexPath.row), {},
+                 [cell] { kit::setAlpha(cell, 1); });
+}
+
+void SearchViewController::didSelectRowAt(kit::TableView *, const kit::IndexPath &indexPath) {
+    auto *details = qobject_cast<BenefitDetailsViewController *>(
+        kit::Storyboard(u"Main"_s).instantiateViewController(u"BenefitDetailsViewController"_s));
+    if (!details)
+        return;
+    details->benefit = benefits.at(indexPath.row);
+    details->navigationItem()->setTitle(navigationItem()->title());
+    if (kit::NavigationController *stack = navigationController())
+        stack->pushViewController(details, true);
+}
+
+void SearchViewController::traitCollectionDidChange(const kit::TraitCollection &previous) {
+    MenuViewController::traitCollectionDidChange(previous);
+    applyColors();
+}
+
+void SearchViewController::applyColors() {
+    if (!ui)
+        return;
+    QPalette palette = view()->palette();
+    if (const auto background = kit::Assets::color(u"OrvaneBackground"_s, view()))
+        palette.setColor(QPalette::Window, *background);
+    view()->setPalette(palette);
+    if (const auto blue = kit::Assets::color(u"OrvaneBlue"_s, view()))
+        searchTextField->setLineColor(*blue);
+    for (auto [label, colorName] : {std::pair{ui->noResultTitleLabel, u"OrvaneText"_s},
+                                    std::pair{ui->noResultHintLabel, u"OrvaneDarkGrey"_s}}) {
+        QPalette text = label->palette();
+        if (const auto color = kit::Assets::color(colorName, view()))
+            text.setColor(QPalette::WindowText, *color);
+        label->setPalette(text);
+    }
+}
