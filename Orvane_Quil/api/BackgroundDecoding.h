@@ -14,7 +14,7 @@
 // Replies at least this large are decoded on a worker thread: 10,000 benefits take long enough to
 // stall the spinner and scrolling. Smaller ones decode inline, where a thread hop would cost more
 // than the work.
-inline constexpr qsizetype backgroundDecodingThreshold = 1024 * 1024;
+inline constexpr qsizetype backgroundDecodingThreshold = qsizetype{1024} * 1024;
 
 // Runs `decode` on the body and hands its result to `apply` on the main thread, unless `owner`
 // has gone by then (a screen closed while its reply decoded). A small body is decoded and applied

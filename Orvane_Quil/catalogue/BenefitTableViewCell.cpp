@@ -18,7 +18,8 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int logoSide = 88;
-constexpr int badgeSide = 44;
+// Room for a discount written out ("15% off all drinks") on three short lines.
+constexpr int badgeSide = 60;
 // Beyond this the distance says nothing useful at a till or on a street.
 constexpr double farthestShownKm = 100.0;
 
@@ -80,7 +81,9 @@ BenefitTableViewCell::BenefitTableViewCell(QWidget *parent) : kit::TableViewCell
     discountLabel = new QLabel(this);
     discountLabel->setFixedSize(badgeSide, badgeSide);
     discountLabel->setAlignment(Qt::AlignCenter);
-    discountLabel->setFont(fontOf(11));
+    discountLabel->setWordWrap(true);
+    discountLabel->setContentsMargins(6, 6, 6, 6);
+    discountLabel->setFont(fontOf(9));
     // Half the width makes the badge a circle.
     kit::setCornerRadius(discountLabel, discountLabel->width() / 2.0);
 
@@ -160,9 +163,9 @@ void BenefitTableViewCell::resizeEvent(QResizeEvent *event) {
 }
 
 void BenefitTableViewCell::placeBadge() {
-    // On the picture's top right corner, clear of the title beside it.
+    // On the picture's lower right corner, clear of the title beside it.
     const QRect logo = logoImageView->geometry();
-    discountLabel->move(logo.right() - badgeSide + 8, logo.top() - 6);
+    discountLabel->move(logo.right() - badgeSide + 10, logo.bottom() - badgeSide + 22);
 }
 
 void BenefitTableViewCell::applyColors() {

@@ -69,7 +69,8 @@ void BenefitsViewController::loadView() {
     headerViewHeightConstraint.setConstant(headerViewMaxHeight);
 
     headerImageView->setContentMode(kit::ImageView::ContentMode::AspectFill);
-    headerTextLabel->setFont(kit::Assets::font(u"Roboto-Light"_s, 22).value_or(QFont()));
+    headerTextLabel->setFont(kit::Assets::font(u"Roboto-Light"_s, 18).value_or(QFont()));
+    headerTextLabel->setWordWrap(true);
     ui->headerView->installEventFilter(this);
 
     tableView->registerCell<BenefitTableViewCell>(BenefitTableViewCell::reuseIdentifier);
@@ -253,9 +254,13 @@ bool BenefitsViewController::eventFilter(QObject *watched, QEvent *event) {
 void BenefitsViewController::layoutHeader() {
     const QRect bounds = ui->headerView->rect();
     headerImageView->setGeometry(bounds);
-    const int textHeight = 56;
-    headerTextLabel->setGeometry(20, bounds.height() - textHeight - 8, bounds.width() - 40,
-                                 textHeight);
+    // The whole text where it fits; as the header collapses, its top lines go first.
+    const int width = bounds.width() - 40;
+    const int needed = headerTextLabel->wordWrap() ? headerTextLabel->heightForWidth(width)
+                                                   : headerTextLabel->sizeHint().height();
+    const int textHeight = std::max(0, std::min(needed, bounds.height() - 16));
+    headerTextLabel->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+    headerTextLabel->setGeometry(20, bounds.height() - textHeight - 8, width, textHeight);
 }
 
 void BenefitsViewController::applyColors() {

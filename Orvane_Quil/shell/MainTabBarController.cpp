@@ -59,6 +59,11 @@ void MainTabBarController::colorNavigationBar() {
     if (!stack)
         return;
     kit::NavigationBar *bar = stack->navigationBar();
+    // The sign-in screens leave the bar clear, lying over their content, with clear buttons; the
+    // main screens and everything pushed over them use the standard bar.
+    bar->setTintColor(std::nullopt);
+    bar->setTranslucent(false);
+    bar->setShadowImage(std::nullopt);
     bar->setBackgroundImage(std::nullopt);
     bar->setBarTintColor(kit::Assets::color(QStringLiteral("OrvaneBackground"), view()));
 }

@@ -10,6 +10,8 @@
 #include "catalogue/CategoryCollectionViewCell.h"
 #include "components/Translations.h"
 #include "components/UnderlinedTextField.h"
+#include "feedback/RateViewController.h"
+#include "menu/WebController.h"
 #include "shell/CommandLine.h"
 #include "shell/MainTabBarController.h"
 #include "shell/ScreenRegistry.h"
@@ -23,7 +25,9 @@
 #include "kit/core/PictureNetwork.h"
 #include "kit/core/net/QnamTransport.h"
 #include "kit/ui/ImageView.h"
+#include "kit/ui/NavigationBar.h"
 #include "kit/ui/NavigationItem.h"
+#include "kit/ui/StarRatingView.h"
 
 #include <QAbstractButton>
 #include <QFile>
@@ -32,6 +36,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QNetworkAccessManager>
+#include <QPdfDocument>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -45,6 +50,34 @@ class CatalogueEndToEndTest final : public QObject, public ScreenFixture {
     QTemporaryDir cache;
 
     template <class T> T *top() { return qobject_cast<T *>(stack->topViewController()); }
+
+    // With ORVANE_SCREENSHOTS naming a folder, the screens on the way are saved there in both
+    // appearances (for the README, and to look at them after a change).
+    void shoot(const QString &name) {
+        const QString folder = qEnvironmentVariable("ORVANE_SCREENSHOTS");
+        if (folder.isEmpty())
+            return;
+        for (const auto style : {kit::InterfaceStyle::Light, kit::InterfaceStyle::Dark}) {
+            window->setOverrideUserInterfaceStyle(style);
+            QTest::qWait(900); // fades and pictures
+            const QString suffix = style == kit::InterfaceStyle::Dark ? u"-dark"_s : u"-light"_s;
+            window->grab().save(folder + u'/' + name + suffix + u".png"_s);
+        }
+        window->setOverrideUserInterfaceStyle(kit::InterfaceStyle::Unspecified);
+    }
+
+    // The first category's list, ordered from the position, with its rows on screen.
+    void openFirstCategory(BenefitsViewController *&list) {
+        CategoriesViewController *categories = signInToTheCatalogue();
+        QVERIFY(categories);
+        QTRY_VERIFY_WITH_TIMEOUT(!categories->categories.isEmpty(), 15000);
+        categories->collectionView->chooseItem({0, 0});
+        QTRY_VERIFY_WITH_TIMEOUT(top<BenefitsViewController>(), 15000);
+        list = top<BenefitsViewController>();
+        QTRY_VERIFY_WITH_TIMEOUT(list->isLocationEnabled && !list->benefits.isEmpty() &&
+                                     !list->tableView->isHidden(),
+                                 15000);
+    }
 
     // The seed's categories, in the order the backend keeps them.
     static QJsonArray seededCategories() {
@@ -135,6 +168,7 @@ private slots:
         QCOMPARE(first->benefitsCountLabel->text(),
                  QString::number(*categories->categories.first().benefits));
         QTRY_VERIFY_WITH_TIMEOUT(!first->imageView->image().isNull(), 15000);
+        shoot(u"categories"_s);
     }
 
     void aTileOpensItsCategorysList() {
@@ -151,6 +185,10 @@ private slots:
         QCOMPARE(list->headerImageUrl, chosen.headerImage);
         QCOMPARE(list->headerText, chosen.headerText);
         QCOMPARE(list->navigationItem()->title(), *chosen.name);
+        // The sign-in screens' clear bar, whose buttons are clear too, is not carried over: the
+        // back and menu buttons can be seen, and the bar sits above the list.
+        QVERIFY(stack->navigationBar()->tintColor().alpha() > 0);
+        QVERIFY(!stack->navigationBar()->isTranslucent());
 
         // With the position from the command line the rows come nearest first, each with its
         // distance, and the nearest shows it in kilometres.
@@ -175,6 +213,7 @@ private slots:
         QVERIFY(km > 0 && km <= 100);
         QCOMPARE(nearest->distanceLabel->text(), u"~ %1 km"_s.arg(km, 0, 'f', 1));
         QVERIFY(!nearest->distanceLabel->isHidden());
+        shoot(u"benefits"_s);
 
         // The nearest row opens its details, carrying its distance.
         list->tableView->chooseItem({0, 0});
@@ -184,6 +223,67 @@ private slots:
         QCOMPARE(shown->id, list->benefits.first().id);
         QCOMPARE(shown->locations->first().distance,
                  list->benefits.first().locations->first().distance);
+    }
+
+    // On the details of a benefit with a document: the contact actions hand the backend's
+    // addresses to the desktop, the document opens, and a rating is accepted by the backend and
+    // preselected when the dialog opens again.
+    void theDetailsActOnTheBenefit() {
+        BenefitsViewController *list = nullptr;
+        openFirstCategory(list);
+        if (QTest::currentTestFailed())
+            return;
+        qsizetype row = -1;
+        for (qsizetype i = 0; i < list->benefits.size() && row < 0; ++i)
+            if (list->benefits.at(i).details && list->benefits.at(i).contactEmail)
+                row = i;
+        QVERIFY2(row >= 0, "the seed has a benefit with a document in its first category");
+        const Benefit chosen = list->benefits.at(row);
+        list->tableView->chooseItem({0, int(row)});
+        QTRY_VERIFY_WITH_TIMEOUT(top<BenefitDetailsViewController>(), 15000);
+        auto *details = top<BenefitDetailsViewController>();
+        QCOMPARE(details->benefitName->text(), *chosen.title);
+        shoot(u"details"_s);
+
+        details->mailButtonTapped(details->emailButton);
+        details->webSiteButtonTapped(details->websiteButton);
+        QCOMPARE(urlOpener->opened,
+                 (QList<QUrl>{QUrl(u"mailto://"_s + *chosen.contactEmail), QUrl(*chosen.website)}));
+
+        // The document: downloaded from the backend and shown.
+        QTest::mouseClick(details->readMoreButton.data(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<WebController *>(details->presentedViewController()),
+                                 15000);
+        auto *viewer = qobject_cast<WebController *>(details->presentedViewController());
+        QTRY_VERIFY_WITH_TIMEOUT(!viewer->isLoading(), 15000);
+        QCOMPARE(viewer->document()->status(), QPdfDocument::Status::Ready);
+        QVERIFY(viewer->document()->pageCount() > 0);
+        bool closed = false;
+        details->dismiss(false, [&closed] { closed = true; });
+        QTRY_VERIFY(closed);
+
+        // Four stars, accepted by the backend, stored, and shown again on the next opening.
+        const QString key = QString::number(*chosen.id);
+        QVERIFY(!defaults->doubleValue(key));
+        QTest::mouseClick(details->rateButton.data(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            qobject_cast<RateViewController *>(details->presentedViewController()), 15000);
+        auto *dialog = qobject_cast<RateViewController *>(details->presentedViewController());
+        QCOMPARE(dialog->benefitId, *chosen.id);
+        QTest::keyClick(dialog->starRatingView.data(), Qt::Key_4);
+        QVERIFY(dialog->submitButton->isEnabled());
+        shoot(u"rating"_s);
+        QTest::mouseClick(dialog->submitButton.data(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!details->presentedViewController(), 15000);
+        QCOMPARE(defaults->doubleValue(key), std::optional<double>(4.0));
+        QVERIFY(analytics->events.contains(u"user rated an offer"_s));
+
+        QTest::mouseClick(details->rateButton.data(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            qobject_cast<RateViewController *>(details->presentedViewController()), 15000);
+        dialog = qobject_cast<RateViewController *>(details->presentedViewController());
+        QCOMPARE(dialog->starRatingView->rating(), 4.0);
+        QVERIFY(!dialog->submitButton->isEnabled());
     }
 };
 

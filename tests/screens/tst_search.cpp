@@ -189,6 +189,9 @@ private slots:
         installEnvironment([held](kit::Environment &e) { e.transport = held; });
         secure->write(u"token"_s, u"session"_s);
         open();
+        // The catalogue tab's request, left unanswered: only the searches count here.
+        held->requests.clear();
+        held->completions.clear();
         edit(screen->searchTextField, u"piz"_s);
         settle(2.0);
         type(screen->searchTextField, u"za"_s);
@@ -356,11 +359,16 @@ private:
     // The search screen as the Search tab of the main screen, in a navigation stack.
     void open() {
         auto *tabs = new MainTabBarController;
+        // The catalogue tab comes first and loads its categories as it appears.
+        transport->respondJson(200, R"({"data":[]})");
         openStack(tabs);
         tabs->setSelectedIndex(1);
         screen = qobject_cast<SearchViewController *>(tabs->selectedViewController());
         QVERIFY(screen);
         settle(0.0);
+        transport->deliverAll();
+        // What follows counts the search screen's requests alone.
+        transport->clear();
     }
 
     // A click as the window system delivers it: to the window, which passes it on.
