@@ -4,10 +4,10 @@
 #include "catalogue/BenefitsViewController.h"
 #include "catalogue/CategoriesViewController.h"
 #include "components/ErrorViewController.h"
+#include "feedback/ContactViewController.h"
 #include "feedback/RateViewController.h"
 #include "feedback/SearchViewController.h"
 #include "menu/BottomSheetViewController.h"
-#include "menu/ContactPlaceholderViewController.h"
 #include "shell/MainTabBarController.h"
 #include "signin/CreateAccountViewController.h"
 #include "signin/LandingViewController.h"
@@ -30,9 +30,8 @@ void registerScreens() {
                                        [] { return new MainTabBarController; });
     Storyboard::registerViewController(u"Main"_s, u"BottomSheetViewController"_s,
                                        [] { return new BottomSheetViewController; });
-    // Holds the contact screen's place: the menu's path to it works end to end already.
     Storyboard::registerViewController(u"Main"_s, u"ContactViewController"_s,
-                                       [] { return new ContactPlaceholderViewController; });
+                                       [] { return new ContactViewController; });
 
     Storyboard::registerViewController(u"Main"_s, u"BenefitsViewController"_s,
                                        [] { return new BenefitsViewController; });

@@ -89,9 +89,11 @@ protected:
     [[nodiscard]] static bool confirmationMatches(const QLineEdit *password,
                                                   const QLineEdit *confirmation);
 
+    // Esc and Alt+Left: back to the previous screen of the stack.
+    virtual void goBack();
+
 private:
     void setViewOffset(int y);
-    void goBack();
     void orderTabsTopToBottom();
     void reserveValidationRoom();
     QPointer<QLineEdit> activeField;

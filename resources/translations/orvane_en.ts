@@ -456,5 +456,49 @@ Server: %2</translation>
         <source>The desktop's key store is not answering. Waiting for it a little longer…</source>
         <translation>The desktop's key store is not answering. Waiting for it a little longer…</translation>
     </message>
+    <message id="str_contact_hint">
+        <source>e.g. I would like to have a benefit for restaurant Victoria, because I really love the food there and it is near the office.</source>
+        <translation>e.g. I would like to have a benefit for restaurant Victoria, because I really love the food there and it is near the office.</translation>
+    </message>
+    <message id="str_contact_subtitle">
+        <source>What would you like to
+ share with us?</source>
+        <translation>What would you like to
+ share with us?</translation>
+    </message>
+    <message id="str_suggest_title">
+        <source>Suggest a Benefit</source>
+        <translation>Suggest a Benefit</translation>
+    </message>
+    <message id="str_suggest_subtitle">
+        <source>Which benefit would you like
+ us to offer?</source>
+        <translation>Which benefit would you like
+ us to offer?</translation>
+    </message>
+    <message id="str_contact_message">
+        <source>Your message</source>
+        <translation>Your message</translation>
+    </message>
+    <message id="str_contact_send">
+        <source>Send</source>
+        <translation>Send</translation>
+    </message>
+    <message id="str_contact_sending">
+        <source>Sending</source>
+        <translation>Sending</translation>
+    </message>
+    <message id="str_contact_remaining">
+        <source>%1 characters remaining</source>
+        <translation>%1 characters remaining</translation>
+    </message>
+    <message id="str_contact_success">
+        <source>Your feedback has been submitted successfully.</source>
+        <translation>Your feedback has been submitted successfully.</translation>
+    </message>
+    <message id="str_suggest_success">
+        <source>Your suggestion has been submitted successfully.</source>
+        <translation>Your suggestion has been submitted successfully.</translation>
+    </message>
 </context>
 </TS>

@@ -3,8 +3,8 @@
 #include "api/SessionStore.h"
 #include "components/HalfSizePresentationController.h"
 #include "components/Translations.h"
+#include "feedback/ContactViewController.h"
 #include "menu/BottomSheetViewController.h"
-#include "menu/ContactPlaceholderViewController.h"
 #include "menu/MenuViewController.h"
 #include "shell/CommandLine.h"
 #include "shell/MainTabBarController.h"
@@ -304,7 +304,7 @@ private slots:
         QTest::addColumn<QString>("title");
         QTest::newRow("suggest a benefit")
             << ScreenType::suggestBenefit << ContactControllerMode::suggestBenefit
-            << qtTrId("str_menu_suggest_benefit");
+            << qtTrId("str_suggest_title");
         QTest::newRow("contact us")
             << ScreenType::contactUs << ContactControllerMode::contactUs << u"Contact Us"_s;
     }
@@ -319,7 +319,7 @@ private slots:
         QList<bool> sheetStillLeaving;
         kit::Storyboard::registerViewController(u"Main"_s, u"ContactViewController"_s, [&] {
             sheetStillLeaving.append(guard && guard->isBeingDismissed());
-            return new ContactPlaceholderViewController;
+            return new ContactViewController;
         });
 
         QTest::mouseClick(sheetButton(sheet, choice), Qt::LeftButton);
@@ -329,10 +329,9 @@ private slots:
         QVERIFY(sheetStillLeaving.isEmpty());
         settle();
         QCOMPARE(sheetStillLeaving, QList<bool>{false});
-        auto *contact =
-            qobject_cast<ContactPlaceholderViewController *>(menu->presentedViewController());
+        auto *contact = qobject_cast<ContactViewController *>(menu->presentedViewController());
         QVERIFY(contact);
-        QCOMPARE(contact->mode(), mode);
+        QCOMPARE(contact->mode, mode);
         QCOMPARE(contact->titleLabel->text(), title);
         QVERIFY(!contact->closeButton->accessibleName().isEmpty());
         QTest::mouseClick(contact->closeButton, Qt::LeftButton);

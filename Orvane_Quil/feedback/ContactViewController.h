@@ -1,0 +1,95 @@
+#pragma once
+
+#include "api/OrvaneBenefitsProvider.h"
+#include "components/ErrorViewControllerDelegate.h"
+#include "menu/ContactControllerMode.h"
+#include "signin/LoginFlowController.h"
+
+#include "kit/core/net/Provider.h"
+
+#include <QPointer>
+
+#include <memory>
+
+class QLabel;
+class QPushButton;
+class TextView;
+namespace kit {
+class ActivityIndicatorView;
+class ImageView;
+} // namespace kit
+namespace Ui {
+class ContactViewController;
+}
+
+// The modal screen where an employee writes to the programme's organisers or suggests a new
+// benefit, in up to 250 user-perceived characters. While empty the text view shows an example
+// as a hint. A success is confirmed by a green toast, after which the screen closes itself.
+class ContactViewController final : public LoginFlowController, public ErrorViewControllerDelegate {
+    Q_OBJECT
+    Q_PROPERTY(ContactMode::ContactControllerMode mode MEMBER mode)
+
+public:
+    static constexpr qsizetype maximumLength = 250;
+
+    explicit ContactViewController(QObject *parent = nullptr);
+    ~ContactViewController() override;
+    Q_DISABLE_COPY_MOVE(ContactViewController)
+
+    // Set by the presenter before the screen loads.
+    ContactControllerMode mode = ContactControllerMode::none;
+
+    // Shared with the pending request, which keeps it alive: a reply that arrives after the
+    // screen has closed is still received (and then shows nothing).
+    std::shared_ptr<kit::net::Provider<OrvaneBenefitsProvider>> provider;
+
+    // Outlets, set when the view loads.
+    QPointer<kit::ImageView> imageView;
+    QPointer<QLabel> titleLabel;
+    QPointer<QLabel> characterCountLabel;
+    QPointer<kit::ActivityIndicatorView> activityIndicator;
+    QPointer<QLabel> subTitleLabel;
+    QPointer<TextView> textView;
+    QPointer<QPushButton> sendButton;
+    QPointer<QLabel> hintLabel;
+    QPointer<QPushButton> closeButton;
+
+    // The example shown while the text view is empty, per mode.
+    [[nodiscard]] static QString hintText(ContactControllerMode mode);
+    // Whether the text view shows the hint rather than a message.
+    [[nodiscard]] bool isShowingHint() const { return showingHint; }
+
+    void showActivityIndicator(bool busy);
+    void closeButtonTapped();
+    void sendButtonTapped();
+    void handleResponse(const kit::net::Result &response);
+    void displayerSessionExpiredError();
+    void retry() override {}
+
+    void textViewDidBeginEditing();
+    void textViewDidEndEditing();
+    void textViewDidChange();
+    [[nodiscard]] bool shouldChangeText(qsizetype position, qsizetype length,
+                                        const QString &replacement) const;
+
+protected:
+    void loadView() override;
+    void viewDidLoad() override;
+    void traitCollectionDidChange(const kit::TraitCollection &previous) override;
+    void goBack() override;
+
+private:
+    void styleOutlets();
+    void applyColors();
+    void showHint();
+    void updateSendButton();
+    void updateCounter();
+    [[nodiscard]] QString successMessage() const;
+
+    std::unique_ptr<Ui::ContactViewController> ui;
+    bool showingHint = true;
+    bool busy = false;
+    // Once the backend has the message, the same text is not sent a second time while the
+    // confirmation shows.
+    bool sent = false;
+};
