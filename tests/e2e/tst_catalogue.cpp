@@ -11,6 +11,7 @@
 #include "components/Translations.h"
 #include "components/UnderlinedTextField.h"
 #include "feedback/RateViewController.h"
+#include "feedback/SearchViewController.h"
 #include "menu/WebController.h"
 #include "shell/CommandLine.h"
 #include "shell/MainTabBarController.h"
@@ -284,6 +285,30 @@ private slots:
         dialog = qobject_cast<RateViewController *>(details->presentedViewController());
         QCOMPARE(dialog->starRatingView->rating(), 4.0);
         QVERIFY(!dialog->submitButton->isEnabled());
+    }
+
+    // A seeded word typed in the Search tab finds its benefits at the backend (the keyword goes as
+    // one path segment, the reply through the real transport), and a result opens its details.
+    void aSearchFindsASeededBenefit() {
+        QVERIFY(signInToTheCatalogue());
+        auto *tabs = top<MainTabBarController>();
+        tabs->setSelectedIndex(1);
+        auto *search = qobject_cast<SearchViewController *>(tabs->selectedViewController());
+        QVERIFY(search);
+        edit(search->searchTextField, u"Žabica"_s); // not ASCII, and one word of a seeded title
+        QTRY_VERIFY_WITH_TIMEOUT(!search->benefits.isEmpty(), 15000);
+        QVERIFY(!search->tableView->isHidden());
+        for (const Benefit &found : std::as_const(search->benefits))
+            QVERIFY2(found.title && found.title->contains(u"Žabica"_s),
+                     qPrintable(found.title.value_or(u"(no title)"_s)));
+        const Benefit first = search->benefits.first();
+        shoot(u"search"_s);
+
+        search->tableView->chooseItem({0, 0});
+        QTRY_VERIFY_WITH_TIMEOUT(top<BenefitDetailsViewController>(), 15000);
+        auto *details = top<BenefitDetailsViewController>();
+        QCOMPARE(details->benefit->id, first.id);
+        QCOMPARE(details->navigationItem()->title(), u"Search Benefits"_s);
     }
 };
 
