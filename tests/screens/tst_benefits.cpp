@@ -348,7 +348,7 @@ private slots:
         transport->respondJson(200, exampleBody());
         transport->deliverAll();
         location->push({userLat, userLng});
-        const int row = titles().indexOf(u"B"_s);
+        const auto row = static_cast<int>(titles().indexOf(u"B"_s));
         screen->tableView->chooseItem({0, row});
         settle();
 
