@@ -343,10 +343,15 @@ void BenefitDetailsViewController::placeGradient() {
 }
 
 bool BenefitDetailsViewController::eventFilter(QObject *watched, QEvent *event) {
-    if (watched == descriptionTextView) {
-        if (event->type() == QEvent::Resize || event->type() == QEvent::Show)
+    // The event type first: while the page is torn down, its widgets still send events here,
+    // and comparing with the outlet would cast a half-destroyed text view.
+    const QEvent::Type type = event->type();
+    const bool wanted =
+        type == QEvent::Resize || type == QEvent::Show || type == QEvent::KeyPress;
+    if (wanted && watched == descriptionTextView) {
+        if (type == QEvent::Resize || type == QEvent::Show)
             placeGradient();
-        if (event->type() == QEvent::KeyPress) {
+        if (type == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent *>(event)->key();
             if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
                 expandText();

@@ -221,8 +221,9 @@ void RateViewController::traitCollectionDidChange(const kit::TraitCollection &pr
 
 // Esc closes the dialog, as a tap beside the card does.
 bool RateViewController::eventFilter(QObject *watched, QEvent *event) {
-    if (watched == view() && event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+    // The event type first: a root view being torn down is not to be compared with view().
+    if (event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape && watched == view()) {
         dismissController();
         return true;
     }

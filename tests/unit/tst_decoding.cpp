@@ -250,6 +250,11 @@ private slots:
     }
 
     void largeReplyLeavesNothingResident() {
+#if defined(__SANITIZE_ADDRESS__)
+        // The address sanitizer's allocator holds freed blocks in its quarantine, so what stays
+        // resident is its choice, not the decoder's; the plain build measures this.
+        QSKIP("freed memory stays in the address sanitizer's quarantine");
+#endif
         QFETCH(QByteArray, member);
         QFETCH(QByteArray, element);
         QFETCH(bool, decodes);
