@@ -69,11 +69,11 @@ bool installPlatformServices(QApplication &app, const CommandLine &options) {
     new kit::KeyboardObserver(QGuiApplication::inputMethod(), &app);
     env.haptics = std::make_shared<kit::Haptics>();
     // The camera stack loads with the first screen that asks for it.
-    kit::CameraSpec camera;
+    kit::CameraChoice camera;
     if (!options.cameraImage.isEmpty())
-        camera = {kit::CameraSpec::Kind::Picture, options.cameraImage};
+        camera = {kit::CameraChoice::Kind::Picture, options.cameraImage};
     else if (!options.cameraVideo.isEmpty())
-        camera = {kit::CameraSpec::Kind::Video, options.cameraVideo};
+        camera = {kit::CameraChoice::Kind::Video, options.cameraVideo};
     env.camera = std::make_shared<kit::ModuleCameraSource>(camera);
 
     // A position given on the command line stands for the user's consent; the platform's own

@@ -24,8 +24,8 @@ protected:
 
 } // namespace
 
-ModuleCameraSource::ModuleCameraSource(CameraSpec spec, QString modulePath)
-    : spec(std::move(spec)),
+ModuleCameraSource::ModuleCameraSource(CameraChoice choice, QString modulePath)
+    : choice(std::move(choice)),
       modulePath(modulePath.isEmpty()
                      ? QCoreApplication::applicationDirPath() + u'/' + moduleFileName
                      : std::move(modulePath)) {}
@@ -40,7 +40,7 @@ std::unique_ptr<CaptureSession> ModuleCameraSource::makeSession() {
         auto *make =
             reinterpret_cast<OrvaneMakeCameraSource *>(module.resolve("orvaneMakeCameraSource"));
         if (make)
-            loaded.reset(make(spec));
+            loaded.reset(make(choice));
         else
             qWarning("The camera module could not be loaded: %s", qPrintable(module.errorString()));
     }

@@ -9,7 +9,7 @@
 namespace kit {
 
 // What the camera module is asked to open: the device's camera, or a file standing in for it.
-struct CameraSpec {
+struct CameraChoice {
     enum class Kind { Device, Picture, Video };
     Kind kind = Kind::Device;
     QString path; // the picture or video file
@@ -23,14 +23,14 @@ public:
     // The module's file name, next to the executable.
     static inline const QString moduleFileName = QStringLiteral("orvane_camera.so");
 
-    explicit ModuleCameraSource(CameraSpec spec, QString modulePath = {});
+    explicit ModuleCameraSource(CameraChoice choice, QString modulePath = {});
     ~ModuleCameraSource() override;
 
     [[nodiscard]] std::unique_ptr<CaptureSession> makeSession() override;
     [[nodiscard]] bool isLoaded() const { return static_cast<bool>(loaded); }
 
 private:
-    CameraSpec spec;
+    CameraChoice choice;
     QString modulePath;
     bool triedLoading = false;
     std::unique_ptr<CameraSource> loaded;
@@ -38,6 +38,6 @@ private:
 
 } // namespace kit
 
-// The module's entry point, orvaneMakeCameraSource: a new camera source for the spec, owned by the
-// caller.
-using OrvaneMakeCameraSource = kit::CameraSource *(const kit::CameraSpec &spec);
+// The module's entry point, orvaneMakeCameraSource: a new camera source for the choice, owned by
+// the caller.
+using OrvaneMakeCameraSource = kit::CameraSource *(const kit::CameraChoice &choice);

@@ -31,7 +31,7 @@ private slots:
         const QString path = folder.filePath(u"picture.png"_qs);
         QVERIFY(picture.save(path));
 
-        kit::ModuleCameraSource source({kit::CameraSpec::Kind::Picture, path});
+        kit::ModuleCameraSource source({kit::CameraChoice::Kind::Picture, path});
         QVERIFY(!source.isLoaded());
         QVERIFY(!isMapped("libQt6Multimedia"));
         QVERIFY(!isMapped("libpulse"));

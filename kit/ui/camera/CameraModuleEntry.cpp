@@ -3,13 +3,14 @@
 #include "QtCameraSource.h"
 #include "kit/ui/CameraModule.h"
 
-extern "C" Q_DECL_EXPORT kit::CameraSource *orvaneMakeCameraSource(const kit::CameraSpec &spec) {
-    switch (spec.kind) {
-    case kit::CameraSpec::Kind::Picture:
-        return new kit::FileCameraSource(spec.path, kit::FileCameraSource::Kind::Picture);
-    case kit::CameraSpec::Kind::Video:
-        return new kit::FileCameraSource(spec.path, kit::FileCameraSource::Kind::Video);
-    case kit::CameraSpec::Kind::Device:
+extern "C" Q_DECL_EXPORT kit::CameraSource *
+orvaneMakeCameraSource(const kit::CameraChoice &choice) {
+    switch (choice.kind) {
+    case kit::CameraChoice::Kind::Picture:
+        return new kit::FileCameraSource(choice.path, kit::FileCameraSource::Kind::Picture);
+    case kit::CameraChoice::Kind::Video:
+        return new kit::FileCameraSource(choice.path, kit::FileCameraSource::Kind::Video);
+    case kit::CameraChoice::Kind::Device:
         break;
     }
     return new kit::QtCameraSource();
