@@ -18,6 +18,7 @@ class PictureNetworkTest final : public QObject {
     std::unique_ptr<TestCertificates> certificates;
     std::unique_ptr<FaultServer> server;
     std::unique_ptr<FaultServer> plain;
+    TestCertificates::Issued issued;
 
     void script(FaultServer &s) {
         s.on("/picture.png", [](Exchange &e, const Received &) {
@@ -32,6 +33,17 @@ class PictureNetworkTest final : public QObject {
         s.on("/to-http", [this](Exchange &e, const Received &) {
             e.reply(302, {}, "Location: " + plain->origin() + "/picture.png\r\n");
         });
+    }
+
+    // The distinct targets that reached a server. Qt may write a request of a redirect chain a
+    // second time on a reused connection (harmless for a GET without credentials), so the
+    // chain is judged by which addresses were asked for, not by how many writes arrived.
+    static QByteArrayList targets(const FaultServer &s) {
+        QByteArrayList seen;
+        for (const Received &request : s.received)
+            if (!seen.contains(request.target))
+                seen << request.target;
+        return seen;
     }
 
     // The reply's error once it finished (NoError with the body on success).
@@ -51,9 +63,13 @@ private slots:
         QVERIFY(cache.isValid());
         certificates = std::make_unique<TestCertificates>();
         QVERIFY2(certificates->isValid(), qPrintable(certificates->errorText()));
-        const auto issued =
-            certificates->issue(u"/CN=orvane pictures"_qs, u"DNS:localhost,IP:127.0.0.1"_qs);
+        issued = certificates->issue(u"/CN=orvane pictures"_qs, u"DNS:localhost,IP:127.0.0.1"_qs);
         QVERIFY(!issued.certificate.isNull());
+    }
+
+    // Fresh servers for every case, so that nothing a previous case left on a connection is
+    // counted against the next one.
+    void init() {
         server = std::make_unique<FaultServer>(issued.certificate, issued.key);
         plain = std::make_unique<FaultServer>();
         QVERIFY(server->start() && plain->start());
@@ -61,17 +77,13 @@ private slots:
         script(*plain);
     }
 
-    void init() {
-        server->forget();
-        plain->forget();
-    }
-
     void picturesArriveOverHttpsWithoutCredentials() {
         auto network = kit::makePictureNetwork(cache.path(), certificates->caFile());
         QByteArray body;
         QCOMPARE(load(*network, server->origin() + "/hop?3", &body), QNetworkReply::NoError);
         QCOMPARE(body, "PNG");
-        QCOMPARE(server->received.size(), 4);
+        QCOMPARE(targets(*server),
+                 QByteArrayList({"/hop?3", "/hop?2", "/hop?1", "/picture.png"}));
         for (const Received &request : std::as_const(server->received))
             QVERIFY(request.header("Authorization").isEmpty());
     }
@@ -79,10 +91,13 @@ private slots:
     void refusedWithoutSending_data() {
         QTest::addColumn<QByteArray>("path");
         QTest::addColumn<bool>("plainServer");
-        QTest::addColumn<int>("reachingTheServer");
-        QTest::newRow("plain http") << QByteArray("/picture.png") << true << 0;
-        QTest::newRow("four redirects") << QByteArray("/hop?4") << false << 4;
-        QTest::newRow("redirect down to http") << QByteArray("/to-http") << false << 1;
+        QTest::addColumn<QByteArrayList>("reachingTheServer");
+        QTest::newRow("plain http") << QByteArray("/picture.png") << true << QByteArrayList();
+        QTest::newRow("four redirects")
+            << QByteArray("/hop?4") << false
+            << QByteArrayList({"/hop?4", "/hop?3", "/hop?2", "/hop?1"});
+        QTest::newRow("redirect down to http")
+            << QByteArray("/to-http") << false << QByteArrayList({"/to-http"});
     }
 
     void refusedWithoutSending() {
@@ -91,8 +106,7 @@ private slots:
         auto network = kit::makePictureNetwork(cache.path(), certificates->caFile());
         const QByteArray origin = plainServer ? plain->origin() : server->origin();
         QVERIFY(load(*network, origin + path) != QNetworkReply::NoError);
-        QTEST(static_cast<int>(server->received.size()), "reachingTheServer");
-        QCOMPARE(server->count("/picture.png"), 0);
+        QTEST(targets(*server), "reachingTheServer");
         QCOMPARE(plain->received.size(), 0);
     }
 
