@@ -59,6 +59,21 @@ void SceneDelegate::didLoadSession(std::shared_ptr<kit::SecureStore> store) {
     if (sessionDidLoad)
         sessionDidLoad();
     chooseFirstScreen();
+    // The first screen is in place now, so an action handed in from inside one runs at once.
+    for (std::size_t i = 0; i < afterFirstScreen.size(); ++i) {
+        auto action = std::move(afterFirstScreen[i]);
+        action();
+    }
+    afterFirstScreen.clear();
+}
+
+void SceneDelegate::whenFirstScreenChosen(std::function<void()> action) {
+    if (!action)
+        return;
+    if (sessionLoaded)
+        action();
+    else
+        afterFirstScreen.push_back(std::move(action));
 }
 
 void SceneDelegate::chooseFirstScreen() {
@@ -79,6 +94,10 @@ void SceneDelegate::chooseFirstScreen() {
         rootNavigation->setNavigationBarHidden(false);
         rootNavigation->setViewControllers({landing}, false);
     }
+}
+
+kit::NavigationController *SceneDelegate::rootNavigationController() const {
+    return rootNavigation;
 }
 
 LaunchViewController *SceneDelegate::launchViewController() const {

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class FloatingButtonController;
 class LaunchViewController;
@@ -55,6 +56,12 @@ public:
 
     [[nodiscard]] LaunchViewController *launchViewController() const;
     [[nodiscard]] bool hasChosenFirstScreen() const { return sessionLoaded; }
+    // The window's root navigation stack; null before sceneWillConnect().
+    [[nodiscard]] kit::NavigationController *rootNavigationController() const;
+    // Runs `action` once the first screen is in place: at once when it already is, otherwise
+    // right after the stored session has chosen it (in the order the actions were handed in).
+    // Work that arrives with the start of the app (a link, a tapped notification) waits here.
+    void whenFirstScreenChosen(std::function<void()> action);
 
 private:
     void didLoadSession(std::shared_ptr<kit::SecureStore> store);
@@ -66,6 +73,7 @@ private:
     kit::Timer keyStoreNotice;
     kit::Timer keyStoreGiveUp;
     bool sessionLoaded = false;
+    std::vector<std::function<void()>> afterFirstScreen;
     // Lets a late answer of the secret store find out that this delegate is gone.
     std::shared_ptr<bool> alive = std::make_shared<bool>(true);
 };

@@ -146,12 +146,20 @@ private slots:
         scene.sceneWillConnect();
         QVERIFY(scene.window()->isVisible());
         QVERIFY(qobject_cast<LaunchViewController *>(rootScreens(scene).constFirst()));
+        // Work that came with the start (a link, a tapped notification) waits for the first
+        // screen, whichever it is.
+        QStringList waitingWorkSaw;
+        scene.whenFirstScreenChosen([&] {
+            waitingWorkSaw << QString::fromLatin1(
+                rootScreens(scene).constFirst()->metaObject()->className());
+        });
 
         clock->advance(kit::seconds(answerAfter) - kit::Duration(1));
         QVERIFY(!scene.hasChosenFirstScreen());
         QVERIFY(qobject_cast<LaunchViewController *>(rootScreens(scene).constFirst()));
         QCOMPARE(scene.launchViewController()->isShowingKeyStoreNotAnswering(), answerAfter > 3.0);
         QVERIFY(launchWorkSaw.isEmpty());
+        QVERIFY(waitingWorkSaw.isEmpty());
 
         if (!reachable)
             QTest::ignoreMessage(QtWarningMsg, "No secret store is reachable: the session "
@@ -161,6 +169,11 @@ private slots:
         QCOMPARE(launchWorkSaw, (QStringList{signedIn ? u"token"_qs : u"no token"_qs,
                                              u"LaunchViewController"_qs}));
         expectFirstScreen(scene, signedIn);
+        QCOMPARE(waitingWorkSaw.size(), 1);
+        QVERIFY(waitingWorkSaw.constFirst() != u"LaunchViewController"_qs);
+        // Once the first screen is there, work runs at once.
+        scene.whenFirstScreenChosen([&] { waitingWorkSaw << u"late"_qs; });
+        QCOMPARE(waitingWorkSaw.size(), 2);
         if (reachable)
             QCOMPARE(kit::env().secureStore, stored);
         else

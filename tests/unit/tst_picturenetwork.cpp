@@ -82,8 +82,7 @@ private slots:
         QByteArray body;
         QCOMPARE(load(*network, server->origin() + "/hop?3", &body), QNetworkReply::NoError);
         QCOMPARE(body, "PNG");
-        QCOMPARE(targets(*server),
-                 QByteArrayList({"/hop?3", "/hop?2", "/hop?1", "/picture.png"}));
+        QCOMPARE(targets(*server), QByteArrayList({"/hop?3", "/hop?2", "/hop?1", "/picture.png"}));
         for (const Received &request : std::as_const(server->received))
             QVERIFY(request.header("Authorization").isEmpty());
     }
@@ -93,9 +92,8 @@ private slots:
         QTest::addColumn<bool>("plainServer");
         QTest::addColumn<QByteArrayList>("reachingTheServer");
         QTest::newRow("plain http") << QByteArray("/picture.png") << true << QByteArrayList();
-        QTest::newRow("four redirects")
-            << QByteArray("/hop?4") << false
-            << QByteArrayList({"/hop?4", "/hop?3", "/hop?2", "/hop?1"});
+        QTest::newRow("four redirects") << QByteArray("/hop?4") << false
+                                        << QByteArrayList({"/hop?4", "/hop?3", "/hop?2", "/hop?1"});
         QTest::newRow("redirect down to http")
             << QByteArray("/to-http") << false << QByteArrayList({"/to-http"});
     }
