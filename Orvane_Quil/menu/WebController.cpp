@@ -6,30 +6,19 @@
 #include "kit/ui/ActivityIndicatorView.h"
 #include "kit/ui/Assets.h"
 #include "kit/ui/BarButtonItem.h"
+#include "kit/ui/DocumentPages.h"
 #include "kit/ui/NavigationItem.h"
 
-#include <QGestureEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QNativeGestureEvent>
-#include <QPdfDocument>
-#include <QPdfView>
-#include <QPinchGesture>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QVBoxLayout>
-#include <QWheelEvent>
-
-#include <cmath>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-constexpr qreal minimumZoom = 0.25;
-constexpr qreal maximumZoom = 8.0;
 
 // A PDF file begins with its header; readers accept it anywhere in the first kilobyte.
 bool looksLikePdf(const QByteArray &body) {
@@ -43,9 +32,10 @@ WebController::WebController(QObject *parent) : kit::ViewController(parent) {}
 WebController::~WebController() {
     deadlineCall.cancel();
     progressCall.cancel();
-    // The page area draws from the document, and the document reads from the buffer.
-    delete webView.data();
-    delete pdf;
+}
+
+int WebController::pageCount() const {
+    return pages ? pages->pageCount() : 0;
 }
 
 void WebController::loadView() {
@@ -99,15 +89,13 @@ void WebController::loadView() {
     statusLayout->addStretch(1);
     layout->addWidget(status, 1);
 
-    webView = new QPdfView(root);
+    pages = kit::DocumentPages::make(root);
+    // Without the module an empty area holds the place, and every document fails to open.
+    webView = pages ? pages->widget() : new QWidget(root);
     webView->setObjectName(u"webView"_s);
     //% "Document"
     webView->setAccessibleName(qtTrId("str_viewer_pages"));
-    webView->setPageMode(QPdfView::PageMode::MultiPage);
-    webView->setZoomMode(QPdfView::ZoomMode::FitToWidth);
     webView->setFocusPolicy(Qt::StrongFocus);
-    webView->viewport()->installEventFilter(this);
-    webView->viewport()->grabGesture(Qt::PinchGesture);
     webView->hide();
     layout->addWidget(webView, 1);
 
@@ -136,6 +124,10 @@ void WebController::loadPDF() {
     announcedTotal = -1;
     if (!fileURL.isValid() || fileURL.scheme() != u"https"_s || fileURL.host().isEmpty()) {
         showFailure(u"Document not opened: its address is not an https address"_s);
+        return;
+    }
+    if (!pages) {
+        showFailure(u"Document not opened: the document module is missing"_s);
         return;
     }
     loading = true;
@@ -202,32 +194,24 @@ void WebController::handleReply(const kit::net::Result &result) {
         return;
     }
     // The bytes stay in this process's memory; the document reads them from there.
-    bytes = reply.body;
-    buffer.close();
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    delete pdf;
-    pdf = new QPdfDocument(this);
-    pdf->load(&buffer);
-    if (pdf->status() == QPdfDocument::Status::Ready && pdf->pageCount() > 0) {
+    QPointer<WebController> self(this);
+    const quint64 current = attempt;
+    const auto status = pages->load(reply.body, [self, current](bool shows) {
+        if (!self || self->attempt != current || !self->loading)
+            return;
+        if (shows)
+            self->showDocument();
+        else
+            self->showFailure(u"Document not opened: the PDF cannot be read"_s);
+    });
+    if (status == kit::DocumentPages::Status::Ready)
         showDocument();
-        return;
-    }
-    if (pdf->status() == QPdfDocument::Status::Loading) {
-        connect(pdf, &QPdfDocument::statusChanged, this, [this](QPdfDocument::Status status) {
-            if (status == QPdfDocument::Status::Ready && pdf->pageCount() > 0)
-                showDocument();
-            else if (status == QPdfDocument::Status::Error || status == QPdfDocument::Status::Ready)
-                showFailure(u"Document not opened: the PDF cannot be read"_s);
-        });
-        return;
-    }
-    showFailure(u"Document not opened: the PDF cannot be read"_s);
+    else if (status == kit::DocumentPages::Status::Unreadable)
+        showFailure(u"Document not opened: the PDF cannot be read"_s);
 }
 
 void WebController::showDocument() {
     finishLoading();
-    webView->setDocument(pdf);
     view()->findChild<QWidget *>(u"statusView"_s)->hide();
     webView->show();
     webView->setFocus(Qt::OtherFocusReason);
@@ -257,57 +241,7 @@ void WebController::dismissWebController() {
         presentingViewController()->dismiss(true);
 }
 
-void WebController::zoomBy(qreal factor) {
-    if (!pdf || pdf->pageCount() == 0)
-        return;
-    qreal current = webView->zoomFactor();
-    if (webView->zoomMode() != QPdfView::ZoomMode::Custom) {
-        // Continue from the fitted size the pages have now.
-        const qreal pageWidth = pdf->pagePointSize(0).width() * webView->logicalDpiX() / 72.0;
-        const QMargins margins = webView->documentMargins();
-        if (pageWidth > 0)
-            current = (webView->viewport()->width() - margins.left() - margins.right()) / pageWidth;
-        webView->setZoomMode(QPdfView::ZoomMode::Custom);
-    }
-    webView->setZoomFactor(std::clamp(current * factor, minimumZoom, maximumZoom));
-}
-
 bool WebController::eventFilter(QObject *watched, QEvent *event) {
-    // Only zoom input matters for the page area. Testing the event's type first also keeps the
-    // page view's pointer untouched while its widgets are being torn down (their events still
-    // pass through here then).
-    const QEvent::Type type = event->type();
-    const bool zoomInput =
-        type == QEvent::Wheel || type == QEvent::NativeGesture || type == QEvent::Gesture;
-    if (zoomInput && webView && watched == webView->viewport()) {
-        switch (event->type()) {
-        case QEvent::Wheel: {
-            auto *wheel = static_cast<QWheelEvent *>(event);
-            if (!(wheel->modifiers() & Qt::ControlModifier))
-                break;
-            zoomBy(std::pow(1.0015, wheel->angleDelta().y()));
-            return true;
-        }
-        case QEvent::NativeGesture: {
-            auto *gesture = static_cast<QNativeGestureEvent *>(event);
-            if (gesture->gestureType() != Qt::ZoomNativeGesture)
-                break;
-            zoomBy(1.0 + gesture->value());
-            return true;
-        }
-        case QEvent::Gesture: {
-            auto *gestures = static_cast<QGestureEvent *>(event);
-            if (auto *pinch = static_cast<QPinchGesture *>(gestures->gesture(Qt::PinchGesture))) {
-                zoomBy(pinch->scaleFactor());
-                gestures->accept(pinch);
-                return true;
-            }
-            break;
-        }
-        default:
-            break;
-        }
-    }
     if (watched == view() && event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
         dismissWebController();

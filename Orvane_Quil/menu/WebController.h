@@ -4,23 +4,24 @@
 #include "kit/core/net/Transport.h"
 #include "kit/ui/ViewController.h"
 
-#include <QBuffer>
 #include <QPointer>
 #include <QUrl>
 
+#include <memory>
+
 class QLabel;
-class QPdfDocument;
-class QPdfView;
 class QProgressBar;
 class QPushButton;
 namespace kit {
 class ActivityIndicatorView;
-}
+class DocumentPages;
+} // namespace kit
 
 // The document viewer: downloads a PDF from an https address into memory and shows its pages,
 // one under the other, fitted to the width. While it loads a busy indicator turns, with a
 // progress bar when the download takes a while and the server gave its length; a document that
-// cannot be had says so. A Done control always closes it.
+// cannot be had says so. A Done control always closes it. The pages come from the document module
+// (kit::DocumentPages); without it every document is one that cannot be had.
 class WebController final : public kit::ViewController {
     Q_OBJECT
 
@@ -35,7 +36,7 @@ public:
     Q_DISABLE_COPY_MOVE(WebController)
 
     // The page area; it fills the screen under the Done bar.
-    QPointer<QPdfView> webView;
+    QPointer<QWidget> webView;
     // The document to show; set before the screen loads.
     QUrl fileURL;
 
@@ -49,7 +50,8 @@ public:
     void setupNavigationBar();
     void dismissWebController();
 
-    [[nodiscard]] QPdfDocument *document() const { return pdf; }
+    // The pages of the document on screen; 0 while none shows.
+    [[nodiscard]] int pageCount() const;
     // True from the request until the document shows or fails.
     [[nodiscard]] bool isLoading() const { return loading; }
 
@@ -65,12 +67,9 @@ private:
     void showDocument();
     void showFailure(const QString &consoleLine);
     void finishLoading();
-    void zoomBy(qreal factor);
     void applyColors();
 
-    QPdfDocument *pdf = nullptr;
-    QByteArray bytes;
-    QBuffer buffer;
+    std::unique_ptr<kit::DocumentPages> pages;
     bool loading = false;
     quint64 attempt = 0; // a reply for an earlier attempt (or after the deadline) is ignored
     kit::ScheduledCall deadlineCall;

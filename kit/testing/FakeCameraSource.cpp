@@ -1,5 +1,7 @@
 #include "FakeCameraSource.h"
 
+#include "kit/ui/QrDecoder.h"
+
 namespace kit {
 
 // A session that does what the source's flags say and nothing more: no frames, a black preview.
@@ -8,7 +10,9 @@ public:
     Session(const FakeCameraSource &source, std::shared_ptr<Counts> counts)
         : device(source.hasDevice), inputFails(source.inputFails),
           refusesInput(source.refusesInput), refusesOutput(source.refusesOutput),
-          counts(std::move(counts)) {}
+          counts(std::move(counts)) {
+        setCodeReader(&QrDecoder::decode);
+    }
 
     [[nodiscard]] bool hasVideoDevice() const override { return device; }
 

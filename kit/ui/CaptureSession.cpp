@@ -17,9 +17,9 @@ bool CaptureSession::canAddMetadataOutput() const {
 
 void CaptureSession::addMetadataOutput(CodesHandler handler) {
     onCodes = std::move(handler);
-    if (decoder)
+    if (decoder || !codeReader)
         return;
-    decoder = new QrDecoder(this);
+    decoder = new QrDecoder(codeReader, this);
     connect(decoder, &QrDecoder::recognised, this, &CaptureSession::deliverCodes);
 }
 

@@ -72,12 +72,16 @@ protected:
     void takeFramesFrom(QVideoSink *sink);
     // Hands the codes of one frame to the output, if there is one and the session runs.
     void deliverCodes(const QStringList &codes);
+    // What reads the codes in the frames (QrDecoder::decode, with the camera module). A session
+    // without one recognises nothing, which is all a session without frames needs.
+    void setCodeReader(QStringList (*reader)(const QImage &frame)) { codeReader = reader; }
 
 private:
     struct FrameMailbox;
 
     bool running = false;
     CodesHandler onCodes;
+    QStringList (*codeReader)(const QImage &frame) = nullptr;
     QrDecoder *decoder = nullptr;
     QImage latest;
     std::shared_ptr<FrameMailbox> mailbox;

@@ -19,7 +19,10 @@ public:
     // useful part of the picture, and a bounded amount of work per frame.
     static constexpr int maxSide = 1280;
 
-    explicit QrDecoder(QObject *parent = nullptr);
+    // Reads the texts of the codes in one frame; called on the worker thread.
+    using Reader = QStringList (*)(const QImage &frame);
+
+    explicit QrDecoder(Reader reader, QObject *parent = nullptr);
     // Waits for the frame being read, if any.
     ~QrDecoder() override;
 
@@ -30,7 +33,8 @@ public:
     void discardPending();
 
     // The texts of the QR codes in the image; other symbologies and unreadable images give none.
-    // Safe on any thread.
+    // Safe on any thread. This and prepared() are defined with the camera module (kit/ui/camera),
+    // which alone links ZXing.
     [[nodiscard]] static QStringList decode(const QImage &image);
     // The image as it is read: grayscale, longest side at most maxSide, transparency on white.
     [[nodiscard]] static QImage prepared(const QImage &image);
@@ -42,6 +46,7 @@ signals:
 private:
     void finish(const QStringList &codes);
 
+    Reader reader;
     QThreadPool worker;
     bool busy = false;
     bool discarding = false;

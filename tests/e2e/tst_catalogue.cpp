@@ -37,7 +37,6 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QNetworkAccessManager>
-#include <QPdfDocument>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -257,8 +256,8 @@ private slots:
                                  15000);
         auto *viewer = qobject_cast<WebController *>(details->presentedViewController());
         QTRY_VERIFY_WITH_TIMEOUT(!viewer->isLoading(), 15000);
-        QCOMPARE(viewer->document()->status(), QPdfDocument::Status::Ready);
-        QVERIFY(viewer->document()->pageCount() > 0);
+        QVERIFY(viewer->pageCount() > 0);
+        QVERIFY(viewer->webView->isVisible());
         bool closed = false;
         details->dismiss(false, [&closed] { closed = true; });
         QTRY_VERIFY(closed);

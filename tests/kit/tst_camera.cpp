@@ -176,7 +176,7 @@ void CameraTest::decoderPreparesABoundedGrayscaleFrame() {
 }
 
 void CameraTest::decoderReadsOneFrameAtATime() {
-    QrDecoder decoder;
+    QrDecoder decoder(&QrDecoder::decode);
     QSignalSpy recognised(&decoder, &QrDecoder::recognised);
 
     // A frame offered while another is being read is dropped, not queued.

@@ -1,5 +1,6 @@
-// The camera stack is loaded when the first session is asked for, not before: this executable
-// links no camera code of its own and reaches the camera through the module, as the app does.
+// The camera stack (and the QR reader) is loaded when the first session is asked for, not before:
+// this executable links no camera code of its own and reaches the camera through the module, as the
+// app does.
 #include "kit/ui/CameraModule.h"
 #include "kit/ui/CaptureSession.h"
 
@@ -35,10 +36,12 @@ private slots:
         QVERIFY(!source.isLoaded());
         QVERIFY(!isMapped("libQt6Multimedia"));
         QVERIFY(!isMapped("libpulse"));
+        QVERIFY(!isMapped("libZXing"));
 
         auto session = source.makeSession();
         QVERIFY(source.isLoaded());
         QVERIFY(isMapped("libQt6Multimedia"));
+        QVERIFY(isMapped("libZXing"));
 
         // The module's session runs on this executable's kit: the picture arrives as a frame.
         QVERIFY(session->hasVideoDevice());

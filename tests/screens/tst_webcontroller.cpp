@@ -127,17 +127,19 @@ private slots:
         QVERIFY(viewer->isLoading());
         deliver();
         QVERIFY(!viewer->isLoading());
-        QVERIFY(viewer->document());
-        QCOMPARE(viewer->document()->status(), QPdfDocument::Status::Ready);
-        QCOMPARE(viewer->document()->pageCount(), 3);
+        QCOMPARE(viewer->pageCount(), 3);
         QVERIFY(viewer->webView->isVisible());
-        QCOMPARE(viewer->webView->document(), viewer->document());
-        QCOMPARE(viewer->webView->pageMode(), QPdfView::PageMode::MultiPage);
-        QCOMPARE(viewer->webView->zoomMode(), QPdfView::ZoomMode::FitToWidth);
+        auto *pages = qobject_cast<QPdfView *>(viewer->webView.data());
+        QVERIFY(pages);
+        QVERIFY(pages->document());
+        QCOMPARE(pages->document()->status(), QPdfDocument::Status::Ready);
+        QCOMPARE(pages->document()->pageCount(), 3);
+        QCOMPARE(pages->pageMode(), QPdfView::PageMode::MultiPage);
+        QCOMPARE(pages->zoomMode(), QPdfView::ZoomMode::FitToWidth);
         QVERIFY(!viewer->messageLabel->isVisible());
         QVERIFY(!viewer->activityIndicator->isAnimating());
         // Three pages one under the other do not fit: the area scrolls vertically.
-        QVERIFY(viewer->webView->verticalScrollBar()->maximum() > 0);
+        QVERIFY(pages->verticalScrollBar()->maximum() > 0);
         QVERIFY(viewer->webView->hasFocus());
     }
 
@@ -222,7 +224,7 @@ private slots:
         transport->enqueue(reply(200, pdfBytes(1)));
         transport->deliverAll();
         QVERIFY(showsMessage());
-        QVERIFY(!viewer->document());
+        QCOMPARE(viewer->pageCount(), 0);
     }
 
     void withoutALengthOnlyTheIndicatorTurns() {
@@ -278,23 +280,25 @@ private slots:
         transport->enqueue(reply(200, pdfBytes(2)));
         present(documentUrl);
         deliver();
-        QWidget *pages = viewer->webView->viewport();
+        auto *view = qobject_cast<QPdfView *>(viewer->webView.data());
+        QVERIFY(view);
+        QWidget *pages = view->viewport();
         const QPoint at = pages->rect().center();
         QWheelEvent zoomIn(at, pages->mapToGlobal(at), QPoint(), QPoint(0, 240), Qt::NoButton,
                            Qt::ControlModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(pages, &zoomIn);
-        QCOMPARE(viewer->webView->zoomMode(), QPdfView::ZoomMode::Custom);
-        const qreal zoomed = viewer->webView->zoomFactor();
+        QCOMPARE(view->zoomMode(), QPdfView::ZoomMode::Custom);
+        const qreal zoomed = view->zoomFactor();
         QWheelEvent zoomOut(at, pages->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
                             Qt::ControlModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(pages, &zoomOut);
-        QVERIFY(viewer->webView->zoomFactor() < zoomed);
+        QVERIFY(view->zoomFactor() < zoomed);
         // A plain wheel scrolls and leaves the zoom alone.
-        const qreal before = viewer->webView->zoomFactor();
+        const qreal before = view->zoomFactor();
         QWheelEvent scroll(at, pages->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
                            Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(pages, &scroll);
-        QCOMPARE(viewer->webView->zoomFactor(), before);
+        QCOMPARE(view->zoomFactor(), before);
     }
 };
 

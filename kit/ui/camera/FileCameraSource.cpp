@@ -1,6 +1,7 @@
 #include "FileCameraSource.h"
 
 #include "kit/core/Timer.h"
+#include "kit/ui/QrDecoder.h"
 
 #include <QFileInfo>
 #include <QImageReader>
@@ -16,7 +17,9 @@ namespace {
 class FileCaptureSession final : public CaptureSession {
 public:
     FileCaptureSession(QString path, FileCameraSource::Kind kind)
-        : path(std::move(path)), kind(kind) {}
+        : path(std::move(path)), kind(kind) {
+        setCodeReader(&QrDecoder::decode);
+    }
 
     ~FileCaptureSession() override {
         if (player)

@@ -1,5 +1,7 @@
 #include "QtCameraSource.h"
 
+#include "kit/ui/QrDecoder.h"
+
 #include <QCamera>
 #include <QCameraDevice>
 #include <QMediaCaptureSession>
@@ -14,7 +16,9 @@ namespace {
 // and the QR decoder.
 class QtCaptureSession final : public CaptureSession {
 public:
-    QtCaptureSession() : device(QMediaDevices::defaultVideoInput()) {}
+    QtCaptureSession() : device(QMediaDevices::defaultVideoInput()) {
+        setCodeReader(&QrDecoder::decode);
+    }
 
     ~QtCaptureSession() override {
         if (camera)

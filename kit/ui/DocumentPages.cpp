@@ -1,0 +1,30 @@
+#include "DocumentPages.h"
+
+#include <QCoreApplication>
+#include <QHash>
+#include <QLibrary>
+
+namespace kit {
+
+std::unique_ptr<DocumentPages> DocumentPages::make(QWidget *parent, const QString &modulePath) {
+    const QString path = modulePath.isEmpty()
+                             ? QCoreApplication::applicationDirPath() + u'/' + moduleFileName
+                             : modulePath;
+    // Each module is tried once and never unloaded: the pages' widgets come from its code.
+    static QHash<QString, OrvaneMakeDocumentPages *> entries;
+    auto it = entries.constFind(path);
+    if (it == entries.constEnd()) {
+        QLibrary module(path);
+        auto *make =
+            reinterpret_cast<OrvaneMakeDocumentPages *>(module.resolve("orvaneMakeDocumentPages"));
+        if (!make)
+            qWarning("The document module could not be loaded: %s",
+                     qPrintable(module.errorString()));
+        it = entries.insert(path, make);
+    }
+    if (!*it)
+        return nullptr;
+    return std::unique_ptr<DocumentPages>((*it)(parent));
+}
+
+} // namespace kit
