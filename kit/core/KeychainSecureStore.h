@@ -11,16 +11,15 @@
 #include <functional>
 #include <memory>
 
-namespace QKeychain {
-class Job;
-}
-
 namespace kit {
 
-// The session secrets in the OS secret store (Secret Service, through QtKeychain). The entries
-// asked for are loaded once at start and then read from memory; writes and removals change memory
-// at once and reach the secret store in the background, in order. There is never a plain-text
-// fallback: without a reachable secret store the caller uses a process-only store instead.
+// The session secrets in the OS secret store (the desktop's Secret Service, spoken to directly over
+// D-Bus). The entries asked for are loaded once at start and then read from memory; writes and
+// removals change memory at once and reach the secret store in the background, in order. There is
+// never a plain-text fallback: without a reachable secret store the caller uses a process-only
+// store instead.
+// Entries are kept in the form earlier versions of the app (which went through QtKeychain) wrote
+// them, so that either version finds what the other one stored.
 class KeychainSecureStore final : public QObject, public SecureStore {
     Q_OBJECT
 public:
@@ -38,15 +37,16 @@ public:
     void write(const QString &key, const QString &value) override;
     void remove(const QString &key) override;
     void whenSettled(std::function<void()> done) override;
-    [[nodiscard]] bool hasPendingChanges() const override { return pendingJobs > 0; }
+    [[nodiscard]] bool hasPendingChanges() const override;
 
 private:
-    explicit KeychainSecureStore(QHash<QString, QString> loaded);
-    void track(QKeychain::Job *job);
+    struct Loading;
+    struct Changes;
+    KeychainSecureStore(QHash<QString, QString> loaded, const QString &session);
 
     QHash<QString, QString> values;
-    int pendingJobs = 0;
-    QList<std::function<void()>> settled;
+    // Outlives the store: changes already made still reach the secret store after it is gone.
+    std::shared_ptr<Changes> changes;
 };
 
 } // namespace kit

@@ -1,8 +1,14 @@
 // The session secret in a real Secret Service (a private D-Bus session bus and gnome-keyring that
 // the test starts and stops itself), and the process-only fallback when none is reachable (run in
-// a child process of this binary, so that its environment is clean).
+// a child process of this binary, so that its environment is clean). Earlier versions of the app
+// kept the secret through QtKeychain: the test uses it to write and read entries their way.
 #include "kit/core/KeychainSecureStore.h"
 
+#include <qt6keychain/keychain.h>
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusMetaType>
 #include <QDir>
 #include <QDirIterator>
 #include <QProcess>
@@ -77,6 +83,54 @@ QString startBus(QProcess &daemon, const QString &folder) {
     return QString::fromUtf8(line).trimmed();
 }
 
+// What an earlier version of the app got from the secret store.
+struct Earlier {
+    bool answered = false;
+    QKeychain::Error error = QKeychain::NoError;
+    QString value;
+};
+
+Earlier runEarlier(QKeychain::Job *job) {
+    auto answer = std::make_shared<Earlier>();
+    job->setAutoDelete(true);
+    QObject::connect(job, &QKeychain::Job::finished, [answer](QKeychain::Job *finished) {
+        answer->answered = true;
+        answer->error = finished->error();
+        if (auto *reading = qobject_cast<QKeychain::ReadPasswordJob *>(finished))
+            answer->value = reading->textData();
+    });
+    job->start();
+    Earlier result;
+    if (QTest::qWaitFor([answer] { return answer->answered; }, 10000))
+        result = *answer;
+    else
+        result.error = QKeychain::OtherError; // no answer in time
+    return result;
+}
+
+Earlier earlierRead(const QString &key) {
+    auto *job = new QKeychain::ReadPasswordJob(kit::KeychainSecureStore::serviceName);
+    job->setKey(key);
+    return runEarlier(job);
+}
+
+// How many text entries the secret store holds for the key (a write that does not replace the
+// earlier version's entry leaves two).
+qsizetype storedTextEntries(const QString &key) {
+    QDBusMessage search = QDBusMessage::createMethodCall(
+        u"org.freedesktop.secrets"_qs, u"/org/freedesktop/secrets"_qs,
+        u"org.freedesktop.Secret.Service"_qs, u"SearchItems"_qs);
+    search << QVariant::fromValue(
+        QMap<QString, QString>{{u"user"_qs, key},
+                               {u"server"_qs, kit::KeychainSecureStore::serviceName},
+                               {u"type"_qs, u"plaintext"_qs}});
+    const QDBusMessage reply = QDBusConnection::sessionBus().call(search);
+    if (reply.signature() != u"aoao"_qs)
+        return -1;
+    return qdbus_cast<QList<QDBusObjectPath>>(reply.arguments().at(0)).size() +
+           qdbus_cast<QList<QDBusObjectPath>>(reply.arguments().at(1)).size();
+}
+
 bool containsText(const QString &folder, const QByteArray &text) {
     QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (it.hasNext()) {
@@ -117,6 +171,7 @@ private slots:
         QVERIFY2(!address.isEmpty(), "dbus-daemon did not start");
         // Before the first QtKeychain or D-Bus use in this process.
         qputenv("DBUS_SESSION_BUS_ADDRESS", address.toUtf8());
+        qDBusRegisterMetaType<QMap<QString, QString>>();
 
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(u"DBUS_SESSION_BUS_ADDRESS"_qs, address);
@@ -205,6 +260,48 @@ private slots:
         const auto value = openStore()->read(u"token"_qs);
         QVERIFY(value.has_value());
         QCOMPARE(*value, QString());
+    }
+
+    // A user may move between this version and an earlier one in either direction.
+    void entriesAreSharedWithEarlierVersions_data() {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("asBinary");
+        QTest::newRow("session token") << u"SESSION-T0KEN-2"_qs << false;
+        QTest::newRow("empty") << QString() << false;
+        QTest::newRow("beyond ASCII") << u"jeton-\u00fc-\u20ac-\U0001F600"_qs << false;
+        QTest::newRow("long") << QString(4000, u'x') << false;
+        QTest::newRow("written as binary data") << u"BINARY-T0KEN"_qs << true;
+    }
+
+    void entriesAreSharedWithEarlierVersions() {
+        QFETCH(QString, value);
+        QFETCH(bool, asBinary);
+        auto *job = new QKeychain::WritePasswordJob(kit::KeychainSecureStore::serviceName);
+        job->setKey(u"token"_qs);
+        if (asBinary)
+            job->setBinaryData(value.toUtf8());
+        else
+            job->setTextData(value);
+        QCOMPARE(runEarlier(job).error, QKeychain::NoError);
+
+        auto store = openStore();
+        QVERIFY(dynamic_cast<kit::KeychainSecureStore *>(store.get()));
+        const auto read = store->read(u"token"_qs);
+        QVERIFY(read.has_value());
+        QCOMPARE(*read, value);
+
+        const QString newer = value + u"+"_qs;
+        store->write(u"token"_qs, newer);
+        QVERIFY(settle(*store));
+        const Earlier afterWrite = earlierRead(u"token"_qs);
+        QCOMPARE(afterWrite.error, QKeychain::NoError);
+        QCOMPARE(afterWrite.value, newer);
+        QCOMPARE(storedTextEntries(u"token"_qs), 1);
+
+        store->remove(u"token"_qs);
+        QVERIFY(settle(*store));
+        QCOMPARE(earlierRead(u"token"_qs).error, QKeychain::EntryNotFound);
+        QCOMPARE(openStore()->read(u"token"_qs), std::nullopt);
     }
 
     void withoutASecretServiceTheSessionIsProcessOnly_data() {
