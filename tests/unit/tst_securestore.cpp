@@ -209,6 +209,14 @@ private slots:
         }
     }
 
+    // Every case starts without an entry, whatever the one before left behind.
+    void init() {
+        auto *job = new QKeychain::DeletePasswordJob(kit::KeychainSecureStore::serviceName);
+        job->setKey(u"token"_qs);
+        const QKeychain::Error error = runEarlier(job).error;
+        QVERIFY(error == QKeychain::NoError || error == QKeychain::EntryNotFound);
+    }
+
     void aWrittenSecretOutlivesTheStore() {
         {
             auto store = openStore();
@@ -345,6 +353,31 @@ private slots:
         QVERIFY(QDir(childHome.path())
                     .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)
                     .isEmpty());
+    }
+
+    // Kept last: the test keyring stays locked afterwards. Nobody answers its password prompt
+    // here, as when the user dismisses it.
+    void aStoreLeftLockedIsRefused() {
+        auto *job = new QKeychain::WritePasswordJob(kit::KeychainSecureStore::serviceName);
+        job->setKey(u"token"_qs);
+        job->setTextData(u"LOCKED-AWAY"_qs);
+        QCOMPARE(runEarlier(job).error, QKeychain::NoError);
+        const QString service = u"org.freedesktop.secrets"_qs;
+        const QString servicePath = u"/org/freedesktop/secrets"_qs;
+        const QString serviceInterface = u"org.freedesktop.Secret.Service"_qs;
+        const QDBusMessage alias = QDBusConnection::sessionBus().call(
+            QDBusMessage::createMethodCall(service, servicePath, serviceInterface, u"ReadAlias"_qs)
+            << u"default"_qs);
+        QCOMPARE(alias.signature(), u"o"_qs);
+        QDBusMessage lock =
+            QDBusMessage::createMethodCall(service, servicePath, serviceInterface, u"Lock"_qs);
+        lock << QVariant::fromValue(
+            QList<QDBusObjectPath>{alias.arguments().at(0).value<QDBusObjectPath>()});
+        QCOMPARE(QDBusConnection::sessionBus().call(lock).type(), QDBusMessage::ReplyMessage);
+
+        const auto loaded = load({u"token"_qs});
+        QVERIFY(loaded.has_value());
+        QCOMPARE(loaded->get(), nullptr);
     }
 };
 
