@@ -362,6 +362,7 @@ private slots:
         job->setKey(u"token"_qs);
         job->setTextData(u"LOCKED-AWAY"_qs);
         QCOMPARE(runEarlier(job).error, QKeychain::NoError);
+        const auto opened = openStore(); // before the lock
         const QString service = u"org.freedesktop.secrets"_qs;
         const QString servicePath = u"/org/freedesktop/secrets"_qs;
         const QString serviceInterface = u"org.freedesktop.Secret.Service"_qs;
@@ -378,6 +379,17 @@ private slots:
         const auto loaded = load({u"token"_qs});
         QVERIFY(loaded.has_value());
         QCOMPARE(loaded->get(), nullptr);
+
+        // Changes the locked store refuses hold in memory, are said on the console, and do not
+        // hold up the ones after them.
+        for (int change = 0; change < 2; ++change)
+            QTest::ignoreMessage(
+                QtWarningMsg, "The secret store refused a change; it holds for this process only.");
+        opened->write(u"token"_qs, u"NEWER"_qs);
+        opened->write(u"other"_qs, u"NEWER"_qs);
+        QCOMPARE(opened->read(u"token"_qs), u"NEWER"_qs);
+        QVERIFY(settle(*opened));
+        QVERIFY(!opened->hasPendingChanges());
     }
 };
 
