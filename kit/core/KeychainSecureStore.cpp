@@ -132,8 +132,9 @@ private:
 
 namespace {
 
-// The bus is the user's own session bus, reachable only by their processes, so the secrets travel
-// unencrypted between the secret store and us, as they would in memory.
+// "plain": the session bus is the user's own, reachable only by their processes, and anything
+// that could read the secret off it could read it from our memory as well; the key exchange and
+// the cipher it would take are the libraries this store does without.
 void openSession(std::function<void(QString)> done) {
     call(servicePath, serviceInterface, QStringLiteral("OpenSession"),
          {QStringLiteral("plain"), QVariant::fromValue(QDBusVariant(QString()))},
