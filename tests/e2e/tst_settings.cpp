@@ -2,7 +2,11 @@
 // the push switch registers and withdraws the device, and logout returns to the landing screen,
 // which a new start opens as well.
 #include "SessionStore.h"
+#include "catalogue/BenefitDetailsViewController.h"
+#include "catalogue/BenefitsViewController.h"
+#include "catalogue/CategoriesViewController.h"
 #include "components/Translations.h"
+#include "components/UnderlinedTextField.h"
 #include "shell/MainTabBarController.h"
 #include "shell/SceneDelegate.h"
 #include "shell/ScreenRegistry.h"
@@ -15,7 +19,12 @@
 #include "kit/core/Environment.h"
 #include "kit/core/net/QnamTransport.h"
 #include "kit/ui/AlertController.h"
+#include "kit/ui/Assets.h"
+#include "kit/ui/CollectionView.h"
+#include "kit/ui/NavigationBar.h"
 #include "kit/ui/Switch.h"
+#include "kit/ui/TabBar.h"
+#include "kit/ui/TableView.h"
 
 #include <QPushButton>
 #include <QtTest>
@@ -23,10 +32,14 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+// The application's console lines; everything else goes on to the test's own output.
 QStringList consoleLines;
-void captureConsole(QtMsgType, const QMessageLogContext &context, const QString &message) {
+QtMessageHandler testOutput = nullptr;
+void captureConsole(QtMsgType type, const QMessageLogContext &context, const QString &message) {
     if (QByteArray(context.category) == "orvane.app")
         consoleLines.append(message);
+    else if (testOutput)
+        testOutput(type, context, message);
 }
 } // namespace
 
@@ -65,6 +78,9 @@ class SettingsEndToEndTest final : public QObject, public ScreenFixture {
         if (!QTest::qWaitFor([this] { return top<MainTabBarController>() != nullptr; }, 15000))
             return nullptr;
         auto *tabs = top<MainTabBarController>();
+        // The main screen slides in over the sign-in screens first.
+        if (!QTest::qWaitFor([tabs] { return tabs->isAppeared(); }, 5000))
+            return nullptr;
         tabs->setSelectedIndex(3);
         auto *settings = qobject_cast<SetttingsViewController *>(tabs->selectedViewController());
         if (settings)
@@ -91,7 +107,7 @@ private slots:
             e.config = std::make_shared<kit::ServiceConfig>(server.config);
         });
         consoleLines.clear();
-        qInstallMessageHandler(captureConsole);
+        testOutput = qInstallMessageHandler(captureConsole);
         openStack(new LandingViewController);
         window->setOverrideUserInterfaceStyle(kit::InterfaceStyle::Light);
     }
@@ -103,9 +119,10 @@ private slots:
 
     // The backend accepts both requests with the session the sign-in stored.
     void pushSwitchRegistersAndWithdrawsTheDevice() {
-        messaging->token = u"e2e-device-1"_s;
         auto *settings = signInToSettings();
         QVERIFY(settings);
+        // Only now: the login screen hands a token over on its own.
+        messaging->token = u"e2e-device-1"_s;
         QVERIFY(!settings->notificationsSwitch->isOn());
         consoleLines.clear();
         QTest::mouseClick(settings->notificationsSwitch, Qt::LeftButton);
@@ -113,6 +130,64 @@ private slots:
         QTest::mouseClick(settings->notificationsSwitch, Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(consoleLines.filter(u"HTTP 200"_s).size(), 2, 15000);
         QVERIFY2(consoleLines.filter(u"HTTP 4"_s).isEmpty(), qPrintable(consoleLines.join(u'\n')));
+    }
+
+    // Saves the window as it is now, with ORVANE_SCREENSHOTS naming a folder.
+    void save(const QString &name) {
+        const QString folder = qEnvironmentVariable("ORVANE_SCREENSHOTS");
+        if (folder.isEmpty())
+            return;
+        QTest::qWait(900); // fades, for the picture only
+        window->grab().save(folder + u'/' + name + u".png"_s);
+    }
+
+    // Dark mode chosen on the settings tab reaches the catalogue's tab, the bars, and the list and
+    // details pushed after it; light mode comes back on all of them.
+    void darkModeFromSettingsReachesTheCatalogue() {
+        auto *settings = signInToSettings();
+        QVERIFY(settings);
+        auto *tabs = top<MainTabBarController>();
+        auto *categories =
+            qobject_cast<CategoriesViewController *>(tabs->viewControllers().first());
+        QVERIFY(categories);
+        QTRY_VERIFY_WITH_TIMEOUT(!categories->categories.isEmpty(), 15000);
+
+        QTest::mouseClick(settings->darkModeSwitch, Qt::LeftButton);
+        QCOMPARE(window->overrideUserInterfaceStyle(), kit::InterfaceStyle::Dark);
+        const QColor dark = *kit::Assets::color(u"OrvaneBackground"_s, kit::InterfaceStyle::Dark);
+        const auto drawnAt = [this](QWidget *widget, QPoint at) {
+            return window->grab().toImage().pixelColor(widget->mapTo(window.get(), at));
+        };
+        save(u"dark-settings"_s);
+        QCOMPARE(drawnAt(stack->navigationBar(), {2, 2}), dark);
+        QCOMPARE(drawnAt(tabs->tabBar(), {2, kit::TabBar::height - 2}), dark);
+
+        tabs->setSelectedIndex(0);
+        QCOMPARE(categories->traitCollection().userInterfaceStyle, kit::InterfaceStyle::Dark);
+        save(u"dark-benefits-tab"_s);
+
+        categories->collectionView->chooseItem({0, 0});
+        QTRY_VERIFY_WITH_TIMEOUT(top<BenefitsViewController>(), 15000);
+        auto *list = top<BenefitsViewController>();
+        QTRY_VERIFY_WITH_TIMEOUT(!list->benefits.isEmpty() && !list->tableView->isHidden(), 15000);
+        // The list lies on the appearance's plain background, not the catalogue's.
+        QTRY_VERIFY(drawnAt(list->view(), {2, list->view()->height() - 2}).lightness() < 64);
+        save(u"dark-benefits-list"_s);
+
+        list->tableView->chooseItem({0, 0});
+        QTRY_VERIFY_WITH_TIMEOUT(top<BenefitDetailsViewController>(), 15000);
+        auto *details = top<BenefitDetailsViewController>();
+        QTRY_COMPARE(drawnAt(details->view(), {2, details->view()->height() - 2}), dark);
+        save(u"dark-details"_s);
+
+        // Back on the settings tab, light again, and the pushed screens' way back is light too.
+        stack->popToViewController(tabs, false);
+        tabs->setSelectedIndex(3);
+        QVERIFY(settings->darkModeSwitch->isOn());
+        QTest::mouseClick(settings->darkModeSwitch, Qt::LeftButton);
+        QCOMPARE(window->overrideUserInterfaceStyle(), kit::InterfaceStyle::Light);
+        QCOMPARE(drawnAt(stack->navigationBar(), {2, 2}),
+                 *kit::Assets::color(u"OrvaneBackground"_s, kit::InterfaceStyle::Light));
     }
 
     void logoutReturnsToTheLandingScreenAlsoOnTheNextStart() {

@@ -29,10 +29,14 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// The application's console lines; everything else goes on to the test's own output.
 QStringList consoleLines;
-void captureConsole(QtMsgType, const QMessageLogContext &context, const QString &message) {
+QtMessageHandler testOutput = nullptr;
+void captureConsole(QtMsgType type, const QMessageLogContext &context, const QString &message) {
     if (QByteArray(context.category) == "orvane.app")
         consoleLines.append(message);
+    else if (testOutput)
+        testOutput(type, context, message);
 }
 
 constexpr int settingsTab = 3;
@@ -77,7 +81,7 @@ private slots:
     void init() {
         installEnvironment();
         consoleLines.clear();
-        qInstallMessageHandler(captureConsole);
+        testOutput = qInstallMessageHandler(captureConsole);
     }
 
     void cleanup() {
@@ -168,8 +172,8 @@ private slots:
         QVERIFY(!settings->darkModeSwitch->isOn());
 
         for (const auto style : {kit::InterfaceStyle::Dark, kit::InterfaceStyle::Light}) {
+            // At once: nothing waits for the clock.
             QTest::mouseClick(settings->darkModeSwitch, Qt::LeftButton);
-            settle();
             QCOMPARE(window->overrideUserInterfaceStyle(), style);
             QCOMPARE(settings->darkModeSwitch->isOn(), style == kit::InterfaceStyle::Dark);
             const QColor background = catalogue(u"OrvaneBackground"_s, style);
