@@ -104,6 +104,8 @@ void AlertController::applyColors() {
     if (!card)
         return;
     const QPalette window = view()->palette();
+    // A style rule replaced before the card was first polished would not take effect.
+    card->ensurePolished();
     setBackgroundColor(card, window.color(QPalette::Base));
     // A palette set on the texts is undone when the card is polished again; rules of their own
     // are not.

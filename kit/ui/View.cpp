@@ -82,9 +82,6 @@ void restyle(QWidget *widget) {
             QStringLiteral("*[kitViewId=\"%1\"]").arg(widget->property(styleIdProperty).toULongLong());
         sheet += begin + selector + u" { " + rules + u"}" + end;
     }
-    // A sheet replaced before the widget was first polished would leave the style sheet style's
-    // cache of the earlier sheet in force: polishing first makes the replacement take effect.
-    widget->ensurePolished();
     widget->setStyleSheet(sheet);
 }
 

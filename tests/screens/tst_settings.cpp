@@ -68,6 +68,19 @@ class SettingsTest final : public QObject, public ScreenFixture {
         return window->grab().toImage().pixelColor(widget->mapTo(window.get(), at));
     }
 
+    // The pixel of a widget's area farthest in lightness from `behind`: what its text is drawn in.
+    QColor textDrawnIn(QWidget *widget, const QColor &behind) const {
+        const QImage shot = window->grab().toImage().copy(
+            QRect(widget->mapTo(window.get(), QPoint(0, 0)), widget->size()));
+        QColor text = behind;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                if (qAbs(shot.pixelColor(x, y).lightness() - behind.lightness()) >
+                    qAbs(text.lightness() - behind.lightness()))
+                    text = shot.pixelColor(x, y);
+        return text;
+    }
+
     static QColor catalogue(const QString &name, kit::InterfaceStyle style) {
         return kit::Assets::color(name, style).value_or(QColor());
     }
@@ -183,6 +196,20 @@ private slots:
             QCOMPARE(kit::borderColor(settings->logoutButton),
                      catalogue(u"Orvane Orange"_s, style));
             QCOMPARE(search->searchTextField->lineColor(), catalogue(u"OrvaneBlue"_s, style));
+
+            // The menu sheet and the logout alert opened now are readable in it.
+            settings->showActionSheet();
+            settle();
+            auto *sheet = settings->presentedViewController();
+            QVERIFY(sheet);
+            auto *choice = sheet->view()->findChild<QAbstractButton *>();
+            QVERIFY(choice);
+            const QColor text = textDrawnIn(choice, background);
+            QVERIFY2(qAbs(text.lightness() - background.lightness()) > 128,
+                     qPrintable(text.name() + u" on "_s + background.name()));
+            settings->dismissPresentedController([] {});
+            settle();
+            QVERIFY(!settings->presentedViewController());
 
             tabs->setSelectedIndex(1);
             settle();
