@@ -31,6 +31,13 @@ kit::ViewController *catalogue() {
     return main.contains(identifier) ? main.instantiateViewController(identifier) : nullptr;
 }
 
+// The settings screen, from the screen collection, like the catalogue.
+kit::ViewController *settings() {
+    const kit::Storyboard main(QStringLiteral("Main"));
+    const QString identifier = QStringLiteral("SetttingsViewController");
+    return main.contains(identifier) ? main.instantiateViewController(identifier) : nullptr;
+}
+
 } // namespace
 
 MainTabBarController::MainTabBarController(QObject *parent) : kit::TabBarController(parent) {
@@ -38,7 +45,7 @@ MainTabBarController::MainTabBarController(QObject *parent) : kit::TabBarControl
         tab(qtTrId("str_tab_benefits"), QStringLiteral("tab_benefits"), catalogue()),
         tab(qtTrId("str_tab_search"), QStringLiteral("tab_search"), new SearchViewController),
         tab(qtTrId("str_tab_id_card"), QStringLiteral("tab_id_card")),
-        tab(qtTrId("str_tab_settings"), QStringLiteral("tab_settings")),
+        tab(qtTrId("str_tab_settings"), QStringLiteral("tab_settings"), settings()),
     });
 }
 

@@ -9,6 +9,7 @@
 #include "feedback/SearchViewController.h"
 #include "menu/BottomSheetViewController.h"
 #include "shell/MainTabBarController.h"
+#include "shell/SetttingsViewController.h"
 #include "signin/CreateAccountViewController.h"
 #include "signin/LandingViewController.h"
 #include "signin/LoginViewController.h"
@@ -42,6 +43,8 @@ void registerScreens() {
                                        [] { return new RateViewController; });
     Storyboard::registerViewController(u"Main"_s, u"SearchViewController"_s,
                                        [] { return new SearchViewController; });
+    Storyboard::registerViewController(u"Main"_s, u"SetttingsViewController"_s,
+                                       [] { return new SetttingsViewController; });
 
     // The catalogue's entry; its all-offers button opens the list of every benefit.
     Storyboard::registerViewController(u"Main"_s, u"CategoriesViewController"_s,

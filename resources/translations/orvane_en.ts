@@ -500,5 +500,29 @@ Server: %2</translation>
         <source>Your suggestion has been submitted successfully.</source>
         <translation>Your suggestion has been submitted successfully.</translation>
     </message>
+    <message id="str_settings_title">
+        <source>Settings</source>
+        <translation>Settings</translation>
+    </message>
+    <message id="str_settings_notifications">
+        <source>Push notifications</source>
+        <translation>Push notifications</translation>
+    </message>
+    <message id="str_settings_dark_mode">
+        <source>Dark mode</source>
+        <translation>Dark mode</translation>
+    </message>
+    <message id="str_settings_logout">
+        <source>Logout</source>
+        <translation>Logout</translation>
+    </message>
+    <message id="str_logout_message">
+        <source>Are you sure you want to logout</source>
+        <translation>Are you sure you want to logout</translation>
+    </message>
+    <message id="str_logout_cancel">
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
 </context>
 </TS>
