@@ -500,5 +500,9 @@ Server: %2</translation>
         <source>Your suggestion has been submitted successfully.</source>
         <translation>Your suggestion has been submitted successfully.</translation>
     </message>
+    <message id="str_notification_open">
+        <source>Open</source>
+        <translation>Open</translation>
+    </message>
 </context>
 </TS>
