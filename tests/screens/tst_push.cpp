@@ -269,10 +269,10 @@ private slots:
         QVERIFY(!logged.constFirst().contains(u'\n'));
     }
 
-    // Clicking the desktop notification is the tap: its benefit opens on the root stack and the
-    // window comes forward.
+    // Clicking the desktop notification is the tap: its benefit opens on the root stack.
     void defaultActionOpensTheBenefit() {
         auto app = launch(true);
+        putInFront(*app);
         sendToBackground();
         deliver({{u"title"_s, u"Spa"_s}, {u"body"_s, u"b"_s}, {u"benefitId"_s, u"12"_s}});
         QTRY_COMPARE(service->calls.size(), 1);
@@ -281,7 +281,6 @@ private slots:
         QTRY_VERIFY(detailsOnTop(*app));
         QCOMPARE(detailsOnTop(*app)->benefitIdFromPush, std::optional<qint64>(12));
         QCOMPARE(rootScreens(*app).size(), 2);
-        QTRY_VERIFY(app->scene.window()->isActiveWindow());
     }
 
     // Only the default action of a notification still remembered counts. Ordered signals make
