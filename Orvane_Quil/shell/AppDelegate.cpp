@@ -26,7 +26,9 @@ namespace {
 std::optional<qint64> benefitIdFrom(const QVariant &value) {
     switch (value.typeId()) {
     case QMetaType::QString: {
-        static const QRegularExpression digits(QStringLiteral("^[+-]?[0-9]+$"));
+        // Anchored as a whole: "$" alone would let a final line break through.
+        static const QRegularExpression digits(
+            QRegularExpression::anchoredPattern(QStringLiteral("[+-]?[0-9]+")));
         const QString text = value.toString();
         bool ok = false;
         const qint64 id = digits.match(text).hasMatch() ? text.toLongLong(&ok) : 0;

@@ -141,6 +141,7 @@ private slots:
         row("letters", u"abc"_s, std::nullopt);
         row("digits and letters", u"12a"_s, std::nullopt);
         row("spaces around", u" 12"_s, std::nullopt);
+        row("final line break", u"12\n"_s, std::nullopt);
         row("empty", QString(), std::nullopt);
         row("beyond 64 bits", u"9223372036854775808"_s, std::nullopt);
         row("largest", u"9223372036854775807"_s, id(9223372036854775807));
