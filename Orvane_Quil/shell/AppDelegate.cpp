@@ -54,10 +54,19 @@ std::optional<qint64> benefitIdFrom(const QVariant &value) {
 } // namespace
 
 AppDelegate::AppDelegate() = default;
-AppDelegate::~AppDelegate() = default;
+AppDelegate::~AppDelegate() {
+    // The messaging client outlives the delegates (it goes with the platform services, after a
+    // last turn of the event loop): nothing it delivers then may reach this object.
+    if (const auto messaging = handsOutCallbacksTo.lock()) {
+        messaging->onNotification = nullptr;
+        messaging->onNotificationTapped = nullptr;
+        messaging->onRegistrationToken = nullptr;
+    }
+}
 
 bool AppDelegate::didFinishLaunching() {
     auto &env = kit::env();
+    handsOutCallbacksTo = env.messaging;
     // Asking for permission and registering for remote notifications happen in one step on the
     // desktop: the messaging client connects to the push channel when it starts. The answer is
     // never waited for.

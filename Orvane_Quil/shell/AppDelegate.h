@@ -14,7 +14,8 @@ class SceneDelegate;
 
 namespace kit {
 class DesktopNotifications;
-}
+class Messaging;
+} // namespace kit
 
 // The application delegate: the launch work (notification permission, push registration, the
 // analytics and messaging services) and the push callbacks.
@@ -52,4 +53,6 @@ private:
     [[nodiscard]] static bool isInFront();
 
     kit::net::Provider<OrvaneUserApiProvider> provider{true};
+    // The messaging client whose callbacks lead here.
+    std::weak_ptr<kit::Messaging> handsOutCallbacksTo;
 };

@@ -240,6 +240,17 @@ private slots:
         QCOMPARE(linesStartingWith(u"HTTP "_s + QString::number(status)).size(), 1);
     }
 
+    // The messaging client lives on after the delegates: what it delivers then reaches nothing.
+    void nothingReachesAGoneDelegate() {
+        auto app = launch(true);
+        QVERIFY(messaging->onNotification && messaging->onNotificationTapped &&
+                messaging->onRegistrationToken);
+        app.reset();
+        QVERIFY(!messaging->onNotification);
+        QVERIFY(!messaging->onNotificationTapped);
+        QVERIFY(!messaging->onRegistrationToken);
+    }
+
     // A notification while the window is active is not shown and not logged; one that arrives
     // while it is not goes to the console (secrets redacted) and to the desktop.
     void shownOnlyWhenTheWindowIsNotInFront() {
