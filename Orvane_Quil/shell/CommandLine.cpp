@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QProcessEnvironment>
+#include <QUrl>
 
 #include <cmath>
 #include <cstdio>
@@ -37,6 +38,12 @@ struct Options {
                                     QStringLiteral("Replay the NMEA sentences of FILE as the "
                                                    "position; the app may use it without asking."),
                                     QStringLiteral("FILE")};
+    QCommandLineOption openLink{QStringLiteral("open-link"),
+                                QStringLiteral("Open this link (e.g. a password-reset link) in the "
+                                               "running app, or in this one when none runs. A "
+                                               "bare URL argument does the same, so a desktop "
+                                               "entry can pass %u."),
+                                QStringLiteral("URL")};
 };
 
 // "LAT,LON" in degrees, with a point as the decimal separator whatever the locale.
@@ -57,8 +64,11 @@ std::optional<kit::LocationCoordinate2D> parsePosition(const QString &text) {
 void addAll(QCommandLineParser &parser, const Options &o) {
     parser.setApplicationDescription(
         QStringLiteral("Orvane Quil — benefits for employees and visitors."));
-    parser.addOptions(
-        {o.config, o.cameraImage, o.cameraVideo, o.appearance, o.position, o.positionNmea});
+    parser.addOptions({o.config, o.cameraImage, o.cameraVideo, o.appearance, o.position,
+                       o.positionNmea, o.openLink});
+    parser.addPositionalArgument(QStringLiteral("URL"),
+                                 QStringLiteral("A link to open, as with --open-link."),
+                                 QStringLiteral("[URL]"));
 }
 
 } // namespace
@@ -80,11 +90,17 @@ CommandLine CommandLine::parse(const QStringList &arguments, QString *error, QSt
             *helpText = parser.isSet(help) ? parser.helpText() : appVersionText();
         return result;
     }
-    if (!parser.positionalArguments().isEmpty()) {
+    // One bare argument is a link, as a desktop entry's %u hands it over; anything else bare
+    // is a mistake worth reporting rather than a link that silently fails.
+    const QStringList bare = parser.positionalArguments();
+    const bool bareIsLink = bare.size() == 1 && !parser.isSet(o.openLink) &&
+                            !QUrl(bare.constFirst(), QUrl::StrictMode).scheme().isEmpty();
+    if (!bare.isEmpty() && !bareIsLink) {
         if (error)
-            *error = u"unexpected argument: " + parser.positionalArguments().constFirst();
+            *error = u"unexpected argument: " + bare.constFirst();
         return result;
     }
+    result.openLink = bareIsLink ? bare.constFirst() : parser.value(o.openLink);
     result.configFile = parser.value(o.config);
     if (result.configFile.isEmpty())
         result.configFile =

@@ -19,6 +19,7 @@ struct CommandLine {
     kit::InterfaceStyle appearance = kit::InterfaceStyle::Unspecified;
     std::optional<kit::LocationCoordinate2D> position; // a fixed position (also the user's consent)
     QString positionNmea;                              // NMEA sentences replayed as the position
+    QString openLink; // a link to open as the phone opens a universal link (--open-link or bare)
 
     // Parses the arguments; prints help or version and exits for --help / --version, prints the
     // problem and exits with status 2 for a bad option.

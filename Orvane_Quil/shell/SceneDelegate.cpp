@@ -2,11 +2,43 @@
 
 #include "LaunchViewController.h"
 #include "SessionStore.h"
+#include "api/Console.h"
 #include "kit/core/Environment.h"
 #include "kit/ui/Assets.h"
 #include "kit/ui/NavigationBar.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Storyboard.h"
+#include "signin/NewPasswordViewController.h"
+
+#include <QUrlQuery>
+
+namespace {
+
+// Links are taken only from the deployment's link host, over https: the phone delivers nothing
+// else to the app, and a key must never travel to or from anywhere else.
+bool isOurLink(const QUrl &url) {
+    const auto &config = kit::env().config;
+    if (!config || config->linkHost.isEmpty() || url.scheme() != u"https")
+        return false;
+    const QUrl expected(u"https://" + config->linkHost, QUrl::StrictMode);
+    return expected.isValid() && !expected.host().isEmpty() && url.host() == expected.host() &&
+           url.port(443) == expected.port(443);
+}
+
+// The reset key is the value of the query's "key" member, percent-decoded once ("+" stays a
+// plus); the first one counts when there are several. An empty query is an empty key; a query
+// without the member has no key at all.
+std::optional<QString> resetKey(const QUrl &url) {
+    const QString query = url.query(QUrl::FullyEncoded);
+    if (query.isEmpty())
+        return QString();
+    const QUrlQuery items(query);
+    if (!items.hasQueryItem(u"key"_qs))
+        return std::nullopt;
+    return items.queryItemValue(u"key"_qs, QUrl::FullyDecoded);
+}
+
+} // namespace
 
 SceneDelegate::SceneDelegate() = default;
 
@@ -94,6 +126,44 @@ void SceneDelegate::chooseFirstScreen() {
         rootNavigation->setNavigationBarHidden(false);
         rootNavigation->setViewControllers({landing}, false);
     }
+}
+
+void SceneDelegate::continueUserActivity(const kit::UserActivity &userActivity) {
+    const QUrl &url = userActivity.webpageURL;
+    if (userActivity.activityType != kit::UserActivity::browsingWebType || url.isEmpty() ||
+        !url.isValid() || !isOurLink(url)) {
+        Console::write(QStringLiteral("failed to get user activity"));
+        return;
+    }
+    if (!url.hasQuery())
+        return;
+    // A link that starts the app arrives before the stored session has chosen the first screen:
+    // it is opened over that screen, not lost under it.
+    whenFirstScreenChosen([this, key = resetKey(url)] {
+        if (!rootNavigation)
+            return;
+        auto *screen = qobject_cast<NewPasswordViewController *>(
+            kit::Storyboard(QStringLiteral("LoginFlow"))
+                .instantiateViewController(QStringLiteral("NewPasswordViewController")));
+        if (!screen)
+            return;
+        screen->key = key;
+        rootNavigation->pushViewController(screen, true);
+        // The key opens the account: the console only learns that a link was opened.
+        Console::write(key ? QStringLiteral("reset key: <redacted>")
+                           : QStringLiteral("reset link without a key"));
+    });
+}
+
+void SceneDelegate::openLink(const QString &link) {
+    if (windowPtr) {
+        windowPtr->setWindowState((windowPtr->windowState() & ~Qt::WindowMinimized) |
+                                  Qt::WindowActive);
+        windowPtr->show();
+        windowPtr->raise();
+        windowPtr->activateWindow();
+    }
+    continueUserActivity(kit::UserActivity::browsingWeb(QUrl(link, QUrl::StrictMode)));
 }
 
 kit::NavigationController *SceneDelegate::rootNavigationController() const {

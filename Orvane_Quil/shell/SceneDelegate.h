@@ -2,6 +2,7 @@
 
 #include "kit/core/SecureStore.h"
 #include "kit/core/Timer.h"
+#include "kit/core/UserActivity.h"
 #include "kit/ui/ViewController.h"
 #include "kit/ui/Window.h"
 
@@ -62,6 +63,14 @@ public:
     // right after the stored session has chosen it (in the order the actions were handed in).
     // Work that arrives with the start of the app (a link, a tapped notification) waits here.
     void whenFirstScreenChosen(std::function<void()> action);
+
+    // A link handed to the scene (a password-reset link): "failed to get user activity" for what
+    // is refused, otherwise the new-password screen on the root stack with the link's key. Waits
+    // for the first screen when that is not in place yet.
+    void continueUserActivity(const kit::UserActivity &userActivity);
+    // A link given on the command line or forwarded from another start: brings the window to the
+    // front and continues it as a web-page activity.
+    void openLink(const QString &link);
 
 private:
     void didLoadSession(std::shared_ptr<kit::SecureStore> store);

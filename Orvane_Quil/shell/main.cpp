@@ -8,8 +8,10 @@
 #include "ServiceSetup.h"
 #include "SessionStore.h"
 #include "StartupTrace.h"
+#include "api/Console.h"
 #include "kit/core/DesktopNotifications.h"
 #include "kit/core/KeychainSecureStore.h"
+#include "kit/core/SingleInstance.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -17,7 +19,19 @@
 
 namespace {
 
-int run(QApplication &app, const CommandLine &options) {
+// Links from later starts of the app (a desktop entry's %u) arrive through `links`; a link of
+// this start waits for the first screen like they do.
+void receiveLinks(SceneDelegate &sceneDelegate, kit::SingleInstance &links,
+                  const CommandLine &options) {
+    links.onLink = [&sceneDelegate](const QString &link) { sceneDelegate.openLink(link); };
+    QString error;
+    if (!links.listen(&error))
+        Console::write(u"links from other starts are not received: " + error);
+    if (!options.openLink.isEmpty())
+        sceneDelegate.openLink(options.openLink);
+}
+
+int run(QApplication &app, const CommandLine &options, const QString &runtimeFolder) {
     AppDelegate appDelegate;
     SceneDelegate sceneDelegate;
     sceneDelegate.initialInterfaceStyle = options.appearance;
@@ -56,6 +70,8 @@ int run(QApplication &app, const CommandLine &options) {
                          if (state == Qt::ApplicationActive)
                              sceneDelegate.sceneDidBecomeActive();
                      });
+    kit::SingleInstance links(runtimeFolder);
+    receiveLinks(sceneDelegate, links, options);
 
     return QApplication::exec();
 }
@@ -76,6 +92,15 @@ int main(int argc, char *argv[]) {
     QApplication::setApplicationDisplayName(QStringLiteral("Orvane Quil"));
 
     const CommandLine options = CommandLine::parse(app);
+    // A link goes to the instance already running when there is one, and this start ends
+    // before it has opened anything.
+    QString folderError;
+    const QString runtimeFolder = kit::SingleInstance::runtimeFolder(&folderError);
+    if (!options.openLink.isEmpty() &&
+        kit::SingleInstance::forward(runtimeFolder, options.openLink))
+        return 0;
+    if (runtimeFolder.isEmpty())
+        Console::write(u"no private runtime folder for links: " + folderError);
     if (!installPlatformServices(app, options))
         return 1;
     // The window title; the message table is installed with the platform services.
@@ -84,7 +109,7 @@ int main(int argc, char *argv[]) {
     // The screens and the delegates go first, then the services, and the application last: the
     // environment itself lives on until the process exits, so nothing in it may still need the
     // application then.
-    const int status = run(app, options);
+    const int status = run(app, options, runtimeFolder);
     shutDownPlatformServices();
     return status;
 }

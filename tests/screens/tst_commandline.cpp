@@ -38,6 +38,10 @@ private slots:
         QTest::newRow("bad appearance") << QStringList{u"app"_qs, u"--appearance"_qs, u"blue"_qs};
         QTest::newRow("stray argument") << QStringList{u"app"_qs, u"file.json"_qs};
         QTest::newRow("missing value") << QStringList{u"app"_qs, u"--config"_qs};
+        QTest::newRow("two bare links")
+            << QStringList{u"app"_qs, u"https://a.example/x"_qs, u"https://a.example/y"_qs};
+        QTest::newRow("bare link and --open-link") << QStringList{
+            u"app"_qs, u"--open-link"_qs, u"https://a.example/x"_qs, u"https://a.example/y"_qs};
     }
 
     void refusals() {
@@ -47,10 +51,31 @@ private slots:
         QVERIFY(!error.isEmpty());
     }
 
+    // A desktop entry's %u arrives as one bare argument, exactly as given.
+    void linkToOpen_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("link");
+        const QString link = u"https://links.example/reset?key=a%2Bb&x=1"_qs;
+        QTest::newRow("option") << QStringList{u"app"_qs, u"--open-link"_qs, link} << link;
+        QTest::newRow("bare") << QStringList{u"app"_qs, link} << link;
+        QTest::newRow("bare after options")
+            << QStringList{u"app"_qs, u"--appearance"_qs, u"dark"_qs, link} << link;
+        QTest::newRow("none") << QStringList{u"app"_qs} << QString();
+    }
+
+    void linkToOpen() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, link);
+        QString error;
+        QCOMPARE(CommandLine::parse(arguments, &error, nullptr).openLink, link);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+    }
+
     void helpListsEveryOption() {
         QString help;
         CommandLine::parse({u"app"_qs, u"--help"_qs}, nullptr, &help);
-        for (const char *option : {"--config", "--camera-image", "--camera-video", "--appearance"})
+        for (const char *option :
+             {"--config", "--camera-image", "--camera-video", "--appearance", "--open-link", "%u"})
             QVERIFY2(help.contains(QLatin1String(option)), option);
     }
 

@@ -1,0 +1,147 @@
+// A password reset from the e-mailed link, the way a desktop user follows it: the link from the
+// development backend's outbox goes to the running app through a second start of the real
+// client (`orvane-quil --open-link URL`), the app opens the new-password screen, and the new
+// password then signs in.
+#include "components/Translations.h"
+#include "components/UnderlinedTextField.h"
+#include "kit/core/Environment.h"
+#include "kit/core/SingleInstance.h"
+#include "kit/core/net/QnamTransport.h"
+#include "kit/ui/NavigationController.h"
+#include "kit/ui/Window.h"
+#include "shell/MainTabBarController.h"
+#include "shell/SceneDelegate.h"
+#include "shell/ScreenRegistry.h"
+#include "signin/LandingViewController.h"
+#include "signin/LoginViewController.h"
+#include "signin/NewPasswordViewController.h"
+#include "support/DevServerProcess.h"
+#include "support/ScreenFixture.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QProcess>
+#include <QPushButton>
+#include <QUrlQuery>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+class LinksEndToEndTest final : public QObject, public ScreenFixture {
+    Q_OBJECT
+
+    DevServerProcess server;
+    QTemporaryDir runtime;
+    QProcess secondStart;
+
+    static bool toastShows(kit::ViewController *screen, const QString &text) {
+        return toastTexts(screen).contains(text);
+    }
+
+    // With ORVANE_SCREENSHOTS naming a folder, the screen is saved there in both appearances.
+    static void shoot(kit::Window *window, const QString &name) {
+        const QString folder = qEnvironmentVariable("ORVANE_SCREENSHOTS");
+        if (folder.isEmpty())
+            return;
+        for (const auto style : {kit::InterfaceStyle::Light, kit::InterfaceStyle::Dark}) {
+            window->setOverrideUserInterfaceStyle(style);
+            QTest::qWait(900); // fades
+            const QString suffix = style == kit::InterfaceStyle::Dark ? u"-dark"_s : u"-light"_s;
+            window->grab().save(folder + u'/' + name + suffix + u".png"_s);
+        }
+        window->setOverrideUserInterfaceStyle(kit::InterfaceStyle::Unspecified);
+    }
+
+private slots:
+    void initTestCase() {
+        QStandardPaths::setTestModeEnabled(true);
+        QVERIFY(installTranslations(*QCoreApplication::instance()));
+        registerScreens();
+        QVERIFY(runtime.isValid());
+        // This process and the second start find each other in the same runtime folder.
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+        const QString error = server.start();
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+    }
+
+    // The real clock and transport: the backend answers in its own time.
+    void init() {
+        kit::net::QnamTransport::Options options;
+        options.caCertificate = server.config.caCertificate;
+        auto network = std::make_shared<kit::net::QnamTransport>(options);
+        installEnvironment([&](kit::Environment &e) {
+            e.clock = std::make_shared<kit::SystemClock>();
+            e.transport = network;
+            e.config = std::make_shared<kit::ServiceConfig>(server.config);
+        });
+    }
+
+    void cleanup() {
+        if (secondStart.state() != QProcess::NotRunning) {
+            secondStart.kill();
+            secondStart.waitForFinished(5000);
+        }
+        tearDown();
+    }
+
+    void resetLinkHandedToTheRunningAppSetsAPasswordThatSignsIn() {
+        const QString email = u"marko.kovac@orvane.example"_s;
+        const QString newPassword = u"Kamnik-Alps-42"_s;
+        SceneDelegate scene;
+        scene.sceneWillConnect();
+        kit::NavigationController *root = scene.rootNavigationController();
+        QVERIFY(qobject_cast<LandingViewController *>(root->topViewController()));
+        QString error;
+        kit::SingleInstance links(kit::SingleInstance::runtimeFolder(&error));
+        links.onLink = [&scene](const QString &link) { scene.openLink(link); };
+        QVERIFY2(links.listen(&error), qPrintable(error));
+
+        const auto [status, body] =
+            server.call("POST", u"/mobile/v1/account/reset-password/init"_s,
+                        QByteArray("{\"email\": \"marko.kovac@orvane.example\"}"));
+        QCOMPARE(status, 200);
+        const QStringList outbox = server.outboxLinks(email);
+        QVERIFY(!outbox.isEmpty());
+        const QString link = outbox.constLast();
+        const QString key = QUrlQuery(QUrl(link)).queryItemValue(u"key"_s, QUrl::FullyDecoded);
+        QVERIFY(!key.isEmpty());
+
+        // The second start hands the link over and ends at once, with success.
+        secondStart.start(QStringLiteral(ORVANE_CLIENT_BIN), {u"--open-link"_s, link});
+        QTRY_COMPARE_WITH_TIMEOUT(secondStart.state(), QProcess::NotRunning, 20000);
+        QCOMPARE(secondStart.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(secondStart.exitCode(), 0);
+
+        QTRY_VERIFY_WITH_TIMEOUT(
+            qobject_cast<NewPasswordViewController *>(root->topViewController()), 5000);
+        auto *screen = qobject_cast<NewPasswordViewController *>(root->topViewController());
+        QCOMPARE(screen->key, std::optional<QString>(key));
+        QApplication::setActiveWindow(scene.window());
+        QVERIFY(QTest::qWaitForWindowActive(scene.window()));
+        edit(screen->passwordTexField, newPassword);
+        edit(screen->confirmPasswordTextField, newPassword);
+        shoot(scene.window(), u"new-password-from-link"_s);
+        QVERIFY(screen->submitButton->isEnabled());
+        QTest::mouseClick(screen->submitButton, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(toastShows(screen, qtTrId("str_reset_success_message")), 15000);
+
+        // Back on the landing screen, the new password signs in.
+        root->popViewController(false);
+        auto *landing = qobject_cast<LandingViewController *>(root->topViewController());
+        QVERIFY(landing);
+        QTest::mouseClick(landing->loginAsEmployeeButton.data(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<LoginViewController *>(root->topViewController()),
+                                 5000);
+        auto *login = qobject_cast<LoginViewController *>(root->topViewController());
+        login->view();
+        edit(login->userNameTextField, email);
+        edit(login->passwordTextField, newPassword);
+        QVERIFY(login->loginButton->isEnabled());
+        QTest::mouseClick(login->loginButton, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<MainTabBarController *>(root->topViewController()),
+                                 15000);
+    }
+};
+
+QTEST_MAIN(LinksEndToEndTest)
+#include "tst_links.moc"
