@@ -361,13 +361,6 @@ Server: %2</translation>
         <source>Categories</source>
         <translation>Categories</translation>
     </message>
-    <message id="str_category_benefits_count" numerus="yes">
-        <source>%n benefits</source>
-        <translation>
-            <numerusform>%n benefit</numerusform>
-            <numerusform>%n benefits</numerusform>
-        </translation>
-    </message>
     <message id="str_benefits_list">
         <source>Benefits</source>
         <translation>Benefits</translation>
@@ -523,6 +516,10 @@ Server: %2</translation>
     <message id="str_logout_cancel">
         <source>Cancel</source>
         <translation>Cancel</translation>
+    </message>
+    <message id="str_notification_open">
+        <source>Open</source>
+        <translation>Open</translation>
     </message>
 </context>
 </TS>
