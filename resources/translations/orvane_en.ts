@@ -361,6 +361,13 @@ Server: %2</translation>
         <source>Categories</source>
         <translation>Categories</translation>
     </message>
+    <message id="str_category_benefits_count" numerus="yes">
+        <source>%n benefits</source>
+        <translation>
+            <numerusform>%n benefit</numerusform>
+            <numerusform>%n benefits</numerusform>
+        </translation>
+    </message>
     <message id="str_benefits_list">
         <source>Benefits</source>
         <translation>Benefits</translation>
