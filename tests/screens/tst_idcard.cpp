@@ -16,6 +16,7 @@
 #include "kit/ui/Assets.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Window.h"
+#include "kit/ui/camera/FileCameraSource.h"
 #include "support/ScreenFixture.h"
 
 #include <QBuffer>
@@ -310,6 +311,31 @@ private slots:
         QVERIFY(!card->presentedViewController());
         QVERIFY(cropScreen());
         QCOMPARE(cropScreen()->cropView->image(), frame);
+    }
+
+    // A picture file standing in for the camera (the desktop's --camera-image): its frames come
+    // on the clock, and the shutter hands the picture on whole.
+    void takePhotoWithAPictureAsCamera() {
+        const QImage picture = coordinatePicture(320, 240);
+        const QString path = folder->filePath(u"camera.png"_s);
+        QVERIFY(picture.save(path));
+        kit::EnvironmentOverride fileCamera{[&](kit::Environment &e) {
+            e.camera =
+                std::make_shared<kit::FileCameraSource>(path, kit::FileCameraSource::Kind::Picture);
+        }};
+        openCard();
+        kit::AlertController *sheet = openMenu();
+        QVERIFY(sheet);
+        QVERIFY(sheet->tapAction(u"Take Photo"_s));
+        settle();
+        auto *capture = qobject_cast<PhotoCaptureViewController *>(card->presentedViewController());
+        QVERIFY(capture);
+        shoot(u"idcard-camera"_s);
+        QVERIFY(capture->shutterButton->hasFocus());
+        QTest::keyClick(capture->shutterButton, Qt::Key_Space);
+        settle();
+        QVERIFY(cropScreen());
+        QCOMPARE(cropScreen()->cropView->image().convertToFormat(QImage::Format_RGB32), picture);
     }
 
     // The square under the circle, from the way a person moves and zooms it: the picture is
