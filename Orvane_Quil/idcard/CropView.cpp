@@ -124,6 +124,14 @@ bool CropView::event(QEvent *event) {
         gesture(static_cast<QGestureEvent *>(event));
         return true;
     }
+    // A touchpad's pinch arrives as a native zoom gesture rather than a touch gesture.
+    if (event->type() == QEvent::NativeGesture) {
+        auto *native = static_cast<QNativeGestureEvent *>(event);
+        if (native->gestureType() == Qt::ZoomNativeGesture) {
+            setZoom(zoomFactor * (1.0 + native->value()));
+            return true;
+        }
+    }
     return QWidget::event(event);
 }
 

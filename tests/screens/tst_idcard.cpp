@@ -415,6 +415,45 @@ private slots:
                  picture.copy(expected).convertToFormat(QImage::Format_RGB32));
     }
 
+    // A picked picture reaches the crop step upright (its orientation tag applied) and no larger
+    // than the crop step needs.
+    void pickedPictureArrivesUprightAndSmall_data() {
+        QTest::addColumn<QSize>("stored");
+        QTest::addColumn<QByteArray>("format");
+        QTest::addColumn<bool>("rotated"); // stored sideways, tagged to be turned a quarter
+        QTest::addColumn<QSize>("expected");
+        QTest::newRow("small PNG")
+            << QSize(200, 100) << QByteArray("PNG") << false << QSize(200, 100);
+        QTest::newRow("large PNG")
+            << QSize(3000, 1500) << QByteArray("PNG") << false << QSize(2048, 1024);
+        QTest::newRow("tagged JPEG")
+            << QSize(300, 200) << QByteArray("JPEG") << true << QSize(200, 300);
+        QTest::newRow("tagged large JPEG")
+            << QSize(4000, 2000) << QByteArray("JPEG") << true << QSize(1024, 2048);
+    }
+
+    void pickedPictureArrivesUprightAndSmall() {
+        QFETCH(QSize, stored);
+        QFETCH(QByteArray, format);
+        QFETCH(bool, rotated);
+        QFETCH(QSize, expected);
+        QImage picture(stored, QImage::Format_RGB32);
+        picture.fill(Qt::darkCyan);
+        QByteArray bytes = encoded(picture, format.constData());
+        // An Exif segment whose orientation (6) says: turn a quarter clockwise to show.
+        if (rotated)
+            bytes.insert(2, QByteArray::fromHex("ffe10022457869660000"
+                                                "4d4d002a00000008"
+                                                "0001011200030000000100060000"
+                                                "00000000"));
+        const QString file = folder->filePath(u"picked"_s);
+        QVERIFY(writeFile(file, bytes));
+        openCard();
+        pickFromLibrary(file);
+        QVERIFY(cropScreen());
+        QCOMPARE(cropScreen()->cropView->image().size(), expected);
+    }
+
     // Escape leaves the crop step and changes nothing.
     void cropCancelKeepsThePicture() {
         QVERIFY(writeFile(folder->filePath(u"picked.png"_s),
