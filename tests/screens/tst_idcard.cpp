@@ -595,6 +595,17 @@ private slots:
         tabs->setSelectedIndex(2);
         settle();
         QVERIFY(tabCard->closeButton->isHidden());
+        // Its crop step covers the tab screen in the root stack, and leaves it again.
+        tabCard->didFinishPicking(coordinatePicture(120, 120));
+        settle();
+        auto *crop = qobject_cast<CircularCropViewController *>(
+            scene.rootNavigationController()->topViewController());
+        QVERIFY(crop);
+        QTest::keyClick(crop->chooseButton, Qt::Key_Space);
+        settle();
+        QCOMPARE(scene.rootNavigationController()->topViewController(), tabs);
+        QVERIFY(tabCard->isShowingPhoto());
+        QVERIFY(QFile::exists(photoPath()));
 
         scene.openIdCard();
         settle();
@@ -606,6 +617,7 @@ private slots:
         auto *presented = qobject_cast<OrvaneIdViewController *>(cardStack->topViewController());
         QVERIFY(presented);
         QVERIFY(cardStack->isNavigationBarHidden());
+        QVERIFY(presented->isShowingPhoto());
         QVERIFY(!presented->closeButton->isHidden());
         QTest::keyClick(presented->closeButton, Qt::Key_Space);
         settle();
