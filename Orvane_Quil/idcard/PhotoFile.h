@@ -12,7 +12,7 @@ class QSaveFile;
 // costs neither memory nor a crash.
 namespace PhotoFile {
 
-inline constexpr qint64 maxFileBytes = 40 * 1024 * 1024;
+inline constexpr qint64 maxFileBytes = qint64(40) * 1024 * 1024;
 inline constexpr qint64 maxPixels = 50'000'000;
 // The decoder's own ceiling, in megabytes, for anything the header check lets through.
 inline constexpr int allocationLimitMb = 256;

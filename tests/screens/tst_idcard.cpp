@@ -576,7 +576,7 @@ private slots:
         QVERIFY(!card->presentedViewController());
         // Once for the stored photo, once for the picked file.
         QCOMPARE(consoleLines.filter(u"Picture not used ("_s + reason + u')').size(), 2);
-        QVERIFY2(peakMemoryKb() - peakBefore < 64 * 1024,
+        QVERIFY2(peakMemoryKb() - peakBefore < qint64(64) * 1024,
                  qPrintable(QString::number(peakMemoryKb() - peakBefore) + u" kB more"_s));
     }
 
