@@ -98,12 +98,19 @@ void CircularCropViewController::applyColors() {
         cropView->setMaskColor(*tint);
 }
 
+// One answer only: a second tap while the screen is on its way out changes nothing.
 void CircularCropViewController::chooseTapped() {
+    if (answered)
+        return;
+    answered = true;
     if (didCropImage)
         didCropImage(cropView->croppedImage());
 }
 
 void CircularCropViewController::cancelTapped() {
+    if (answered)
+        return;
+    answered = true;
     if (didCancel)
         didCancel();
 }

@@ -39,4 +39,5 @@ private:
     void applyColors();
 
     QImage picture;
+    bool answered = false;
 };

@@ -201,9 +201,13 @@ void OrvaneIdViewController::openCamera() {
         return;
     auto *camera = new PhotoCaptureViewController(std::move(session));
     QPointer<PhotoCaptureViewController> taking = camera;
-    camera->didTakePhoto = [this, taking](const QImage &photo) {
+    QPointer<OrvaneIdViewController> self = this;
+    camera->didTakePhoto = [self, taking](const QImage &photo) {
         if (taking)
-            taking->dismiss(true, [this, photo] { didFinishPicking(photo); });
+            taking->dismiss(true, [self, photo] {
+                if (self)
+                    self->didFinishPicking(photo);
+            });
     };
     camera->didCancel = [taking] {
         if (taking)
@@ -229,10 +233,15 @@ void OrvaneIdViewController::didFinishPicking(const QImage &image) {
         return;
     auto *crop = new CircularCropViewController(image);
     cropScreen = crop;
-    crop->didCropImage = [this](const QImage &cropped) { didCropImage(cropped); };
-    crop->didCancel = [this] {
-        kit::NavigationController *own = navigationController();
-        if (own && cropScreen && own->topViewController() == cropScreen)
+    // The crop step may sit in a stack that outlives the card (the root stack, from the tab).
+    QPointer<OrvaneIdViewController> self = this;
+    crop->didCropImage = [self](const QImage &cropped) {
+        if (self)
+            self->didCropImage(cropped);
+    };
+    crop->didCancel = [self] {
+        kit::NavigationController *own = self ? self->navigationController() : nullptr;
+        if (own && self->cropScreen && own->topViewController() == self->cropScreen)
             own->popViewController(true);
     };
     stack->pushViewController(crop, true);

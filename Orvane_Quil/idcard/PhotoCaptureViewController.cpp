@@ -93,7 +93,7 @@ void PhotoCaptureViewController::shutterTapped() {
     if (!captureSession)
         return;
     const QImage frame = captureSession->lastFrame();
-    if (frame.isNull())
+    if (frame.isNull() || !captureSession->isRunning())
         return;
     captureSession->stopRunning();
     if (didTakePhoto)

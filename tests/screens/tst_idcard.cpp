@@ -479,7 +479,10 @@ private slots:
         pickFromLibrary(folder->filePath(u"picked.jpg"_s));
         QVERIFY(cropScreen());
         shoot(u"idcard-crop"_s);
-        QTest::keyClick(cropScreen()->chooseButton, Qt::Key_Space);
+        // A second press while the step is on its way out is not a second photo.
+        QPushButton *choose = cropScreen()->chooseButton;
+        QTest::keyClick(choose, Qt::Key_Space);
+        QTest::keyClick(choose, Qt::Key_Space);
         settle();
         QVERIFY(card->isShowingPhoto());
         QCOMPARE(analytics->events.count(u"user updated digital id picture"_s), 1);
