@@ -7,6 +7,7 @@
 #include "feedback/ContactViewController.h"
 #include "feedback/RateViewController.h"
 #include "feedback/SearchViewController.h"
+#include "idcard/OrvaneIdViewController.h"
 #include "menu/BottomSheetViewController.h"
 #include "shell/MainTabBarController.h"
 #include "shell/SetttingsViewController.h"
@@ -45,6 +46,8 @@ void registerScreens() {
                                        [] { return new SearchViewController; });
     Storyboard::registerViewController(u"Main"_s, u"SetttingsViewController"_s,
                                        [] { return new SetttingsViewController; });
+    Storyboard::registerViewController(u"Main"_s, u"OrvaneIdViewController"_s,
+                                       [] { return new OrvaneIdViewController; });
 
     // The catalogue's entry; its all-offers button opens the list of every benefit.
     Storyboard::registerViewController(u"Main"_s, u"CategoriesViewController"_s,

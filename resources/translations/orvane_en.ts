@@ -528,5 +528,77 @@ Server: %2</translation>
         <source>Open</source>
         <translation>Open</translation>
     </message>
+    <message id="str_idcard_employee">
+        <source>ORVANE EMPLOYEE</source>
+        <translation>ORVANE EMPLOYEE</translation>
+    </message>
+    <message id="str_idcard_visitor">
+        <source>ORVANE VISITOR</source>
+        <translation>ORVANE VISITOR</translation>
+    </message>
+    <message id="str_idcard_date">
+        <source>Date: %1</source>
+        <translation>Date: %1</translation>
+    </message>
+    <message id="str_idcard_photo">
+        <source>ID photo, choose a new photo</source>
+        <translation>ID photo, choose a new photo</translation>
+    </message>
+    <message id="str_idcard_close">
+        <source>Close</source>
+        <translation>Close</translation>
+    </message>
+    <message id="str_idcard_take_photo">
+        <source>Take Photo</source>
+        <translation>Take Photo</translation>
+    </message>
+    <message id="str_idcard_photo_library">
+        <source>Photo Library</source>
+        <translation>Photo Library</translation>
+    </message>
+    <message id="str_idcard_remove_photo">
+        <source>Remove Photo</source>
+        <translation>Remove Photo</translation>
+    </message>
+    <message id="str_idcard_cancel">
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message id="str_idcard_library_title">
+        <source>Choose a photo</source>
+        <translation>Choose a photo</translation>
+    </message>
+    <message id="str_idcard_picture_filter">
+        <source>Pictures (%1)</source>
+        <translation>Pictures (%1)</translation>
+    </message>
+    <message id="str_camera_preview">
+        <source>Camera picture</source>
+        <translation>Camera picture</translation>
+    </message>
+    <message id="str_camera_shutter">
+        <source>Take picture</source>
+        <translation>Take picture</translation>
+    </message>
+    <message id="str_crop_title">
+        <source>Move and scale</source>
+        <translation>Move and scale</translation>
+    </message>
+    <message id="str_crop_area">
+        <source>Photo crop area</source>
+        <translation>Photo crop area</translation>
+    </message>
+    <message id="str_crop_area_help">
+        <source>Drag or use the arrow keys to move, the plus and minus keys to zoom</source>
+        <translation>Drag or use the arrow keys to move, the plus and minus keys to zoom</translation>
+    </message>
+    <message id="str_crop_cancel">
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message id="str_crop_choose">
+        <source>Choose</source>
+        <translation>Choose</translation>
+    </message>
 </context>
 </TS>
