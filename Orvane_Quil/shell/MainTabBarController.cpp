@@ -23,12 +23,15 @@ kit::ViewController *tab(const QString &title, const QString &icon,
     return screen;
 }
 
-// The catalogue's categories, from the screen collection; a placeholder stands in where the
-// collection does not have them.
-kit::ViewController *catalogue() {
+// A screen from the main collection; a placeholder stands in where the collection does not have
+// it.
+kit::ViewController *fromMain(const QString &identifier) {
     const kit::Storyboard main(QStringLiteral("Main"));
-    const QString identifier = QStringLiteral("CategoriesViewController");
     return main.contains(identifier) ? main.instantiateViewController(identifier) : nullptr;
+}
+
+kit::ViewController *catalogue() {
+    return fromMain(QStringLiteral("CategoriesViewController"));
 }
 
 } // namespace
@@ -37,8 +40,10 @@ MainTabBarController::MainTabBarController(QObject *parent) : kit::TabBarControl
     setViewControllers({
         tab(qtTrId("str_tab_benefits"), QStringLiteral("tab_benefits"), catalogue()),
         tab(qtTrId("str_tab_search"), QStringLiteral("tab_search"), new SearchViewController),
-        tab(qtTrId("str_tab_id_card"), QStringLiteral("tab_id_card")),
-        tab(qtTrId("str_tab_settings"), QStringLiteral("tab_settings")),
+        tab(qtTrId("str_tab_id_card"), QStringLiteral("tab_id_card"),
+            fromMain(QStringLiteral("OrvaneIdViewController"))),
+        tab(qtTrId("str_tab_settings"), QStringLiteral("tab_settings"),
+            fromMain(QStringLiteral("SetttingsViewController"))),
     });
 }
 

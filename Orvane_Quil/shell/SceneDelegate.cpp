@@ -170,6 +170,19 @@ kit::NavigationController *SceneDelegate::rootNavigationController() const {
     return rootNavigation;
 }
 
+void SceneDelegate::openIdCard() {
+    if (!rootNavigation)
+        return;
+    const kit::Storyboard main(QStringLiteral("Main"));
+    kit::ViewController *screen =
+        main.instantiateViewController(QStringLiteral("OrvaneIdViewController"));
+    if (!screen)
+        return;
+    auto *card = new kit::NavigationController(screen);
+    card->setModalPresentationStyle(kit::ModalPresentationStyle::OverCurrentContext);
+    rootNavigation->present(card, true);
+}
+
 LaunchViewController *SceneDelegate::launchViewController() const {
     return launch;
 }

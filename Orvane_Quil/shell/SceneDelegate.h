@@ -63,6 +63,8 @@ public:
     // right after the stored session has chosen it (in the order the actions were handed in).
     // Work that arrives with the start of the app (a link, a tapped notification) waits here.
     void whenFirstScreenChosen(std::function<void()> action);
+    // Presents the ID card in a stack of its own over the current screen, animated.
+    void openIdCard();
 
     // A link handed to the scene (a password-reset link): "failed to get user activity" for what
     // is refused, otherwise the new-password screen on the root stack with the link's key. Waits

@@ -7,8 +7,10 @@
 #include "feedback/ContactViewController.h"
 #include "feedback/RateViewController.h"
 #include "feedback/SearchViewController.h"
+#include "idcard/OrvaneIdViewController.h"
 #include "menu/BottomSheetViewController.h"
 #include "shell/MainTabBarController.h"
+#include "shell/SetttingsViewController.h"
 #include "signin/CreateAccountViewController.h"
 #include "signin/LandingViewController.h"
 #include "signin/LoginViewController.h"
@@ -42,6 +44,10 @@ void registerScreens() {
                                        [] { return new RateViewController; });
     Storyboard::registerViewController(u"Main"_s, u"SearchViewController"_s,
                                        [] { return new SearchViewController; });
+    Storyboard::registerViewController(u"Main"_s, u"SetttingsViewController"_s,
+                                       [] { return new SetttingsViewController; });
+    Storyboard::registerViewController(u"Main"_s, u"OrvaneIdViewController"_s,
+                                       [] { return new OrvaneIdViewController; });
 
     // The catalogue's entry; its all-offers button opens the list of every benefit.
     Storyboard::registerViewController(u"Main"_s, u"CategoriesViewController"_s,

@@ -9,6 +9,7 @@
 #include "SessionStore.h"
 #include "StartupTrace.h"
 #include "api/Console.h"
+#include "kit/core/DesktopNotifications.h"
 #include "kit/core/KeychainSecureStore.h"
 #include "kit/core/SingleInstance.h"
 
@@ -34,6 +35,16 @@ int run(QApplication &app, const CommandLine &options, const QString &runtimeFol
     AppDelegate appDelegate;
     SceneDelegate sceneDelegate;
     sceneDelegate.initialInterfaceStyle = options.appearance;
+    // Notifications that arrive while the window is not in front go to the desktop; the session
+    // bus is first reached when one does.
+    appDelegate.sceneDelegate = &sceneDelegate;
+    appDelegate.desktopNotifications = std::make_shared<kit::DesktopNotifications>(
+        kit::DesktopNotifications::Options{QGuiApplication::applicationDisplayName(),
+                                           QStringLiteral("orvane-quil"),
+                                           //% "Open"
+                                           qtTrId("str_notification_open"),
+                                           {},
+                                           32});
     // Reading the store loads the desktop's secret-service client and talks to it over D-Bus:
     // none of it is needed for the launch screen, so it starts once that is on screen.
     sceneDelegate.openSecureStore = [&sceneDelegate](auto loaded) {

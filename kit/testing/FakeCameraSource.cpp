@@ -32,6 +32,7 @@ public:
     }
 
     void deliver(const QStringList &codes) { deliverCodes(codes); }
+    void deliverFrame(const QImage &frame) { showFrame(frame); }
 
 protected:
     void startCapture() override { ++counts->starts; }
@@ -61,6 +62,14 @@ bool FakeCameraSource::deliver(const QStringList &codes) {
     if (!session || !session->isRunning() || !session->hasMetadataOutput())
         return false;
     session->deliver(codes);
+    return true;
+}
+
+bool FakeCameraSource::deliverFrame(const QImage &frame) {
+    auto *session = static_cast<Session *>(newest.data());
+    if (!session || !session->isRunning())
+        return false;
+    session->deliverFrame(frame);
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "kit/core/CameraSource.h"
 #include "kit/ui/CaptureSession.h"
 
+#include <QImage>
 #include <QPointer>
 #include <QStringList>
 
@@ -28,6 +29,9 @@ public:
     // calling (main) thread. True if they were delivered: that session exists, has an output and
     // is running. Unlike the real decoder, an empty list is passed on too.
     bool deliver(const QStringList &codes);
+    // Shows a picture as the newest session's current frame, as the camera would while running.
+    // True if it was shown: that session exists and is running.
+    bool deliverFrame(const QImage &frame);
 
     // The newest session made, null once it is destroyed.
     [[nodiscard]] CaptureSession *session() const { return newest.data(); }

@@ -25,6 +25,8 @@ protected:
     }
 };
 
+constexpr const char *actionStyleProperty = "kitAlertActionStyle";
+
 QColor actionColor(AlertActionStyle style, const QPalette &palette) {
     switch (style) {
     case AlertActionStyle::Destructive:
@@ -61,7 +63,6 @@ void AlertController::loadView() {
     card->setAccessibleName(title().isEmpty() ? text : title());
     card->setAccessibleDescription(text);
     setCornerRadius(card, 14);
-    setBackgroundColor(card, card->palette().color(QPalette::Base));
 
     auto *column = new QVBoxLayout(card);
     column->setContentsMargins(16, 20, 16, 8);
@@ -89,6 +90,33 @@ void AlertController::loadView() {
     column->addWidget(buttonArea);
     setView(root);
     buildButtons();
+}
+
+void AlertController::traitCollectionDidChange(const TraitCollection &previous) {
+    ViewController::traitCollectionDidChange(previous);
+    applyColors();
+}
+
+// The view is made before it reaches a window, and widgets inside a style sheet (the card's) take
+// the application's palette rather than the window's: the card's colours are set from the
+// window's palette whenever the appearance changes.
+void AlertController::applyColors() {
+    if (!card)
+        return;
+    const QPalette window = view()->palette();
+    // A style rule replaced before the card was first polished would not take effect.
+    card->ensurePolished();
+    setBackgroundColor(card, window.color(QPalette::Base));
+    // A palette set on the texts is undone when the card is polished again; rules of their own
+    // are not.
+    const auto textRule = [](const QColor &color) {
+        return QStringLiteral("color: %1;").arg(color.name(QColor::HexRgb));
+    };
+    for (QLabel *label : card->findChildren<QLabel *>())
+        label->setStyleSheet(textRule(window.color(QPalette::WindowText)));
+    for (QPushButton *button : std::as_const(buttons))
+        button->setStyleSheet(textRule(
+            actionColor(AlertActionStyle(button->property(actionStyleProperty).toInt()), window)));
 }
 
 void AlertController::buildButtons() {
@@ -129,9 +157,7 @@ void AlertController::buildButtons() {
         if (action.style == AlertActionStyle::Cancel)
             f.setWeight(QFont::DemiBold);
         button->setFont(f);
-        QPalette pal = button->palette();
-        pal.setColor(QPalette::ButtonText, actionColor(action.style, pal));
-        button->setPalette(pal);
+        button->setProperty(actionStyleProperty, int(action.style));
         connect(button, &QPushButton::clicked, this, [this, index] { choose(index); });
         row->addWidget(button);
         buttons.append(button);
@@ -140,6 +166,7 @@ void AlertController::buildButtons() {
     std::sort(buttons.begin(), buttons.end(), [this](QPushButton *a, QPushButton *b) {
         return buttonArea->layout()->indexOf(a) < buttonArea->layout()->indexOf(b);
     });
+    applyColors();
 }
 
 QPushButton *AlertController::button(const QString &title) {

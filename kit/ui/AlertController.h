@@ -46,11 +46,13 @@ public:
 protected:
     void loadView() override;
     void viewDidAppear(bool animated) override;
+    void traitCollectionDidChange(const TraitCollection &previous) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void choose(int index);
     void buildButtons();
+    void applyColors();
 
     QString text;
     AlertControllerStyle style;

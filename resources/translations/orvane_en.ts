@@ -500,5 +500,105 @@ Server: %2</translation>
         <source>Your suggestion has been submitted successfully.</source>
         <translation>Your suggestion has been submitted successfully.</translation>
     </message>
+    <message id="str_settings_title">
+        <source>Settings</source>
+        <translation>Settings</translation>
+    </message>
+    <message id="str_settings_notifications">
+        <source>Push notifications</source>
+        <translation>Push notifications</translation>
+    </message>
+    <message id="str_settings_dark_mode">
+        <source>Dark mode</source>
+        <translation>Dark mode</translation>
+    </message>
+    <message id="str_settings_logout">
+        <source>Logout</source>
+        <translation>Logout</translation>
+    </message>
+    <message id="str_logout_message">
+        <source>Are you sure you want to logout</source>
+        <translation>Are you sure you want to logout</translation>
+    </message>
+    <message id="str_logout_cancel">
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message id="str_notification_open">
+        <source>Open</source>
+        <translation>Open</translation>
+    </message>
+    <message id="str_idcard_employee">
+        <source>ORVANE EMPLOYEE</source>
+        <translation>ORVANE EMPLOYEE</translation>
+    </message>
+    <message id="str_idcard_visitor">
+        <source>ORVANE VISITOR</source>
+        <translation>ORVANE VISITOR</translation>
+    </message>
+    <message id="str_idcard_date">
+        <source>Date: %1</source>
+        <translation>Date: %1</translation>
+    </message>
+    <message id="str_idcard_photo">
+        <source>ID photo, choose a new photo</source>
+        <translation>ID photo, choose a new photo</translation>
+    </message>
+    <message id="str_idcard_close">
+        <source>Close</source>
+        <translation>Close</translation>
+    </message>
+    <message id="str_idcard_take_photo">
+        <source>Take Photo</source>
+        <translation>Take Photo</translation>
+    </message>
+    <message id="str_idcard_photo_library">
+        <source>Photo Library</source>
+        <translation>Photo Library</translation>
+    </message>
+    <message id="str_idcard_remove_photo">
+        <source>Remove Photo</source>
+        <translation>Remove Photo</translation>
+    </message>
+    <message id="str_idcard_cancel">
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message id="str_idcard_library_title">
+        <source>Choose a photo</source>
+        <translation>Choose a photo</translation>
+    </message>
+    <message id="str_idcard_picture_filter">
+        <source>Pictures (%1)</source>
+        <translation>Pictures (%1)</translation>
+    </message>
+    <message id="str_camera_preview">
+        <source>Camera picture</source>
+        <translation>Camera picture</translation>
+    </message>
+    <message id="str_camera_shutter">
+        <source>Take picture</source>
+        <translation>Take picture</translation>
+    </message>
+    <message id="str_crop_title">
+        <source>Move and scale</source>
+        <translation>Move and scale</translation>
+    </message>
+    <message id="str_crop_area">
+        <source>Photo crop area</source>
+        <translation>Photo crop area</translation>
+    </message>
+    <message id="str_crop_area_help">
+        <source>Drag or use the arrow keys to move, the plus and minus keys to zoom</source>
+        <translation>Drag or use the arrow keys to move, the plus and minus keys to zoom</translation>
+    </message>
+    <message id="str_crop_cancel">
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message id="str_crop_choose">
+        <source>Choose</source>
+        <translation>Choose</translation>
+    </message>
 </context>
 </TS>

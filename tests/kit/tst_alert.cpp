@@ -124,6 +124,48 @@ private slots:
         QVERIFY(qAbs(box.center().y() - window->height() / 2) <= 1);
     }
 
+    // The card takes the window's appearance, whether the alert arrives in a dark window or the
+    // appearance changes while it is shown, and its text stays readable on it.
+    void cardFollowsTheWindowsAppearance_data() {
+        QTest::addColumn<int>("presentedIn");
+        QTest::addColumn<int>("changedTo");
+        const int light = int(kit::InterfaceStyle::Light);
+        const int dark = int(kit::InterfaceStyle::Dark);
+        QTest::newRow("dark window") << dark << dark;
+        QTest::newRow("light, then dark") << light << dark;
+        QTest::newRow("dark, then light") << dark << light;
+    }
+
+    void cardFollowsTheWindowsAppearance() {
+        QFETCH(int, presentedIn);
+        QFETCH(int, changedTo);
+        window->setOverrideUserInterfaceStyle(kit::InterfaceStyle(presentedIn));
+        auto *alert = logoutAlert(kit::AlertControllerStyle::Alert);
+        screen->present(alert, false);
+        window->setOverrideUserInterfaceStyle(kit::InterfaceStyle(changedTo));
+        QWidget *card = alert->view()->findChild<QWidget *>(u"alertCard"_s);
+        auto *message = alert->view()->findChild<QWidget *>(u"alertMessage"_s);
+        QVERIFY(card && message);
+
+        const QColor expected = window->palette().color(QPalette::Base);
+        const QImage shot = window->grab().toImage();
+        QCOMPARE(shot.pixelColor(card->mapTo(window.get(), QPoint(card->width() / 2, 4))),
+                 expected);
+        // What the message is drawn in: its pixel farthest from the card's colour.
+        const QImage words =
+            shot.copy(QRect(message->mapTo(window.get(), QPoint(0, 0)), message->size()));
+        QColor text = expected;
+        for (int y = 0; y < words.height(); ++y)
+            for (int x = 0; x < words.width(); ++x)
+                if (qAbs(words.pixelColor(x, y).lightness() - expected.lightness()) >
+                    qAbs(text.lightness() - expected.lightness()))
+                    text = words.pixelColor(x, y);
+        QVERIFY2(qAbs(text.lightness() - expected.lightness()) > 128,
+                 qPrintable(text.name() + u" on "_s + expected.name()));
+        const QColor ok = alert->button(u"OK"_s)->palette().color(QPalette::ButtonText);
+        QCOMPARE(ok, window->palette().color(QPalette::Highlight));
+    }
+
     void actionSheetSitsAtTheBottomWithCancelLast() {
         auto *sheet = logoutAlert(kit::AlertControllerStyle::ActionSheet);
         screen->present(sheet, false);

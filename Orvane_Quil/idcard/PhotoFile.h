@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+#include <functional>
+
+class QSaveFile;
+
+// The ID photo on disk, and the one safe way in for any picture the user hands over: the size is
+// read from the header and checked before a pixel is decoded, so that an outsized or damaged file
+// costs neither memory nor a crash.
+namespace PhotoFile {
+
+inline constexpr qint64 maxFileBytes = qint64(40) * 1024 * 1024;
+inline constexpr qint64 maxPixels = 50'000'000;
+// The decoder's own ceiling, in megabytes, for anything the header check lets through.
+inline constexpr int allocationLimitMb = 256;
+
+// Where the card keeps its photo: the app's own documents folder, readable by the owner only.
+[[nodiscard]] QString documentsDirectory();
+[[nodiscard]] QString path(const QString &name);
+
+// Decodes the picture with its orientation applied, scaled down to fit `maxSide` (0: no
+// scaling). A missing, oversized, truncated or non-image file gives a null image and, except for
+// a missing one, a console line.
+[[nodiscard]] QImage read(const QString &filePath, int maxSide = 0);
+
+// JPEG at best quality (PNG only when JPEG yields nothing), written atomically and owner-only.
+// `beforeCommit` sees the file just before it replaces the old one.
+bool write(const QString &filePath, const QImage &image,
+           const std::function<void(QSaveFile &)> &beforeCommit = {});
+
+} // namespace PhotoFile

@@ -1,0 +1,197 @@
+#include "SetttingsViewController.h"
+
+#include "ui_SetttingsViewController.h"
+
+#include "api/Console.h"
+#include "api/SessionStore.h"
+
+#include "kit/core/Environment.h"
+#include "kit/ui/AlertController.h"
+#include "kit/ui/Assets.h"
+#include "kit/ui/NavigationController.h"
+#include "kit/ui/Storyboard.h"
+#include "kit/ui/Switch.h"
+#include "kit/ui/TabBarController.h"
+#include "kit/ui/View.h"
+#include "kit/ui/Window.h"
+
+#include <QLabel>
+
+using namespace Qt::StringLiterals;
+
+SetttingsViewController::SetttingsViewController(QObject *parent)
+    : MenuViewController(parent), ui(std::make_unique<Ui::SetttingsViewController>()) {}
+
+SetttingsViewController::~SetttingsViewController() = default;
+
+void SetttingsViewController::loadView() {
+    auto *root = new QWidget;
+    root->setAutoFillBackground(true);
+    ui->setupUi(root);
+    setView(root);
+
+    notificationsSwitch = ui->notificationsSwitch;
+    darkModeSwitch = ui->darkModeSwitch;
+    logoutButton = ui->logoutButton;
+
+    //% "Settings"
+    ui->titleLabel->setText(qtTrId("str_settings_title"));
+    //% "Push notifications"
+    ui->notificationsLabel->setText(qtTrId("str_settings_notifications"));
+    //% "Dark mode"
+    ui->darkModeLabel->setText(qtTrId("str_settings_dark_mode"));
+    //% "Logout"
+    logoutButton->setText(qtTrId("str_settings_logout"));
+    // A switch is announced by the text of its row; the label points at it for the same reason.
+    notificationsSwitch->setAccessibleName(ui->notificationsLabel->text());
+    darkModeSwitch->setAccessibleName(ui->darkModeLabel->text());
+    logoutButton->setAccessibleName(logoutButton->text());
+    ui->notificationsLabel->setBuddy(notificationsSwitch);
+    ui->darkModeLabel->setBuddy(darkModeSwitch);
+
+    if (auto font = kit::Assets::font(u"Roboto-Light"_s, 26))
+        ui->titleLabel->setFont(*font);
+    if (auto font = kit::Assets::font(u"Roboto-Light"_s, 17)) {
+        ui->notificationsLabel->setFont(*font);
+        ui->darkModeLabel->setFont(*font);
+    }
+    if (auto font = kit::Assets::font(u"Roboto-Light"_s, 16))
+        logoutButton->setFont(*font);
+    for (QFrame *separator : {ui->firstSeparator, ui->secondSeparator})
+        separator->setAutoFillBackground(true);
+    applyColors();
+}
+
+void SetttingsViewController::viewDidLoad() {
+    MenuViewController::viewDidLoad();
+    // The device is taken as registered once the backend has accepted its push token.
+    notificationsSwitch->setOn(kit::env().defaults->string(SessionStore::pushTokenKey).has_value());
+    showCurrentAppearance();
+    connect(notificationsSwitch, &kit::Switch::valueChanged, this,
+            &SetttingsViewController::toggleNotifications);
+    connect(darkModeSwitch, &kit::Switch::valueChanged, this,
+            &SetttingsViewController::toggleDarkMode);
+    connect(logoutButton, &QPushButton::clicked, this, &SetttingsViewController::logout);
+}
+
+void SetttingsViewController::traitCollectionDidChange(const kit::TraitCollection &previous) {
+    MenuViewController::traitCollectionDidChange(previous);
+    showCurrentAppearance();
+    applyColors();
+}
+
+// The switch says what the window shows, whoever changed it: this switch, the command line or
+// the system.
+void SetttingsViewController::showCurrentAppearance() {
+    if (darkModeSwitch)
+        darkModeSwitch->setOn(traitCollection().userInterfaceStyle == kit::InterfaceStyle::Dark);
+}
+
+// The answer only reaches the console: the switch keeps the position the user gave it.
+void SetttingsViewController::toggleNotifications(bool on) {
+    const std::optional<QString> token = kit::env().messaging->registrationToken();
+    if (!token)
+        return;
+    provider.request(on ? OrvaneUserApiProvider::setPushNotificationsToken(*token)
+                        : OrvaneUserApiProvider::deletePushNotificationsToken(*token),
+                     [](const kit::net::Result &result) { Console::write(result); });
+}
+
+void SetttingsViewController::toggleDarkMode(bool on) {
+    if (kit::Window *window = hostWindow())
+        window->setOverrideUserInterfaceStyle(on ? kit::InterfaceStyle::Dark
+                                                 : kit::InterfaceStyle::Light);
+}
+
+// The window showing this screen; before it is shown, the application's window.
+kit::Window *SetttingsViewController::hostWindow() {
+    if (auto *window = qobject_cast<kit::Window *>(view()->window()))
+        return window;
+    return kit::Window::keyWindow();
+}
+
+void SetttingsViewController::logout() {
+    displayLogoutDialogue();
+}
+
+void SetttingsViewController::displayLogoutDialogue() {
+    //% "Are you sure you want to logout"
+    auto *alert = new kit::AlertController(QString(), qtTrId("str_logout_message"),
+                                           kit::AlertControllerStyle::Alert);
+    QPointer<SetttingsViewController> self(this);
+    alert->addAction({qtTrId("str_ok"), kit::AlertActionStyle::Default, [self] {
+                          if (self)
+                              self->performLogout();
+                      }});
+    //% "Cancel"
+    alert->addAction({qtTrId("str_logout_cancel"), kit::AlertActionStyle::Destructive, {}});
+    present(alert, true);
+}
+
+// The landing screen goes beneath everything on this screen's stack and the stack returns to it;
+// the session ends once that return has started. A screen outside any stack returns on the
+// window's root stack, so a confirmed logout always ends the session.
+void SetttingsViewController::performLogout() {
+    kit::NavigationController *stack = navigationController();
+    if (!stack) {
+        kit::Window *window = hostWindow();
+        stack = window ? qobject_cast<kit::NavigationController *>(window->rootViewController())
+                       : nullptr;
+    }
+    if (stack) {
+        if (kit::ViewController *landing =
+                kit::Storyboard(u"LoginFlow"_s)
+                    .instantiateViewController(u"LandingViewController"_s)) {
+            auto screens = stack->viewControllers();
+            screens.insert(0, landing);
+            stack->setViewControllers(screens, false);
+            if (kit::TabBarController *tabs = tabBarController())
+                tabs->setHidesBottomBarWhenPushed(true);
+            stack->popToRootViewController(true);
+        }
+    }
+    SessionStore::removeToken();
+    SessionStore::removeGuestLogin();
+}
+
+void SetttingsViewController::applyColors() {
+    if (!ui)
+        return;
+    QWidget *root = view();
+    const auto color = [root](const QString &name) { return kit::Assets::color(name, root); };
+    QPalette palette = root->palette();
+    if (const auto background = color(u"OrvaneBackground"_s))
+        palette.setColor(QPalette::Window, *background);
+    root->setPalette(palette);
+
+    for (QLabel *label : {ui->titleLabel, ui->notificationsLabel, ui->darkModeLabel}) {
+        QPalette text = label->palette();
+        if (const auto textColor = color(u"OrvaneText"_s))
+            text.setColor(QPalette::WindowText, *textColor);
+        label->setPalette(text);
+    }
+    for (QFrame *separator : {ui->firstSeparator, ui->secondSeparator}) {
+        QPalette line = separator->palette();
+        if (const auto border = color(u"OrvaneBorderColor"_s))
+            line.setColor(QPalette::Window, *border);
+        separator->setPalette(line);
+    }
+    // The off track keeps control contrast on the background; the focus ring is the brand's.
+    for (kit::Switch *toggle : {notificationsSwitch.data(), darkModeSwitch.data()}) {
+        QPalette own = toggle->palette();
+        if (const auto off = color(u"OrvaneDarkGrey"_s))
+            own.setColor(QPalette::Mid, *off);
+        if (const auto focus = color(u"OrvaneFocusRing"_s))
+            own.setColor(QPalette::Highlight, *focus);
+        toggle->setPalette(own);
+        toggle->setOnTintColor(color(u"Orvane Orange"_s));
+    }
+
+    kit::setBorder(logoutButton, 1, color(u"Orvane Orange"_s));
+    // The border's style sheet keeps the button from taking the window's text colour on its own.
+    if (const auto text = color(u"OrvaneText"_s)) {
+        QPalette own = logoutButton->palette();
+        own.setColor(QPalette::ButtonText, *text);
+        logoutButton->setPalette(own);
+    }
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "api/OrvaneUserApiProvider.h"
+#include "menu/MenuViewController.h"
+
+#include "kit/core/net/Provider.h"
+
+#include <QPointer>
+#include <QPushButton>
+
+#include <memory>
+
+namespace kit {
+class Switch;
+class Window;
+} // namespace kit
+namespace Ui {
+class SetttingsViewController;
+}
+
+// The settings tab: push notifications on or off for this device, dark or light appearance for
+// the running window, and logout. Nothing chosen here is stored.
+class SetttingsViewController final : public MenuViewController {
+    Q_OBJECT
+
+public:
+    explicit SetttingsViewController(QObject *parent = nullptr);
+    ~SetttingsViewController() override;
+    Q_DISABLE_COPY_MOVE(SetttingsViewController)
+
+    kit::net::Provider<OrvaneUserApiProvider> provider{/*logging*/ true};
+    QPointer<kit::Switch> notificationsSwitch;
+    QPointer<kit::Switch> darkModeSwitch;
+    QPointer<QPushButton> logoutButton;
+
+    void toggleNotifications(bool on);
+    void toggleDarkMode(bool on);
+    void logout();
+    void displayLogoutDialogue();
+
+protected:
+    void loadView() override;
+    void viewDidLoad() override;
+    void traitCollectionDidChange(const kit::TraitCollection &previous) override;
+
+private:
+    void performLogout();
+    void showCurrentAppearance();
+    void applyColors();
+    [[nodiscard]] kit::Window *hostWindow();
+
+    std::unique_ptr<Ui::SetttingsViewController> ui;
+};

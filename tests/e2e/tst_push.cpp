@@ -1,0 +1,168 @@
+// A notification from the development backend, end to end: the app starts signed in, its push
+// channel registers with the backend and hands the device's token over, the backend sends a
+// notification naming a benefit while the window is not in front, the desktop's notification
+// service (a fake one on a private session bus) shows it, and clicking it opens that benefit's
+// details, fetched from the backend, on the root stack.
+#include "SessionStore.h"
+#include "catalogue/BenefitDetailsViewController.h"
+#include "components/Translations.h"
+#include "shell/AppDelegate.h"
+#include "shell/MainTabBarController.h"
+#include "shell/SceneDelegate.h"
+#include "shell/ScreenRegistry.h"
+#include "support/DevServerProcess.h"
+#include "support/NotificationBus.h"
+#include "support/ScreenFixture.h"
+
+#include "kit/core/DesktopNotifications.h"
+#include "kit/core/DevPushMessaging.h"
+#include "kit/core/Environment.h"
+#include "kit/core/net/QnamTransport.h"
+#include "kit/ui/NavigationController.h"
+
+#include <QApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPushButton>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+class PushEndToEndTest final : public QObject, public ScreenFixture {
+    Q_OBJECT
+
+    DevServerProcess server;
+    PrivateBus bus;
+    std::unique_ptr<FakeNotificationService> service;
+    std::shared_ptr<kit::DevPushMessaging> push;
+
+    // A seeded benefit's title, as the backend serves it.
+    static QString seededTitle(qint64 id) {
+        QFile seed(QStringLiteral(ORVANE_SOURCE_DIR "/devserver/seed/seed.json"));
+        if (!seed.open(QIODevice::ReadOnly))
+            return {};
+        const auto benefits =
+            QJsonDocument::fromJson(seed.readAll()).object().value(u"benefits"_s).toArray();
+        for (const auto &benefit : benefits)
+            if (benefit.toObject().value(u"id"_s).toInteger() == id)
+                return benefit.toObject().value(u"title"_s).toString();
+        return {};
+    }
+
+    void shoot(QWidget *shown, const QString &name) {
+        const QString folder = qEnvironmentVariable("ORVANE_SCREENSHOTS");
+        auto *appWindow = qobject_cast<kit::Window *>(shown);
+        if (folder.isEmpty() || !appWindow)
+            return;
+        for (const auto style : {kit::InterfaceStyle::Light, kit::InterfaceStyle::Dark}) {
+            appWindow->setOverrideUserInterfaceStyle(style);
+            QTest::qWait(900); // fades and pictures
+            const QString suffix = style == kit::InterfaceStyle::Dark ? u"-dark"_s : u"-light"_s;
+            appWindow->grab().save(folder + u'/' + name + suffix + u".png"_s);
+        }
+        appWindow->setOverrideUserInterfaceStyle(kit::InterfaceStyle::Unspecified);
+    }
+
+private slots:
+    void initTestCase() {
+        QStandardPaths::setTestModeEnabled(true);
+        installTranslations(*QCoreApplication::instance());
+        registerScreens();
+        QString error = server.start();
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        error = bus.start();
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        service = std::make_unique<FakeNotificationService>(bus.connect(u"service"_s));
+        QVERIFY(service->start());
+    }
+
+    // The real clock, transport and development push channel, as the product installs them.
+    void init() {
+        kit::net::QnamTransport::Options options;
+        options.caCertificate = server.config.caCertificate;
+        auto network = std::make_shared<kit::net::QnamTransport>(options);
+        push = std::make_shared<kit::DevPushMessaging>(
+            kit::DevPushMessaging::Options{server.config.pushEndpoint,
+                                           server.config.devSecretFile,
+                                           server.config.caCertificate,
+                                           {}},
+            network);
+        installEnvironment([&](kit::Environment &e) {
+            e.clock = std::make_shared<kit::SystemClock>();
+            e.transport = network;
+            e.messaging = push;
+            e.config = std::make_shared<kit::ServiceConfig>(server.config);
+        });
+    }
+
+    void cleanup() {
+        tearDown();
+        push.reset();
+    }
+
+    void aSentNotificationOpensItsBenefitWhenClicked() {
+        const qint64 benefitId = 2;
+        const QString title = seededTitle(benefitId);
+        QVERIFY(!title.isEmpty());
+
+        // Signed in on an earlier run: the session is stored when the app starts.
+        const auto [signInStatus, signedIn] =
+            server.call("POST", u"/mobile/v1/authenticate"_s,
+                        QJsonDocument(QJsonObject{{u"username"_s, u"ana.novak@orvane.example"_s},
+                                                  {u"password"_s, u"Ljubljana-2024"_s}})
+                            .toJson());
+        QCOMPARE(signInStatus, 200);
+        const QString sessionToken =
+            QJsonDocument::fromJson(signedIn).object().value(u"id_token"_s).toString();
+        QVERIFY(!sessionToken.isEmpty());
+        SessionStore::setToken(sessionToken);
+
+        SceneDelegate scene;
+        AppDelegate app;
+        app.sceneDelegate = &scene;
+        app.desktopNotifications = std::make_shared<kit::DesktopNotifications>(
+            kit::DesktopNotifications::Options{u"Orvane Quil"_s, u"orvane-quil"_s, u"Open"_s,
+                                               [this] { return bus.connect(u"app"_s); }});
+        scene.sessionDidLoad = [&app] { app.didFinishLaunching(); };
+        scene.sceneWillConnect();
+        kit::NavigationController *root = scene.rootNavigationController();
+        QVERIFY(root);
+        QVERIFY(qobject_cast<MainTabBarController *>(root->topViewController()));
+        QVERIFY(QTest::qWaitForWindowActive(scene.window()));
+
+        // The push channel registers, and the backend takes its token for this user.
+        QTRY_VERIFY_WITH_TIMEOUT(push->registrationToken().has_value(), 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(defaults->string(SessionStore::pushTokenKey),
+                                  push->registrationToken(), 15000);
+
+        // The user is elsewhere when the backend sends.
+        QApplication::setActiveWindow(nullptr);
+        const QJsonObject notification{{u"title"_s, u"New benefit"_s},
+                                       {u"body"_s, u"Tea & cake <today>"_s},
+                                       {u"benefitId"_s, QString::number(benefitId)},
+                                       {u"email"_s, u"ana.novak@orvane.example"_s}};
+        const auto [status, answer] =
+            server.call("POST", u"/dev/push/send"_s, QJsonDocument(notification).toJson());
+        QCOMPARE(status, 200);
+        QCOMPARE(QJsonDocument::fromJson(answer).object().value(u"delivered"_s).toInt(), 1);
+
+        QTRY_COMPARE_WITH_TIMEOUT(service->calls.size(), 1, 15000);
+        const FakeNotificationService::Call shown = service->calls.constFirst();
+        QCOMPARE(shown.summary, u"New benefit"_s);
+        QCOMPARE(shown.body, u"Tea & cake <today>"_s);
+        QVERIFY(shown.actions.contains(u"default"_s));
+        QCOMPARE(root->viewControllers().size(), 1);
+
+        service->invoke(shown.id);
+        QTRY_VERIFY(qobject_cast<BenefitDetailsViewController *>(root->topViewController()));
+        auto *details = qobject_cast<BenefitDetailsViewController *>(root->topViewController());
+        QCOMPARE(details->benefitIdFromPush, std::optional<qint64>(benefitId));
+        QCOMPARE(root->viewControllers().size(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(details->benefitName->text(), title, 15000);
+        shoot(scene.window(), u"push-details"_s);
+    }
+};
+
+QTEST_MAIN(PushEndToEndTest)
+#include "tst_push.moc"

@@ -1,0 +1,355 @@
+// The settings tab: the push switch's requests, the dark-mode switch reaching the whole window
+// (other tabs, the bars, a screen pushed afterwards), logout with its confirmation, and a new
+// start after it.
+#include "api/SessionStore.h"
+#include "catalogue/BenefitDetailsViewController.h"
+#include "components/Translations.h"
+#include "components/UnderlinedTextField.h"
+#include "feedback/SearchViewController.h"
+#include "shell/MainTabBarController.h"
+#include "shell/SceneDelegate.h"
+#include "shell/ScreenRegistry.h"
+#include "shell/SetttingsViewController.h"
+#include "signin/LandingViewController.h"
+#include "support/ScreenFixture.h"
+
+#include "kit/ui/AlertController.h"
+#include "kit/ui/Assets.h"
+#include "kit/ui/NavigationBar.h"
+#include "kit/ui/NavigationController.h"
+#include "kit/ui/Switch.h"
+#include "kit/ui/TabBar.h"
+#include "kit/ui/View.h"
+
+#include <QAccessible>
+#include <QPushButton>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The application's console lines; everything else goes on to the test's own output.
+QStringList consoleLines;
+QtMessageHandler testOutput = nullptr;
+void captureConsole(QtMsgType type, const QMessageLogContext &context, const QString &message) {
+    if (QByteArray(context.category) == "orvane.app")
+        consoleLines.append(message);
+    else if (testOutput)
+        testOutput(type, context, message);
+}
+
+constexpr int settingsTab = 3;
+
+} // namespace
+
+class SettingsTest final : public QObject, public ScreenFixture {
+    Q_OBJECT
+
+    // The main screen at the root of the window's stack, showing its settings tab.
+    SetttingsViewController *openSettings(kit::InterfaceStyle style = kit::InterfaceStyle::Light) {
+        // The first tab asks for its categories when it loads; that answer is not what is tested.
+        transport->respondJson(200, "{\"data\":[]}");
+        auto *tabs = new MainTabBarController;
+        openStack(tabs);
+        transport->deliverAll();
+        transport->clear();
+        window->setOverrideUserInterfaceStyle(style);
+        tabs->setSelectedIndex(settingsTab);
+        settle();
+        auto *settings = qobject_cast<SetttingsViewController *>(tabs->selectedViewController());
+        if (settings)
+            settings->view();
+        return settings;
+    }
+
+    // The colour drawn at a point of a widget, as the window shows it.
+    QColor drawnAt(QWidget *widget, QPoint at) const {
+        return window->grab().toImage().pixelColor(widget->mapTo(window.get(), at));
+    }
+
+    // The pixel of a widget's area farthest in lightness from `behind`: what its text is drawn in.
+    QColor textDrawnIn(QWidget *widget, const QColor &behind) const {
+        const QImage shot = window->grab().toImage().copy(
+            QRect(widget->mapTo(window.get(), QPoint(0, 0)), widget->size()));
+        QColor text = behind;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                if (qAbs(shot.pixelColor(x, y).lightness() - behind.lightness()) >
+                    qAbs(text.lightness() - behind.lightness()))
+                    text = shot.pixelColor(x, y);
+        return text;
+    }
+
+    static QColor catalogue(const QString &name, kit::InterfaceStyle style) {
+        return kit::Assets::color(name, style).value_or(QColor());
+    }
+
+private slots:
+    void initTestCase() {
+        installTranslations(*QCoreApplication::instance());
+        registerScreens();
+    }
+
+    void init() {
+        installEnvironment();
+        consoleLines.clear();
+        testOutput = qInstallMessageHandler(captureConsole);
+    }
+
+    void cleanup() {
+        qInstallMessageHandler(nullptr);
+        tearDown();
+    }
+
+    // The switch starts on once the backend has accepted this device's token; each change sends
+    // the matching request with the current token, and nothing else comes of the answer.
+    void notificationsSwitchSendsTheCurrentToken_data() {
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<std::optional<QString>>("registration");
+        QTest::addColumn<int>("answer"); // HTTP status, 0: transport failure
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QString>("url");
+        QTest::newRow("off withdraws")
+            << true << std::optional<QString>(u"device-1"_s) << 200 << QByteArray("DELETE")
+            << u"https://api.test.example/mobile/v1/user/token"_s;
+        QTest::newRow("on registers")
+            << false << std::optional<QString>(u"device-1"_s) << 200 << QByteArray("PUT")
+            << u"https://api.test.example/mobile/v1/user/device-1"_s;
+        QTest::newRow("refused") << false << std::optional<QString>(u"device-1"_s) << 500
+                                 << QByteArray("PUT")
+                                 << u"https://api.test.example/mobile/v1/user/device-1"_s;
+        QTest::newRow("no connection")
+            << true << std::optional<QString>(u"device-1"_s) << 0 << QByteArray("DELETE")
+            << u"https://api.test.example/mobile/v1/user/token"_s;
+        QTest::newRow("no registration token")
+            << true << std::optional<QString>() << 0 << QByteArray() << QString();
+    }
+
+    void notificationsSwitchSendsTheCurrentToken() {
+        QFETCH(bool, accepted);
+        QFETCH(std::optional<QString>, registration);
+        QFETCH(int, answer);
+        QFETCH(QByteArray, method);
+        QFETCH(QString, url);
+        SessionStore::setToken(u"session-7"_s);
+        if (accepted)
+            SessionStore::setPushToken(u"device-0"_s);
+        messaging->token = registration;
+        auto *settings = openSettings();
+        QVERIFY(settings);
+        QCOMPARE(settings->notificationsSwitch->isOn(), accepted);
+
+        if (answer == 0)
+            transport->respondFailure(u"connection refused"_s);
+        else
+            transport->respondJson(answer, "{\"err_code\":\"errInternal\"}");
+        QTest::mouseClick(settings->notificationsSwitch, Qt::LeftButton);
+        QCOMPARE(settings->notificationsSwitch->isOn(), !accepted);
+
+        if (method.isEmpty()) {
+            transport->clear(); // the answer queued above stays unused
+            QVERIFY(transport->requests().isEmpty());
+            return;
+        }
+        QCOMPARE(transport->requests().size(), 1);
+        const kit::net::Request sent = transport->lastRequest();
+        QCOMPARE(sent.method, method);
+        QCOMPARE(sent.url.toString(), url);
+        QCOMPARE(sent.header("Authorization"), QByteArray("Bearer session-7"));
+        QVERIFY(!sent.hasHeader("Content-Type"));
+        QVERIFY(sent.body.isEmpty());
+
+        transport->deliverAll();
+        const QString expected = answer == 0 ? u"connection refused"_s : QString::number(answer);
+        QVERIFY2(consoleLines.filter(expected).size() == 1, qPrintable(consoleLines.join(u'\n')));
+        // No message, no change to the switch or the store.
+        QVERIFY(toasts(settings).isEmpty());
+        QVERIFY(!settings->presentedViewController());
+        QCOMPARE(settings->notificationsSwitch->isOn(), !accepted);
+        QCOMPARE(defaults->string(SessionStore::pushTokenKey),
+                 accepted ? std::optional<QString>(u"device-0"_s) : std::nullopt);
+    }
+
+    // Dark mode changes the whole window at once: the screen of another tab, the bars above and
+    // below, and a screen pushed afterwards; turning it off brings light back the same way.
+    void darkModeReachesTheWholeWindow() {
+        auto *settings = openSettings(kit::InterfaceStyle::Light);
+        QVERIFY(settings);
+        auto *tabs = qobject_cast<MainTabBarController *>(stack->viewControllers().constFirst());
+        tabs->setSelectedIndex(1); // the search tab is loaded, then left
+        auto *search = qobject_cast<SearchViewController *>(tabs->selectedViewController());
+        QVERIFY(search);
+        tabs->setSelectedIndex(settingsTab);
+        settle();
+        QVERIFY(!settings->darkModeSwitch->isOn());
+
+        for (const auto style : {kit::InterfaceStyle::Dark, kit::InterfaceStyle::Light}) {
+            // At once: nothing waits for the clock.
+            QTest::mouseClick(settings->darkModeSwitch, Qt::LeftButton);
+            QCOMPARE(window->overrideUserInterfaceStyle(), style);
+            QCOMPARE(settings->darkModeSwitch->isOn(), style == kit::InterfaceStyle::Dark);
+            const QColor background = catalogue(u"OrvaneBackground"_s, style);
+            QCOMPARE(drawnAt(settings->view(), {4, settings->view()->height() - 4}), background);
+            QCOMPARE(drawnAt(stack->navigationBar(), {2, 2}), background);
+            QCOMPARE(drawnAt(tabs->tabBar(), {2, kit::TabBar::height - 2}), background);
+            QCOMPARE(kit::borderColor(settings->logoutButton),
+                     catalogue(u"Orvane Orange"_s, style));
+            QCOMPARE(search->searchTextField->lineColor(), catalogue(u"OrvaneBlue"_s, style));
+
+            // The menu sheet and the logout alert opened now are readable in it.
+            settings->showActionSheet();
+            settle();
+            auto *sheet = settings->presentedViewController();
+            QVERIFY(sheet);
+            auto *choice = sheet->view()->findChild<QAbstractButton *>();
+            QVERIFY(choice);
+            const QColor text = textDrawnIn(choice, background);
+            QVERIFY2(qAbs(text.lightness() - background.lightness()) > 128,
+                     qPrintable(text.name() + u" on "_s + background.name()));
+            settings->dismissPresentedController([] {});
+            settle();
+            QVERIFY(!settings->presentedViewController());
+
+            tabs->setSelectedIndex(1);
+            settle();
+            QCOMPARE(drawnAt(search->view(), {4, search->view()->height() - 4}), background);
+            tabs->setSelectedIndex(settingsTab);
+            settle();
+        }
+
+        QTest::mouseClick(settings->darkModeSwitch, Qt::LeftButton);
+        settle();
+        auto *details = new BenefitDetailsViewController;
+        Benefit benefit;
+        benefit.title = u"Pushed after the change"_s;
+        details->benefit = benefit;
+        stack->pushViewController(details, true);
+        settle();
+        QCOMPARE(details->traitCollection().userInterfaceStyle, kit::InterfaceStyle::Dark);
+        QCOMPARE(drawnAt(details->view(), {2, details->view()->height() - 2}),
+                 catalogue(u"OrvaneBackground"_s, kit::InterfaceStyle::Dark));
+        QCOMPARE(details->benefitName->palette().color(QPalette::WindowText),
+                 catalogue(u"OrvaneText"_s, kit::InterfaceStyle::Dark));
+    }
+
+    // The switch shows the appearance the window has, however it got it.
+    void darkModeSwitchShowsTheWindowsAppearance() {
+        auto *settings = openSettings(kit::InterfaceStyle::Dark);
+        QVERIFY(settings);
+        QVERIFY(settings->darkModeSwitch->isOn());
+        window->setOverrideUserInterfaceStyle(kit::InterfaceStyle::Light);
+        QVERIFY(!settings->darkModeSwitch->isOn());
+        window->setOverrideUserInterfaceStyle(kit::InterfaceStyle::Dark);
+        QVERIFY(settings->darkModeSwitch->isOn());
+    }
+
+    // "OK" puts the landing screen at the root and ends the session, employee or visitor; what is
+    // not the session stays. "Cancel" changes nothing. A new start then opens what the store says.
+    void logoutAsksFirst_data() {
+        QTest::addColumn<bool>("visitor");
+        QTest::addColumn<QString>("choice");
+        QTest::newRow("employee, OK") << false << u"OK"_s;
+        QTest::newRow("visitor, OK") << true << u"OK"_s;
+        QTest::newRow("employee, Cancel") << false << u"Cancel"_s;
+    }
+
+    void logoutAsksFirst() {
+        QFETCH(bool, visitor);
+        QFETCH(QString, choice);
+        SessionStore::setToken(u"session-7"_s);
+        if (visitor)
+            SessionStore::setGuestLogin(true);
+        SessionStore::setPushToken(u"device-0"_s);
+        SessionStore::setRating(42, 4.0);
+        auto *settings = openSettings();
+        QVERIFY(settings);
+        auto *tabs = stack->viewControllers().constFirst();
+
+        QTest::mouseClick(settings->logoutButton, Qt::LeftButton);
+        settle();
+        auto *alert = qobject_cast<kit::AlertController *>(settings->presentedViewController());
+        QVERIFY(alert);
+        QVERIFY(alert->title().isEmpty());
+        QCOMPARE(alert->message(), u"Are you sure you want to logout"_s);
+        QCOMPARE(alert->preferredStyle(), kit::AlertControllerStyle::Alert);
+        QCOMPARE(alert->actions().size(), 2);
+        QCOMPARE(alert->actions()[0].title, u"OK"_s);
+        QCOMPARE(alert->actions()[0].style, kit::AlertActionStyle::Default);
+        QCOMPARE(alert->actions()[1].title, u"Cancel"_s);
+        QCOMPARE(alert->actions()[1].style, kit::AlertActionStyle::Destructive);
+
+        QVERIFY(alert->tapAction(choice));
+        settle();
+        const bool out = choice == u"OK"_s;
+        QVERIFY(!tabs->presentedViewController());
+        QCOMPARE(stack->viewControllers().size(), 1);
+        auto *root = stack->viewControllers().constFirst();
+        QCOMPARE(qobject_cast<LandingViewController *>(root) != nullptr, out);
+        QCOMPARE(stack->topViewController(), root);
+        QCOMPARE(SessionStore::token().has_value(), !out);
+        QCOMPARE(SessionStore::isGuestLogin(), visitor && !out);
+        QVERIFY(!defaults->value(SessionStore::guestLoginKey) || !out);
+        QCOMPARE(defaults->string(SessionStore::pushTokenKey),
+                 std::optional<QString>(u"device-0"_s));
+        QCOMPARE(SessionStore::rating(42), std::optional<double>(4.0));
+        QVERIFY(transport->requests().isEmpty());
+
+        // A new start on the same stores.
+        window.reset();
+        SceneDelegate scene;
+        scene.sceneWillConnect();
+        const auto first = scene.rootNavigationController()->viewControllers();
+        QCOMPARE(first.size(), 1);
+        QCOMPARE(qobject_cast<LandingViewController *>(first.constFirst()) != nullptr, out);
+        QCOMPARE(qobject_cast<MainTabBarController *>(first.constFirst()) != nullptr, !out);
+    }
+
+    // Switches read as named check boxes that show their state, logout as a named button; the
+    // keyboard alone reaches all three in order, Space flips a switch and opens the logout alert.
+    void keyboardAndScreenReader() {
+        messaging->token = u"device-1"_s;
+        auto *settings = openSettings();
+        QVERIFY(settings);
+        const struct {
+            QWidget *control;
+            QAccessible::Role role;
+            QString name;
+        } expected[] = {
+            {settings->notificationsSwitch, QAccessible::CheckBox, u"Push notifications"_s},
+            {settings->darkModeSwitch, QAccessible::CheckBox, u"Dark mode"_s},
+            {settings->logoutButton, QAccessible::Button, u"Logout"_s},
+        };
+        for (const auto &want : expected) {
+            QAccessibleInterface *node = QAccessible::queryAccessibleInterface(want.control);
+            QVERIFY(node);
+            QCOMPARE(node->role(), want.role);
+            QCOMPARE(node->text(QAccessible::Name), want.name);
+        }
+        QAccessibleInterface *notifications =
+            QAccessible::queryAccessibleInterface(settings->notificationsSwitch);
+        QVERIFY(notifications->state().checkable && !notifications->state().checked);
+
+        settings->notificationsSwitch->setFocus(Qt::TabFocusReason);
+        transport->respondJson(200, "{}");
+        QTest::keyClick(settings->notificationsSwitch, Qt::Key_Space);
+        QVERIFY(settings->notificationsSwitch->isOn());
+        QVERIFY(notifications->state().checked);
+        QCOMPARE(transport->requests().size(), 1);
+        transport->deliverAll();
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), settings->darkModeSwitch.data());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        settle();
+        QCOMPARE(window->overrideUserInterfaceStyle(), kit::InterfaceStyle::Dark);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), settings->logoutButton.data());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        settle();
+        QVERIFY(qobject_cast<kit::AlertController *>(settings->presentedViewController()));
+    }
+};
+
+QTEST_MAIN(SettingsTest)
+#include "tst_settings.moc"
