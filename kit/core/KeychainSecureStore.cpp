@@ -27,7 +27,7 @@ const QString defaultCollection = QStringLiteral("/org/freedesktop/secrets/alias
 const QString noPrompt = QStringLiteral("/");
 
 // A session token is a few hundred bytes: a far larger entry is not one of ours.
-constexpr qsizetype maxSecretBytes = 64 * 1024;
+constexpr qsizetype maxSecretBytes = qsizetype{64} * 1024;
 // One entry per key is expected; a few more may be left behind by other tools.
 constexpr qsizetype maxItemsPerKey = 16;
 

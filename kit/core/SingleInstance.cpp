@@ -70,7 +70,7 @@ QString SingleInstance::runtimeFolder(QString *error) {
 }
 
 QString SingleInstance::prepareFolder(const QString &base, QString *error) {
-    const QString path = QDir(base).filePath(folderName);
+    QString path = QDir(base).filePath(folderName);
     const QByteArray native = QFile::encodeName(path);
     // Created owner-only from the start; an existing folder is judged as it is found.
     if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST) {

@@ -23,7 +23,7 @@ class SingleInstance final : public QObject {
     Q_OBJECT
 
 public:
-    static constexpr qsizetype maxMessageBytes = 8 * 1024;
+    static constexpr qsizetype maxMessageBytes = qsizetype{8} * 1024;
     // A client has this long to send its message.
     static constexpr Duration clientTimeLimit = seconds(5.0);
 

@@ -102,7 +102,7 @@ private slots:
         QCOMPARE(status, 200);
         const QStringList outbox = server.outboxLinks(email);
         QVERIFY(!outbox.isEmpty());
-        const QString link = outbox.constLast();
+        const QString &link = outbox.constLast();
         const QString key = QUrlQuery(QUrl(link)).queryItemValue(u"key"_s, QUrl::FullyDecoded);
         QVERIFY(!key.isEmpty());
 
