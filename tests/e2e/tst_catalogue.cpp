@@ -125,16 +125,11 @@ private slots:
         auto location = std::make_shared<kit::FixedLocationSource>(*options.position);
         location->grantForThisRun();
 
-        kit::net::QnamTransport::Options transportOptions;
-        transportOptions.caCertificate = server.config.caCertificate;
-        auto network = std::make_shared<kit::net::QnamTransport>(transportOptions);
         auto pictures = kit::makePictureNetwork(cache.path(), server.config.caCertificate);
         installEnvironment([&](kit::Environment &e) {
-            e.clock = std::make_shared<kit::SystemClock>();
-            e.transport = network;
+            server.useIn(e);
             e.pictures = pictures;
             e.location = location;
-            e.config = std::make_shared<kit::ServiceConfig>(server.config);
         });
         openStack(new LandingViewController);
     }

@@ -79,14 +79,7 @@ private slots:
 
     // The real clock and transport, signed in as a seeded employee.
     void init() {
-        kit::net::QnamTransport::Options options;
-        options.caCertificate = server.config.caCertificate;
-        auto network = std::make_shared<kit::net::QnamTransport>(options);
-        installEnvironment([&](kit::Environment &e) {
-            e.clock = std::make_shared<kit::SystemClock>();
-            e.transport = network;
-            e.config = std::make_shared<kit::ServiceConfig>(server.config);
-        });
+        installEnvironment([&](kit::Environment &e) { server.useIn(e); });
         const auto [status, body] = server.call(
             "POST", u"/mobile/v1/authenticate"_s,
             R"({"username": "ana.novak@orvane.example", "password": "Ljubljana-2024"})");

@@ -66,14 +66,7 @@ private slots:
 
     // The real clock and transport: the backend answers in its own time.
     void init() {
-        kit::net::QnamTransport::Options options;
-        options.caCertificate = server.config.caCertificate;
-        auto network = std::make_shared<kit::net::QnamTransport>(options);
-        installEnvironment([&](kit::Environment &e) {
-            e.clock = std::make_shared<kit::SystemClock>();
-            e.transport = network;
-            e.config = std::make_shared<kit::ServiceConfig>(server.config);
-        });
+        installEnvironment([&](kit::Environment &e) { server.useIn(e); });
     }
 
     void cleanup() {

@@ -79,20 +79,15 @@ private slots:
 
     // The real clock, transport and development push channel, as the product installs them.
     void init() {
-        kit::net::QnamTransport::Options options;
-        options.caCertificate = server.config.caCertificate;
-        auto network = std::make_shared<kit::net::QnamTransport>(options);
-        push = std::make_shared<kit::DevPushMessaging>(
-            kit::DevPushMessaging::Options{server.config.pushEndpoint,
-                                           server.config.devSecretFile,
-                                           server.config.caCertificate,
-                                           {}},
-            network);
         installEnvironment([&](kit::Environment &e) {
-            e.clock = std::make_shared<kit::SystemClock>();
-            e.transport = network;
+            server.useIn(e);
+            push = std::make_shared<kit::DevPushMessaging>(
+                kit::DevPushMessaging::Options{server.config.pushEndpoint,
+                                               server.config.devSecretFile,
+                                               server.config.caCertificate,
+                                               {}},
+                e.transport);
             e.messaging = push;
-            e.config = std::make_shared<kit::ServiceConfig>(server.config);
         });
     }
 

@@ -98,14 +98,7 @@ private slots:
     }
 
     void init() {
-        kit::net::QnamTransport::Options options;
-        options.caCertificate = server.config.caCertificate;
-        auto network = std::make_shared<kit::net::QnamTransport>(options);
-        installEnvironment([&](kit::Environment &e) {
-            e.clock = std::make_shared<kit::SystemClock>();
-            e.transport = network;
-            e.config = std::make_shared<kit::ServiceConfig>(server.config);
-        });
+        installEnvironment([&](kit::Environment &e) { server.useIn(e); });
         consoleLines.clear();
         testOutput = qInstallMessageHandler(captureConsole);
         openStack(new LandingViewController);

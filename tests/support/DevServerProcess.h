@@ -3,7 +3,10 @@
 // Starts the real development backend on a free loopback port with a fresh data folder, and
 // speaks to its development side channels (outbox, activation links) for end-to-end tests.
 
+#include "kit/core/Clock.h"
+#include "kit/core/Environment.h"
 #include "kit/core/ServiceConfig.h"
+#include "kit/core/net/QnamTransport.h"
 #include "kit/core/net/Tls.h"
 
 #include <QEventLoop>
@@ -26,6 +29,16 @@ public:
     DevServerProcess(const DevServerProcess &) = delete;
     DevServerProcess &operator=(const DevServerProcess &) = delete;
     ~DevServerProcess() { stop(); }
+
+    // Points an environment at this server as the product would: the real clock, a real
+    // transport that trusts the server's CA, and the server's client configuration.
+    void useIn(kit::Environment &e) const {
+        kit::net::QnamTransport::Options options;
+        options.caCertificate = config.caCertificate;
+        e.clock = std::make_shared<kit::SystemClock>();
+        e.transport = std::make_shared<kit::net::QnamTransport>(options);
+        e.config = std::make_shared<kit::ServiceConfig>(config);
+    }
 
     // Starts the server and waits for its three start-up lines. Returns an error text on failure.
     QString start(const QStringList &extraArguments = {}) {
@@ -87,7 +100,8 @@ public:
         QNetworkRequest request(QUrl(config.baseUrl.toString() + path));
         request.setSslConfiguration(kit::net::makeSslConfiguration(config.caCertificate));
         request.setRawHeader("X-Dev-Secret", devSecret);
-        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+        request.setHeader(QNetworkRequest::ContentTypeHeader,
+                          QByteArrayLiteral("application/json"));
         QNetworkReply *reply = network.sendCustomRequest(request, method, body);
         QEventLoop loop;
         QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
