@@ -24,9 +24,15 @@ namespace {
 void receiveLinks(SceneDelegate &sceneDelegate, kit::SingleInstance &links,
                   const CommandLine &options) {
     links.onLink = [&sceneDelegate](const QString &link) { sceneDelegate.openLink(link); };
-    QString error;
-    if (!links.listen(&error))
-        Console::write(u"links from other starts are not received: " + error);
+    // Listening first asks whether another instance answers, which may take a moment: the
+    // launch screen does not wait for it. A start that finds no receiver meanwhile handles its
+    // link itself.
+    QWidget *window = sceneDelegate.window();
+    afterFirstFrame(window ? window->windowHandle() : nullptr, [&links] {
+        QString error;
+        if (!links.listen(&error))
+            Console::write(u"links from other starts are not received: " + error);
+    });
     if (!options.openLink.isEmpty())
         sceneDelegate.openLink(options.openLink);
 }
