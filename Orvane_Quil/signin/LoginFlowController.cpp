@@ -38,6 +38,9 @@ LoginFlowController::LoginFlowController(QObject *parent) : kit::ViewController(
 LoginFlowController::~LoginFlowController() {
     if (auto center = kit::env().notificationCenter)
         center->removeObserver(this);
+    // The bar outlives the screen; its keys must not.
+    for (const QPointer<QShortcut> &shortcut : std::as_const(barShortcuts))
+        delete shortcut.data();
 }
 
 void LoginFlowController::viewDidLoad() {
@@ -58,6 +61,35 @@ void LoginFlowController::viewDidLoad() {
         shortcut->setContext(Qt::WidgetWithChildrenShortcut);
         connect(shortcut, &QShortcut::activated, this, &LoginFlowController::goBack);
     }
+}
+
+// The screen's Esc and Alt+Left do not reach a focus resting on the bar's back button, outside
+// the screen (the camera screen's only control): the bar takes the same keys while this screen is
+// shown.
+void LoginFlowController::viewWillAppear(bool animated) {
+    kit::ViewController::viewWillAppear(animated);
+    kit::NavigationController *stack = navigationController();
+    if (!backItem || !stack)
+        return;
+    if (barShortcuts.isEmpty()) {
+        for (const QKeySequence &keys :
+             {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::ALT | Qt::Key_Left)}) {
+            auto *shortcut = new QShortcut(keys, stack->navigationBar());
+            shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+            connect(shortcut, &QShortcut::activated, this, &LoginFlowController::goBack);
+            barShortcuts.append(shortcut);
+        }
+    }
+    for (const QPointer<QShortcut> &shortcut : std::as_const(barShortcuts))
+        if (shortcut)
+            shortcut->setEnabled(true);
+}
+
+void LoginFlowController::viewWillDisappear(bool animated) {
+    for (const QPointer<QShortcut> &shortcut : std::as_const(barShortcuts))
+        if (shortcut)
+            shortcut->setEnabled(false);
+    kit::ViewController::viewWillDisappear(animated);
 }
 
 void LoginFlowController::viewDidAppear(bool animated) {

@@ -3,7 +3,9 @@
 #include "kit/ui/ViewController.h"
 
 #include <QLineEdit>
+#include <QList>
 #include <QPointer>
+#include <QShortcut>
 #include <QVariantMap>
 
 class QAbstractButton;
@@ -41,6 +43,8 @@ public:
 
 protected:
     void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
     void viewDidAppear(bool animated) override;
     void traitCollectionDidChange(const kit::TraitCollection &previous) override;
 
@@ -98,5 +102,6 @@ private:
     void reserveValidationRoom();
     QPointer<QLineEdit> activeField;
     QPointer<kit::BarButtonItem> backItem;
+    QList<QPointer<QShortcut>> barShortcuts;
     int offset = 0;
 };

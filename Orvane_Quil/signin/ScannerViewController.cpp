@@ -20,11 +20,7 @@ ScannerViewController::ScannerViewController(QObject *parent) : LoginFlowControl
     setTitle(qtTrId("str_scanner_title"));
 }
 
-ScannerViewController::~ScannerViewController() {
-    // The bar outlives the screen; its keys must not.
-    for (const QPointer<QShortcut> &shortcut : std::as_const(barShortcuts))
-        delete shortcut.data();
-}
+ScannerViewController::~ScannerViewController() = default;
 
 void ScannerViewController::loadView() {
     auto *root = new QWidget;
@@ -39,37 +35,6 @@ void ScannerViewController::viewDidLoad() {
     setupNavBar(true);
     kit::setBackgroundColor(view(), QColor(Qt::black));
     setUpCamera();
-}
-
-// The screen has no control of its own, so the focus rests on the bar's back button, outside the
-// screen, where the screen's own Esc and Alt+Left do not reach. The same keys are therefore also
-// taken while the focus is in the bar, for as long as this screen is shown.
-void ScannerViewController::installBackShortcuts() {
-    kit::NavigationController *stack = navigationController();
-    if (!stack)
-        return;
-    for (const QKeySequence &keys :
-         {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::ALT | Qt::Key_Left)}) {
-        auto *shortcut = new QShortcut(keys, stack->navigationBar());
-        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
-        shortcut->setEnabled(false);
-        connect(shortcut, &QShortcut::activated, this, &ScannerViewController::goBackFromBar);
-        barShortcuts.append(shortcut);
-    }
-}
-
-void ScannerViewController::enableBackShortcuts(bool enabled) {
-    for (const QPointer<QShortcut> &shortcut : std::as_const(barShortcuts))
-        if (shortcut)
-            shortcut->setEnabled(enabled);
-}
-
-void ScannerViewController::goBackFromBar() {
-    kit::NavigationController *stack = navigationController();
-    if (!stack || stack->topViewController() != this || presentedViewController() ||
-        stack->viewControllers().size() < 2)
-        return;
-    stack->popViewController(true);
 }
 
 // Without a camera the screen stays black and says nothing; a camera that cannot take part in a
@@ -112,16 +77,12 @@ void ScannerViewController::describeState(const QString &state) {
 
 void ScannerViewController::viewWillAppear(bool animated) {
     LoginFlowController::viewWillAppear(animated);
-    if (barShortcuts.isEmpty())
-        installBackShortcuts();
-    enableBackShortcuts(true);
     if (captureSession && !captureSession->isRunning())
         captureSession->startRunning();
 }
 
 void ScannerViewController::viewWillDisappear(bool animated) {
     LoginFlowController::viewWillDisappear(animated);
-    enableBackShortcuts(false);
     if (captureSession && captureSession->isRunning())
         captureSession->stopRunning();
 }

@@ -45,9 +45,5 @@ private:
     void setUpCamera();
     void describeState(const QString &state);
     void handleReply(const kit::net::Result &result);
-    void installBackShortcuts();
-    void enableBackShortcuts(bool enabled);
-    void goBackFromBar();
 
-    QList<QPointer<QShortcut>> barShortcuts;
 };

@@ -3,7 +3,9 @@
 #include "View.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QBoxLayout>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
@@ -27,15 +29,24 @@ protected:
 
 constexpr const char *actionStyleProperty = "kitAlertActionStyle";
 
-QColor actionColor(AlertActionStyle style, const QPalette &palette) {
-    switch (style) {
-    case AlertActionStyle::Destructive:
-        return QColor(0xff, 0x3b, 0x30);
-    case AlertActionStyle::Cancel:
-    case AlertActionStyle::Default:
-        break;
-    }
-    return palette.color(QPalette::Highlight);
+// The choices' text colours, deep enough to read at 4.5:1 on the card in either appearance (the
+// palette's highlight blue and the system red are lighter than that on white).
+QColor actionColor(AlertActionStyle style, const QColor &card) {
+    const bool dark = card.lightness() < 128;
+    if (style == AlertActionStyle::Destructive)
+        return dark ? QColor(0xff, 0x69, 0x61) : QColor(0xc5, 0x22, 0x1f);
+    return dark ? QColor(0x40, 0x9c, 0xff) : QColor(0x00, 0x62, 0xcc);
+}
+
+constexpr int buttonSpacing = 4;
+constexpr int cardSideMargin = 16;
+
+QFont actionFont(const QFont &base, AlertActionStyle style) {
+    QFont f = base;
+    f.setPointSizeF(13.5);
+    if (style == AlertActionStyle::Cancel)
+        f.setWeight(QFont::DemiBold);
+    return f;
 }
 
 } // namespace
@@ -58,6 +69,7 @@ void AlertController::loadView() {
     auto *root = new Backdrop;
     root->setObjectName(QStringLiteral("alertBackdrop"));
     card = new QWidget(root);
+    setAccessibleRole(card, QAccessible::AlertMessage);
     card->setObjectName(QStringLiteral("alertCard"));
     card->setAutoFillBackground(true);
     card->setAccessibleName(title().isEmpty() ? text : title());
@@ -65,7 +77,7 @@ void AlertController::loadView() {
     setCornerRadius(card, 14);
 
     auto *column = new QVBoxLayout(card);
-    column->setContentsMargins(16, 20, 16, 8);
+    column->setContentsMargins(cardSideMargin, 20, cardSideMargin, 8);
     column->setSpacing(6);
     if (!title().isEmpty()) {
         auto *heading = new QLabel(title(), card);
@@ -115,8 +127,24 @@ void AlertController::applyColors() {
     for (QLabel *label : card->findChildren<QLabel *>())
         label->setStyleSheet(textRule(window.color(QPalette::WindowText)));
     for (QPushButton *button : std::as_const(buttons))
-        button->setStyleSheet(textRule(
-            actionColor(AlertActionStyle(button->property(actionStyleProperty).toInt()), window)));
+        button->setStyleSheet(
+            textRule(actionColor(AlertActionStyle(button->property(actionStyleProperty).toInt()),
+                                 window.color(QPalette::Base))));
+}
+
+// Two choices share a row only when both titles fit in half of it; a long one ("Allow While
+// Using App") would be cut, so they stack instead.
+bool AlertController::choicesFitSideBySide(int cardWidth) const {
+    if (style != AlertControllerStyle::Alert || choices.size() != 2)
+        return false;
+    const int half = (cardWidth - 2 * cardSideMargin - buttonSpacing) / 2;
+    constexpr int padding = 16;
+    for (const AlertAction &action : choices) {
+        const QFontMetrics metrics(actionFont(card->font(), action.style));
+        if (metrics.horizontalAdvance(action.title) + padding > half)
+            return false;
+    }
+    return true;
 }
 
 void AlertController::buildButtons() {
@@ -130,7 +158,8 @@ void AlertController::buildButtons() {
     for (int i = 0; i < choices.size(); ++i)
         if (choices[i].style != AlertActionStyle::Cancel)
             order.append(i);
-    const bool sideBySide = style == AlertControllerStyle::Alert && choices.size() == 2;
+    const bool sideBySide = choicesFitSideBySide(cardWidth());
+    choicesInRow = sideBySide;
     for (int i = 0; i < choices.size(); ++i) {
         if (choices[i].style == AlertActionStyle::Cancel) {
             if (sideBySide)
@@ -142,7 +171,7 @@ void AlertController::buildButtons() {
     QBoxLayout *row = sideBySide ? static_cast<QBoxLayout *>(new QHBoxLayout(buttonArea))
                                  : static_cast<QBoxLayout *>(new QVBoxLayout(buttonArea));
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(4);
+    row->setSpacing(buttonSpacing);
     for (int index : order) {
         const AlertAction &action = choices[index];
         auto *button = new QPushButton(action.title, buttonArea);
@@ -152,14 +181,12 @@ void AlertController::buildButtons() {
         button->setMinimumHeight(44);
         button->setCursor(Qt::PointingHandCursor);
         button->setAccessibleName(action.title);
-        QFont f = button->font();
-        f.setPointSizeF(13.5);
-        if (action.style == AlertActionStyle::Cancel)
-            f.setWeight(QFont::DemiBold);
-        button->setFont(f);
+        button->setFont(actionFont(button->font(), action.style));
         button->setProperty(actionStyleProperty, int(action.style));
         connect(button, &QPushButton::clicked, this, [this, index] { choose(index); });
         row->addWidget(button);
+        // Shown now, so the card's height counts it (a layout shows a late child only later).
+        button->show();
         buttons.append(button);
     }
     // Keep the list in action order, so tests and lookups see what was added.
@@ -233,21 +260,41 @@ bool AlertController::eventFilter(QObject *watched, QEvent *event) {
             }
         }
     }
-    if (watched == view() && event->type() == QEvent::Resize) {
-        const QRect area = view()->rect();
-        if (style == AlertControllerStyle::Alert) {
-            const int w = std::min(270, area.width() - 40);
-            card->setFixedWidth(w);
-            card->adjustSize();
-            card->move((area.width() - w) / 2, (area.height() - card->height()) / 2);
-        } else {
-            const int w = area.width() - 16;
-            card->setFixedWidth(w);
-            card->adjustSize();
-            card->move(8, area.height() - card->height() - 8);
-        }
-    }
+    if (watched == view() && event->type() == QEvent::Resize)
+        placeCard();
     return ViewController::eventFilter(watched, event);
+}
+
+int AlertController::cardWidth() {
+    const int available = isViewLoaded() ? view()->width() : 0;
+    if (style == AlertControllerStyle::Alert)
+        return available > 0 ? std::min(270, available - 40) : 270;
+    return std::max(0, available - 16);
+}
+
+void AlertController::placeCard() {
+    const QRect area = view()->rect();
+    const int w = cardWidth();
+    if (choicesFitSideBySide(w) != choicesInRow) {
+        // Rebuilt for the new width; the focus stays on the same choice.
+        const QWidget *focused = QApplication::focusWidget();
+        const auto it = std::find(buttons.begin(), buttons.end(), focused);
+        const QString focusedTitle = it != buttons.end() ? (*it)->text() : QString();
+        buildButtons();
+        if (!focusedTitle.isEmpty())
+            if (QPushButton *again = button(focusedTitle))
+                again->setFocus(Qt::OtherFocusReason);
+    }
+    card->setFixedWidth(w);
+    // Wrapped texts need the height for this width; a widget's own size hint guesses another.
+    card->layout()->activate();
+    const int h = card->layout()->hasHeightForWidth() ? card->layout()->totalHeightForWidth(w)
+                                                      : card->sizeHint().height();
+    card->setFixedHeight(h);
+    if (style == AlertControllerStyle::Alert)
+        card->move((area.width() - w) / 2, (area.height() - h) / 2);
+    else
+        card->move(8, area.height() - h - 8);
 }
 
 } // namespace kit

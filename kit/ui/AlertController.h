@@ -53,6 +53,9 @@ private:
     void choose(int index);
     void buildButtons();
     void applyColors();
+    void placeCard();
+    [[nodiscard]] int cardWidth();
+    [[nodiscard]] bool choicesFitSideBySide(int cardWidth) const;
 
     QString text;
     AlertControllerStyle style;
@@ -61,6 +64,7 @@ private:
     QWidget *card = nullptr;
     QWidget *buttonArea = nullptr;
     bool chosen = false;
+    bool choicesInRow = false;
 };
 
 } // namespace kit

@@ -4,7 +4,7 @@
 #include "Window.h"
 #include "kit/core/LocationSource.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 
 namespace kit {
 
@@ -18,7 +18,7 @@ void installLocationPermissionAlert(LocationSource &source) {
                !top->presentedViewController()->isBeingDismissed())
             top = top->presentedViewController();
         auto *alert = new AlertController(
-            qtTrId("str_kit_location_title").arg(QCoreApplication::applicationName()),
+            qtTrId("str_kit_location_title").arg(QGuiApplication::applicationDisplayName()),
             qtTrId("str_kit_location_message"), AlertControllerStyle::Alert);
         alert->addAction({qtTrId("str_kit_location_deny"), AlertActionStyle::Cancel,
                           [answer] { answer(false); }});

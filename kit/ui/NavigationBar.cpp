@@ -180,6 +180,8 @@ void NavigationBar::rebuild() {
     pal.setColor(QPalette::WindowText, titleColor());
     titleLabel->setPalette(pal);
     titleLabel->setText(item ? item->title() : QString());
+    // An empty title is nothing to read: kept out of the accessibility tree.
+    titleLabel->setVisible(!titleLabel->text().isEmpty());
 
     const auto setUp = [this](QToolButton *button, BarButtonItem *source) {
         const QColor color = source->tintColor().value_or(tintColor());

@@ -2,6 +2,7 @@
 
 #include "AnimationContext.h"
 
+#include <QAccessibleWidget>
 #include <QGraphicsOpacityEffect>
 #include <QVariant>
 #include <QWidget>
@@ -219,6 +220,32 @@ void setCornerRadius(QWidget *widget, qreal radius) {
 
 qreal cornerRadius(const QWidget *widget) {
     return widget ? widget->property(radiusProperty).toReal() : 0.0;
+}
+
+namespace {
+
+constexpr const char *accessibleRoleProperty = "kitAccessibleRole";
+
+QAccessibleInterface *roleFactory(const QString &, QObject *object) {
+    auto *widget = qobject_cast<QWidget *>(object);
+    if (!widget)
+        return nullptr;
+    const QVariant role = widget->property(accessibleRoleProperty);
+    if (!role.isValid())
+        return nullptr;
+    return new QAccessibleWidget(widget, QAccessible::Role(role.toInt()));
+}
+
+} // namespace
+
+void setAccessibleRole(QWidget *widget, QAccessible::Role role) {
+    static const bool installed = [] {
+        QAccessible::installFactory(roleFactory);
+        return true;
+    }();
+    Q_UNUSED(installed)
+    if (widget)
+        widget->setProperty(accessibleRoleProperty, int(role));
 }
 
 } // namespace kit

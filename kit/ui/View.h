@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAccessible>
 #include <QColor>
 #include <QRect>
 
@@ -30,5 +31,9 @@ void setBorder(QWidget *widget, qreal width, const std::optional<QColor> &color)
 [[nodiscard]] std::optional<QColor> borderColor(const QWidget *widget);
 void setCornerRadius(QWidget *widget, qreal radius);
 [[nodiscard]] qreal cornerRadius(const QWidget *widget);
+
+// What a screen reader is told the widget is (a plain widget says "filler"). Takes effect only
+// before anything has asked for the widget's accessible interface: set it when making the widget.
+void setAccessibleRole(QWidget *widget, QAccessible::Role role);
 
 } // namespace kit

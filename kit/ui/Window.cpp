@@ -1,5 +1,6 @@
 #include "Window.h"
 
+#include "View.h"
 #include "ViewController.h"
 
 namespace kit {
@@ -15,6 +16,8 @@ Window::Window(QWidget *parent) : QWidget(parent) {
     resize(phoneSize);
     setMinimumSize(320, 480);
     setAutoFillBackground(true);
+    // A frame, as screen readers expect of an application's window (not a "filler").
+    setAccessibleRole(this, QAccessible::Window);
 }
 
 Window::~Window() {

@@ -3,11 +3,31 @@
 #include "kit/ui/AlertController.h"
 #include "kit/ui/Window.h"
 
+#include <QAccessible>
+#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
+#include <cmath>
+
 using namespace Qt::StringLiterals;
+
+namespace {
+// WCAG 2.1 contrast ratio of two opaque colours.
+double contrast(const QColor &a, const QColor &b) {
+    const auto luminance = [](const QColor &c) {
+        const auto channel = [](double v) {
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) +
+               0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+} // namespace
 
 // Alerts and action sheets: their choices, how choosing works, keyboard use.
 class AlertTest final : public QObject {
@@ -118,6 +138,9 @@ private slots:
         QCOMPARE(card->accessibleName(), u"Session"_s);
         QCOMPARE(card->accessibleDescription(), u"Please login again"_s);
         QCOMPARE(alert->button(u"OK"_s)->accessibleName(), u"OK"_s);
+        // Told as an alert, and the window it is in as a window.
+        QCOMPARE(QAccessible::queryAccessibleInterface(card)->role(), QAccessible::AlertMessage);
+        QCOMPARE(QAccessible::queryAccessibleInterface(window.get())->role(), QAccessible::Window);
         // Centred card for an alert.
         const QRect box = card->geometry();
         QVERIFY(qAbs(box.center().x() - window->width() / 2) <= 1);
@@ -162,8 +185,56 @@ private slots:
                     text = words.pixelColor(x, y);
         QVERIFY2(qAbs(text.lightness() - expected.lightness()) > 128,
                  qPrintable(text.name() + u" on "_s + expected.name()));
-        const QColor ok = alert->button(u"OK"_s)->palette().color(QPalette::ButtonText);
-        QCOMPARE(ok, window->palette().color(QPalette::Highlight));
+        // Every choice reads at 4.5:1 or better on the card (the palette's blue and the system
+        // red do not on white).
+        for (const QString &title : {u"OK"_s, u"Cancel"_s, u"Delete"_s}) {
+            const QColor ink = alert->button(title)->palette().color(QPalette::ButtonText);
+            QVERIFY2(contrast(ink, expected) >= 4.5,
+                     qPrintable(title + u": "_s + ink.name() + u" on "_s + expected.name()));
+        }
+    }
+
+    // A long question and long choices: the card is as tall as its wrapped texts, and two choices
+    // that would be cut side by side stack instead; short ones keep sharing a row.
+    void longTextsWrapAndLongChoicesStack_data() {
+        QTest::addColumn<QString>("deny");
+        QTest::addColumn<QString>("allow");
+        QTest::addColumn<bool>("inRow");
+        QTest::newRow("short choices") << u"No"_s << u"Yes"_s << true;
+        QTest::newRow("long choices") << u"Don’t Allow"_s << u"Allow While Using App"_s
+                                      << false;
+    }
+
+    void longTextsWrapAndLongChoicesStack() {
+        QFETCH(QString, deny);
+        QFETCH(QString, allow);
+        QFETCH(bool, inRow);
+        window->resize(390, 844);
+        auto *alert = new kit::AlertController(
+            u"Allow “Orvane Quil” to use your location while you are using the app?"_s,
+            u"Benefits are listed nearest first."_s, kit::AlertControllerStyle::Alert);
+        alert->addAction({deny, kit::AlertActionStyle::Cancel, {}});
+        alert->addAction({allow, kit::AlertActionStyle::Default, {}});
+        screen->present(alert, false);
+        QWidget *card = alert->view()->findChild<QWidget *>(u"alertCard"_s);
+        auto *heading = alert->view()->findChild<QLabel *>(u"alertTitle"_s);
+        QVERIFY(card && heading);
+        // The whole question is inside the card at the height its wrapping needs.
+        QVERIFY(heading->y() >= 0);
+        QVERIFY2(heading->height() >= heading->heightForWidth(heading->width()),
+                 qPrintable(QString::number(heading->height())));
+        QPushButton *first = alert->button(deny);
+        QPushButton *second = alert->button(allow);
+        for (QPushButton *button : {first, second}) {
+            const QRect inCard(button->mapTo(card, QPoint()), button->size());
+            QVERIFY(card->rect().contains(inCard));
+            QVERIFY2(button->fontMetrics().horizontalAdvance(button->text()) <= button->width(),
+                     qPrintable(button->text()));
+            QVERIFY(!inCard.intersects(QRect(heading->mapTo(card, QPoint()), heading->size())));
+        }
+        QCOMPARE(first->y() == second->y(), inRow);
+        if (!inRow) // stacked as on the phone: cancel last
+            QVERIFY(first->y() > second->y());
     }
 
     void actionSheetSitsAtTheBottomWithCancelLast() {

@@ -12,6 +12,7 @@
 #include "signin/ResetPasswordViewController.h"
 #include "support/ScreenFixture.h"
 
+#include "kit/ui/NavigationBar.h"
 #include "kit/ui/Storyboard.h"
 #include "kit/ui/View.h"
 
@@ -129,22 +130,38 @@ private slots:
         }
     }
 
+    // From a field of the screen, and from the bar's back button (outside the screen).
     void escapeAndAltLeftGoBack_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QKeyCombination>("keys");
+        QTest::addColumn<bool>("fromBar");
         for (const char *name : {"login", "registration", "reset request", "new password"}) {
-            QTest::addRow("%s, Esc", name)
-                << QString::fromLatin1(name) << QKeyCombination(Qt::Key_Escape);
-            QTest::addRow("%s, Alt+Left", name)
-                << QString::fromLatin1(name) << QKeyCombination(Qt::AltModifier, Qt::Key_Left);
+            for (const bool fromBar : {false, true}) {
+                const char *where = fromBar ? "back button" : "screen";
+                QTest::addRow("%s, %s, Esc", name, where)
+                    << QString::fromLatin1(name) << QKeyCombination(Qt::Key_Escape) << fromBar;
+                QTest::addRow("%s, %s, Alt+Left", name, where)
+                    << QString::fromLatin1(name)
+                    << QKeyCombination(Qt::AltModifier, Qt::Key_Left) << fromBar;
+            }
         }
     }
 
     void escapeAndAltLeftGoBack() {
         QFETCH(QString, name);
         QFETCH(QKeyCombination, keys);
+        QFETCH(bool, fromBar);
         open(name);
-        QTest::keyClick(window->focusWidget(), keys.key(), keys.keyboardModifiers());
+        if (fromBar) {
+            QWidget *back = nullptr;
+            for (auto *button : stack->navigationBar()->findChildren<QAbstractButton *>())
+                if (button->isVisible() && button->accessibleName() == u"Back"_qs)
+                    back = button;
+            QVERIFY(back);
+            back->setFocus(Qt::TabFocusReason);
+            QCOMPARE(QApplication::focusWidget(), back);
+        }
+        QTest::keyClick(QApplication::focusWidget(), keys.key(), keys.keyboardModifiers());
         settle();
         QCOMPARE(stack->viewControllers().size(), 1);
     }
