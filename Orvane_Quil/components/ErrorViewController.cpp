@@ -83,7 +83,9 @@ void ErrorViewController::styleOutlets() {
         messageLabel->setPalette(pal);
     }
 
-    if (reason == ErrorCause::Unreachable)
+    if (!reasonText.isEmpty())
+        messageLabel->setText(reasonText);
+    else if (reason == ErrorCause::Unreachable)
         messageLabel->setText(qtTrId("str_error_message"));
     else
         //% "The service could not complete this request. You can try again or go back."
@@ -118,6 +120,12 @@ void ErrorViewController::traitCollectionDidChange(const kit::TraitCollection &)
 
 void ErrorViewController::setCause(ErrorCause cause) {
     reason = cause;
+    if (isViewLoaded())
+        styleOutlets();
+}
+
+void ErrorViewController::setReason(const QString &text) {
+    reasonText = text;
     if (isViewLoaded())
         styleOutlets();
 }

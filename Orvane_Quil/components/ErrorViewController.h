@@ -44,6 +44,8 @@ public:
 
     void setCause(ErrorCause cause);
     [[nodiscard]] ErrorCause cause() const { return reason; }
+    // What the reply said went wrong, shown instead of the general text; empty: the general text.
+    void setReason(const QString &text);
 
     void retryButtonTapped();
     void closeButtonTapped();
@@ -62,5 +64,6 @@ private:
     ErrorViewControllerDelegate *delegatePointer = nullptr;
     QPointer<QObject> delegateObject;
     ErrorCause reason = ErrorCause::Unreachable;
+    QString reasonText;
     QList<QPointer<QWidget>> concealed;
 };

@@ -86,7 +86,7 @@ void showErrorScreen(kit::ViewController *controller, ErrorViewControllerDelegat
 }
 
 void showErrorScreen(kit::ViewController *controller, ErrorViewControllerDelegate *delegate,
-                     ErrorCause cause) {
+                     ErrorCause cause, const QString &reason) {
     if (!controller)
         return;
     auto *page = qobject_cast<ErrorViewController *>(
@@ -98,5 +98,6 @@ void showErrorScreen(kit::ViewController *controller, ErrorViewControllerDelegat
     page->setModalPresentationStyle(kit::ModalPresentationStyle::OverCurrentContext);
     page->setDelegate(delegate);
     page->setCause(cause);
+    page->setReason(reason);
     controller->present(page, true);
 }

@@ -46,5 +46,6 @@ enum class ErrorCause;
 // Presents the error page over `controller`; its retry goes to `delegate` (held weakly). Without
 // a cause the page says the service could not be reached.
 void showErrorScreen(kit::ViewController *controller, ErrorViewControllerDelegate *delegate);
+// A reason, when the reply said why, replaces the page's general text.
 void showErrorScreen(kit::ViewController *controller, ErrorViewControllerDelegate *delegate,
-                     ErrorCause cause);
+                     ErrorCause cause, const QString &reason = {});

@@ -189,11 +189,14 @@ void CreateAccountViewController::handleReply(const kit::net::Result &result) {
         kit::env().analytics->logEvent(u"user registered"_qs);
         returnToLogin();
     } else {
+        QString reason;
         if (errorCode(reply->body) == u"errEmailAlreadyExists"_qs) {
             //% "An account with this e-mail address already exists."
-            showToast(this, qtTrId("str_email_already_exists"));
+            reason = qtTrId("str_email_already_exists");
+            showToast(this, reason);
         }
-        showErrorScreen(this, this, ErrorCause::Refused);
+        // The page covers the toast, so it says the reason itself.
+        showErrorScreen(this, this, ErrorCause::Refused, reason);
     }
     Console::write(result);
 }

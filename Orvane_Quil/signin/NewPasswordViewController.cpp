@@ -107,8 +107,9 @@ void NewPasswordViewController::handleReply(const kit::net::Result &result) {
         return;
     }
     if (std::get<kit::net::Reply>(result).statusCode == 200) {
-        //% "Done! Please check your e-mail for the next step."
-        showToast(this, qtTrId("str_reset_success_message"),
+        // Not the reset request's "check your e-mail": that step is behind the person now.
+        //% "Done! Your new password is saved. Sign in with it."
+        showToast(this, qtTrId("str_new_password_saved"),
                   kit::Assets::color(u"OrvaneGreen"_qs, view()).value_or(QColor(Qt::transparent)));
     }
 }

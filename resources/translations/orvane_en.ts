@@ -35,6 +35,10 @@
         <source>The password must be 5 to 50 characters long</source>
         <translation>The password must be 5 to 50 characters long</translation>
     </message>
+    <message id="str_new_password_saved">
+        <source>Done! Your new password is saved. Sign in with it.</source>
+        <translation>Done! Your new password is saved. Sign in with it.</translation>
+    </message>
     <message id="str_reset_success_message">
         <source>Done! Please check your e-mail for the next step.</source>
         <translation>Done! Please check your e-mail for the next step.</translation>

@@ -116,7 +116,7 @@ private slots:
         shoot(scene.window(), u"new-password-from-link"_s);
         QVERIFY(screen->submitButton->isEnabled());
         QTest::mouseClick(screen->submitButton, Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(toastShows(screen, qtTrId("str_reset_success_message")), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(toastShows(screen, qtTrId("str_new_password_saved")), 15000);
 
         // Back on the landing screen, the new password signs in.
         root->popViewController(false);

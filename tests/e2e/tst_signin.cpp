@@ -161,7 +161,7 @@ private slots:
         edit(newPassword->confirmPasswordTextField, u"Kamnik-Alps-42"_qs);
         QVERIFY(newPassword->submitButton->isEnabled());
         QTest::mouseClick(newPassword->submitButton, Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(toastShows(newPassword, qtTrId("str_reset_success_message")),
+        QTRY_VERIFY_WITH_TIMEOUT(toastShows(newPassword, qtTrId("str_new_password_saved")),
                                  15000);
 
         auto *login = openLogin();

@@ -328,6 +328,11 @@ private slots:
         QVERIFY(page);
         QCOMPARE(stack->topViewController(), screen.data());
         QCOMPARE(analytics->events, QStringList{u"CreateAccountViewController"_qs});
+        // The page hides the toast, so it says the reason itself when the reply gave one.
+        if (!toast.isEmpty())
+            QCOMPARE(page->messageLabel->text(), toast.constFirst());
+        else
+            QVERIFY(page->messageLabel->text() != qtTrId("str_email_already_exists"));
 
         // Retry sends the same registration again, without the busy state.
         QTest::mouseClick(page->retryButton, Qt::LeftButton);

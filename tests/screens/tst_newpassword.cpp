@@ -181,7 +181,7 @@ private slots:
         transport->deliverAll();
         QCOMPARE(toasts().size(), 1);
         QLabel *toast = toasts().first();
-        QCOMPARE(toast->accessibleName(), qtTrId("str_reset_success_message"));
+        QCOMPARE(toast->accessibleName(), qtTrId("str_new_password_saved"));
         const QColor background = kit::backgroundColor(toast).value_or(QColor());
         QCOMPARE(background, *kit::Assets::color(u"OrvaneGreen"_qs, screen->view()));
         settle();
