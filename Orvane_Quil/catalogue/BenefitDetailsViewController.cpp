@@ -6,6 +6,7 @@
 #include "api/RecordDecoding.h"
 #include "api/SessionStore.h"
 #include "components/ImageViewExtensions.h"
+#include "components/LabelExtensions.h"
 #include "components/StyleSheetBlock.h"
 
 #include "kit/core/Environment.h"
@@ -228,7 +229,7 @@ void BenefitDetailsViewController::fillBenefitData() {
             qtTrId("str_details_distance").arg(QString::number(*first->distance / 1000, 'f', 1)));
     emailButton->setText(shown.contactEmail.value_or(QString()));
     websiteButton->setText(shown.website.value_or(QString()));
-    discountLabel->setText(shown.discount.value_or(QString()));
+    fitTextInCircle(discountLabel, shown.discount.value_or(QString()), 11, 7);
     phoneButton->setText(shown.contactPhone.value_or(QString()));
     //% "expires on:"
     endDateButton->setText(qtTrId("str_details_expires_on") + shown.toDate.value_or(QString()));

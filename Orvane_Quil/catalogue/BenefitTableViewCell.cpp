@@ -1,6 +1,7 @@
 #include "BenefitTableViewCell.h"
 
 #include "components/ImageViewExtensions.h"
+#include "components/LabelExtensions.h"
 
 #include "kit/ui/Assets.h"
 #include "kit/ui/ImageView.h"
@@ -82,8 +83,6 @@ BenefitTableViewCell::BenefitTableViewCell(QWidget *parent) : kit::TableViewCell
     discountLabel->setFixedSize(badgeSide, badgeSide);
     discountLabel->setAlignment(Qt::AlignCenter);
     discountLabel->setWordWrap(true);
-    discountLabel->setContentsMargins(6, 6, 6, 6);
-    discountLabel->setFont(fontOf(9));
     // Half the width makes the badge a circle.
     kit::setCornerRadius(discountLabel, discountLabel->width() / 2.0);
 
@@ -122,7 +121,7 @@ void BenefitTableViewCell::fill(const Benefit &benefit) {
     // An empty address leaves the default picture in place (and stops any earlier row's load).
     loadImage(logoImageView, benefit.thumbnail.value_or(QString()));
 
-    discountLabel->setText(benefit.discount.value_or(QString()));
+    fitTextInCircle(discountLabel, benefit.discount.value_or(QString()), 9, 6);
     discountLabel->setHidden(!benefit.discount);
 
     titleLabel->setText(benefit.title.value_or(QString()));

@@ -1,8 +1,12 @@
 #include "LabelExtensions.h"
 
 #include <QFile>
+#include <QFont>
 #include <QFontMetrics>
 #include <QLabel>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -63,4 +67,28 @@ QStringList labelImageNames(const QLabel *label) {
     if (!label || !showsRenderedText(label))
         return {};
     return label->property(imagesProperty).toStringList();
+}
+
+void fitTextInCircle(QLabel *label, const QString &text, qreal largest, qreal smallest) {
+    if (!label)
+        return;
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignCenter);
+    label->setText(text);
+    const int diameter = std::min(label->width(), label->height());
+    // The square inside the circle: its side is the diameter over the square root of two.
+    const int side = int(diameter / std::sqrt(2.0));
+    const int inset = (diameter - side) / 2;
+    label->setContentsMargins(inset, inset, inset, inset);
+    QFont font = label->font();
+    qreal size = largest;
+    for (; size > smallest; size -= 0.5) {
+        font.setPointSizeF(size);
+        const QRect needed = QFontMetrics(font).boundingRect(
+            QRect(0, 0, side, 10 * diameter), Qt::AlignCenter | Qt::TextWordWrap, text);
+        if (needed.width() <= side && needed.height() <= side)
+            break;
+    }
+    font.setPointSizeF(std::max(size, smallest));
+    label->setFont(font);
 }

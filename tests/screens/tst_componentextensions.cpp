@@ -53,6 +53,8 @@ private slots:
     void textFieldIconSitsLeftOfTheText();
     void buttonBackgroundFollowsTheEnabledState_data();
     void buttonBackgroundFollowsTheEnabledState();
+    void badgeTextFitsItsCircle_data();
+    void badgeTextFitsItsCircle();
 };
 
 void TestComponentExtensions::labelImageGoesInFrontOfTheText_data() {
@@ -164,6 +166,34 @@ void TestComponentExtensions::buttonBackgroundFollowsTheEnabledState() {
     QCOMPARE(shot.pixelColor(edge), bordered ? blue : QColor(Qt::white));
     button->setEnabled(true);
     QCOMPARE(screen.grab().toImage().pixelColor(inside), orange);
+}
+
+// A discount in a round badge: drawn whole inside the square within the circle, as large as it
+// fits; a short one keeps the largest size.
+void TestComponentExtensions::badgeTextFitsItsCircle_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("largest");
+    QTest::newRow("short") << u"20%"_qs << true;
+    QTest::newRow("three words") << u"15% off all drinks"_qs << false;
+    QTest::newRow("a sentence") << u"Free cake with every pot of tea"_qs << false;
+    QTest::newRow("one long word") << u"Wellness"_qs << false;
+}
+
+void TestComponentExtensions::badgeTextFitsItsCircle() {
+    QFETCH(QString, text);
+    QFETCH(bool, largest);
+    QLabel badge;
+    badge.setFixedSize(60, 60);
+    fitTextInCircle(&badge, text, 12, 5);
+    QCOMPARE(badge.text(), text);
+    QCOMPARE(badge.font().pointSizeF() == 12, largest);
+    const QRect square = badge.contentsRect();
+    // Inside the circle: every corner of the text's square is within the radius.
+    for (const QPoint &corner : {square.topLeft(), square.bottomRight()})
+        QVERIFY(QLineF(QPointF(corner) + QPointF(0.5, 0.5), QPointF(30, 30)).length() <= 30.0);
+    const QRect needed = badge.fontMetrics().boundingRect(
+        square, Qt::AlignCenter | Qt::TextWordWrap, text);
+    QVERIFY2(square.contains(needed), qPrintable(u"%1 pt"_qs.arg(badge.font().pointSizeF())));
 }
 
 QTEST_MAIN(TestComponentExtensions)
