@@ -246,7 +246,7 @@ void BenefitDetailsViewController::fillBenefitData() {
     //% "Directions to %1"
     addressButton->setAccessibleName(qtTrId("str_details_directions").arg(addressButton->text()));
     endDateButton->setAccessibleName(endDateButton->text());
-    discountLabel->setAccessibleName(discountLabel->text());
+    discountLabel->setAccessibleName(shown.discount.value_or(QString()));
 }
 
 void BenefitDetailsViewController::expandText() {

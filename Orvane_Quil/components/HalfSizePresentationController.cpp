@@ -17,7 +17,9 @@ HalfSizePresentationController::HalfSizePresentationController(
     kit::ViewController *presentedViewController, kit::ViewController *presenting)
     : kit::PresentationController(presentedViewController, presenting) {}
 
-HalfSizePresentationController::~HalfSizePresentationController() = default;
+HalfSizePresentationController::~HalfSizePresentationController() {
+    setBeneathHidden(false);
+}
 
 QRect HalfSizePresentationController::frameOfPresentedViewInContainerView() const {
     const QWidget *container = containerView();
@@ -50,7 +52,37 @@ void HalfSizePresentationController::presentationTransitionWillBegin() {
     blurEffectView = backdrop;
 }
 
+void HalfSizePresentationController::presentationTransitionDidEnd(bool completed) {
+    if (completed)
+        setBeneathHidden(true);
+}
+
+void HalfSizePresentationController::setBeneathHidden(bool hidden) {
+    if (!hidden) {
+        for (const QPointer<QWidget> &widget : std::as_const(concealed))
+            if (widget)
+                widget->show();
+        concealed.clear();
+        return;
+    }
+    QWidget *container = containerView();
+    QWidget *window = container ? container->parentWidget() : nullptr;
+    if (!window)
+        return;
+    const QObjectList &children = window->children();
+    const qsizetype layer = children.indexOf(container);
+    for (qsizetype i = 0; i < layer; ++i) {
+        auto *widget = qobject_cast<QWidget *>(children.at(i));
+        if (!widget || widget->isWindow() || widget->isHidden() || widget == blurEffectView)
+            continue;
+        widget->hide();
+        concealed.append(widget);
+    }
+}
+
 void HalfSizePresentationController::dismissalTransitionWillBegin() {
+    // The screens come back before the backdrop fades off them.
+    setBeneathHidden(false);
     kit::BlurEffectView *backdrop = blurEffectView;
     if (!backdrop)
         return;

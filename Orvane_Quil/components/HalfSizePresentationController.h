@@ -29,6 +29,13 @@ public:
     // Full width, flush with the bottom edge; the height follows the session at every call.
     [[nodiscard]] QRect frameOfPresentedViewInContainerView() const override;
     void presentationTransitionWillBegin() override;
+    void presentationTransitionDidEnd(bool completed) override;
     void dismissalTransitionWillBegin() override;
     void handleTap(kit::TapGestureRecognizer &recognizer);
+
+private:
+    // The backdrop is a picture: while the sheet is up, the live screens beneath are hidden, so
+    // neither Tab nor a screen reader reaches them.
+    void setBeneathHidden(bool hidden);
+    QList<QPointer<QWidget>> concealed;
 };

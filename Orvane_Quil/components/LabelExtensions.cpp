@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFont>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QLabel>
 
 #include <algorithm>
@@ -69,26 +70,69 @@ QStringList labelImageNames(const QLabel *label) {
     return label->property(imagesProperty).toStringList();
 }
 
+namespace {
+
+// Breaks the words into at most `lines` lines, centred on the circle's middle, each no wider than
+// the circle's chord across its band (less a little air); empty when they do not fit.
+QStringList wrapInCircle(const QStringList &words, const QFontMetricsF &metrics, qreal diameter,
+                         int lines) {
+    const qreal radius = diameter / 2;
+    const qreal lineHeight = metrics.lineSpacing();
+    const qreal top = radius - lines * lineHeight / 2;
+    constexpr qreal air = 4;
+    QStringList out;
+    qsizetype next = 0;
+    for (int i = 0; i < lines && next < words.size(); ++i) {
+        // The band's edge farther from the middle is where the circle is narrowest.
+        const qreal upper = top + i * lineHeight;
+        const qreal lower = upper + lineHeight;
+        const qreal offset = std::max(std::abs(upper - radius), std::abs(lower - radius));
+        if (offset >= radius)
+            return {};
+        const qreal room = 2 * std::sqrt(radius * radius - offset * offset) - air;
+        QString line = words.at(next);
+        if (metrics.horizontalAdvance(line) > room)
+            return {};
+        ++next;
+        while (next < words.size()) {
+            const QString longer = line + u' ' + words.at(next);
+            if (metrics.horizontalAdvance(longer) > room)
+                break;
+            line = longer;
+            ++next;
+        }
+        out.append(line);
+    }
+    return next == words.size() ? out : QStringList();
+}
+
+} // namespace
+
 void fitTextInCircle(QLabel *label, const QString &text, qreal largest, qreal smallest) {
     if (!label)
         return;
-    label->setWordWrap(true);
+    label->setWordWrap(false);
     label->setAlignment(Qt::AlignCenter);
-    label->setText(text);
-    const int diameter = std::min(label->width(), label->height());
-    // The square inside the circle: its side is the diameter over the square root of two.
-    const int side = int(diameter / std::sqrt(2.0));
-    const int inset = (diameter - side) / 2;
-    label->setContentsMargins(inset, inset, inset, inset);
+    label->setContentsMargins(0, 0, 0, 0);
+    // What a screen reader reads is the text as given, without the line breaks.
+    label->setAccessibleName(text);
+    const qreal diameter = std::min(label->width(), label->height());
+    const QStringList words = text.simplified().split(u' ', Qt::SkipEmptyParts);
     QFont font = label->font();
-    qreal size = largest;
-    for (; size > smallest; size -= 0.5) {
+    QStringList lines;
+    for (qreal size = largest; size >= smallest && lines.isEmpty(); size -= 0.5) {
         font.setPointSizeF(size);
-        const QRect needed = QFontMetrics(font).boundingRect(
-            QRect(0, 0, side, 10 * diameter), Qt::AlignCenter | Qt::TextWordWrap, text);
-        if (needed.width() <= side && needed.height() <= side)
-            break;
+        const QFontMetricsF metrics(font);
+        const int most = int(diameter / metrics.lineSpacing());
+        for (int count = 1; count <= most && lines.isEmpty(); ++count)
+            lines = wrapInCircle(words, metrics, diameter, count);
     }
-    font.setPointSizeF(std::max(size, smallest));
+    if (lines.isEmpty()) {
+        // Too long even at the smallest size: that size, and the label's own wrapping.
+        font.setPointSizeF(smallest);
+        label->setWordWrap(true);
+        lines = QStringList{text};
+    }
     label->setFont(font);
+    label->setText(lines.join(u'\n'));
 }

@@ -9,9 +9,9 @@ class QLabel;
 // in the label's own font and colour. Calling it again puts another image in front of that.
 void addImage(QLabel *label, const QString &imageName);
 
-// For a round badge: sets the text and the largest font size from `largest` down to `smallest`
-// points (half-point steps) at which the wrapped text fits the square inside the label's circle;
-// the margins keep the text in that square.
+// For a round badge: the text broken into lines that each fit the circle's width at their height,
+// in the largest font size from `largest` down to `smallest` points (half-point steps) at which
+// it fits; the accessible name keeps the text as given.
 void fitTextInCircle(QLabel *label, const QString &text, qreal largest, qreal smallest);
 
 // The text part of a label, without the images addImage put in front of it.

@@ -168,15 +168,15 @@ void TestComponentExtensions::buttonBackgroundFollowsTheEnabledState() {
     QCOMPARE(screen.grab().toImage().pixelColor(inside), orange);
 }
 
-// A discount in a round badge: drawn whole inside the square within the circle, as large as it
-// fits; a short one keeps the largest size.
+// A discount in a round badge: every word on a line, every drawn pixel inside the circle, as large
+// as it fits; a short one keeps the largest size. Screen readers get the text as given.
 void TestComponentExtensions::badgeTextFitsItsCircle_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("largest");
     QTest::newRow("short") << u"20%"_qs << true;
-    QTest::newRow("three words") << u"15% off all drinks"_qs << false;
+    QTest::newRow("three words") << u"15% off all drinks"_qs << true;
     QTest::newRow("a sentence") << u"Free cake with every pot of tea"_qs << false;
-    QTest::newRow("one long word") << u"Wellness"_qs << false;
+    QTest::newRow("long words") << u"10% off non-prescription products"_qs << false;
 }
 
 void TestComponentExtensions::badgeTextFitsItsCircle() {
@@ -184,16 +184,30 @@ void TestComponentExtensions::badgeTextFitsItsCircle() {
     QFETCH(bool, largest);
     QLabel badge;
     badge.setFixedSize(60, 60);
-    fitTextInCircle(&badge, text, 12, 5);
-    QCOMPARE(badge.text(), text);
-    QCOMPARE(badge.font().pointSizeF() == 12, largest);
-    const QRect square = badge.contentsRect();
-    // Inside the circle: every corner of the text's square is within the radius.
-    for (const QPoint &corner : {square.topLeft(), square.bottomRight()})
-        QVERIFY(QLineF(QPointF(corner) + QPointF(0.5, 0.5), QPointF(30, 30)).length() <= 30.0);
-    const QRect needed = badge.fontMetrics().boundingRect(
-        square, Qt::AlignCenter | Qt::TextWordWrap, text);
-    QVERIFY2(square.contains(needed), qPrintable(u"%1 pt"_qs.arg(badge.font().pointSizeF())));
+    QPalette ink = badge.palette();
+    ink.setColor(QPalette::WindowText, Qt::black);
+    ink.setColor(QPalette::Window, Qt::white);
+    badge.setPalette(ink);
+    badge.setAutoFillBackground(true);
+    fitTextInCircle(&badge, text, 9, 6);
+    QCOMPARE(badge.text().split(u'\n').join(u' '), text);
+    QCOMPARE(badge.accessibleName(), text);
+    QCOMPARE(badge.font().pointSizeF() == 9, largest);
+    QVERIFY(badge.font().pointSizeF() >= 6);
+    const QImage drawn = badge.grab().toImage();
+    const qreal scale = drawn.devicePixelRatio();
+    int inked = 0;
+    for (int y = 0; y < drawn.height(); ++y) {
+        for (int x = 0; x < drawn.width(); ++x) {
+            if (drawn.pixelColor(x, y).lightness() > 160)
+                continue;
+            ++inked;
+            const QPointF at((x + 0.5) / scale, (y + 0.5) / scale);
+            QVERIFY2(QLineF(at, QPointF(30, 30)).length() <= 30.0,
+                     qPrintable(u"ink at %1,%2"_qs.arg(at.x()).arg(at.y())));
+        }
+    }
+    QVERIFY(inked > 0);
 }
 
 QTEST_MAIN(TestComponentExtensions)

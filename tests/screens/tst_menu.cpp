@@ -289,13 +289,21 @@ private slots:
         QVERIFY(!blur);
     }
 
+    // Esc closes the sheet and the focus goes back to the screen. While the sheet is up the live
+    // screen beneath its picture is out of reach of Tab and of screen readers.
     void escapeClosesTheSheet() {
         open(false);
+        QWidget *screenView = stack->view();
         BottomSheetViewController *sheet = openSheet();
         QVERIFY(sheet);
+        QVERIFY(!screenView->isVisible());
         QTest::keyClick(sheet->buttons().first(), Qt::Key_Escape);
+        QVERIFY(screenView->isVisible()); // back before the backdrop fades off it
         settle();
         QVERIFY(!menu->presentedViewController());
+        QVERIFY(screenView->isVisible());
+        QVERIFY(QApplication::focusWidget());
+        QVERIFY(screenView->isAncestorOf(QApplication::focusWidget()));
     }
 
     void contactOpensOnlyOnceTheSheetHasGone_data() {
