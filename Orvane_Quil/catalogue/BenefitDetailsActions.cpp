@@ -35,7 +35,7 @@ void BenefitDetailsViewController::openContact(const QString &event,
         return;
     kit::UrlOpener &opener = *kit::env().urlOpener;
     if (opener.canOpen(*url))
-        opener.open(*url);
+        openExternally(this, *url);
 }
 
 void BenefitDetailsViewController::phoneButtonTapped(QAbstractButton *) {
@@ -57,7 +57,7 @@ void BenefitDetailsViewController::webSiteButtonTapped(QAbstractButton *) {
         Console::write(u"Website not opened: it is not an http or https address"_s);
         return;
     }
-    kit::env().urlOpener->open(*url);
+    openExternally(this, *url);
 }
 
 void BenefitDetailsViewController::addressButtonTapped(QAbstractButton *) {
@@ -103,7 +103,7 @@ void BenefitDetailsViewController::openMaps(double lat, double lng) {
     if (opener.canOpen(geo))
         opener.open(geo);
     else
-        opener.open(BenefitLinks::openStreetMapDirectionsUrl(lat, lng));
+        openExternally(this, BenefitLinks::openStreetMapDirectionsUrl(lat, lng));
 }
 
 void BenefitDetailsViewController::readMoreButtonTapped(QAbstractButton *) {

@@ -1,6 +1,8 @@
 #include "ViewControllerExtensions.h"
 
 #include "ErrorViewController.h"
+#include "kit/core/Environment.h"
+#include "kit/core/UrlOpener.h"
 
 #include "kit/ui/Animation.h"
 #include "kit/ui/Assets.h"
@@ -79,6 +81,15 @@ void showToast(kit::ViewController *controller, const QString &message, std::opt
 void showToast(kit::ViewController *controller, const QString &message, const QColor &color,
                std::function<void()> completion) {
     showToast(controller, message, std::nullopt, color, std::move(completion));
+}
+
+bool openExternally(kit::ViewController *controller, const QUrl &url) {
+    if (kit::env().urlOpener->open(url))
+        return true;
+    if (controller)
+        //% "Nothing on this computer could open this link."
+        showToast(controller, qtTrId("str_open_failed"));
+    return false;
 }
 
 void showErrorScreen(kit::ViewController *controller, ErrorViewControllerDelegate *delegate) {

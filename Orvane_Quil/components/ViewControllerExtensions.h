@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QFont>
 #include <QString>
+#include <QUrl>
 
 #include <functional>
 #include <optional>
@@ -40,6 +41,10 @@ void showToast(kit::ViewController *controller, const QString &message,
 // The default font with a colour of the caller's.
 void showToast(kit::ViewController *controller, const QString &message, const QColor &color,
                std::function<void()> completion = {});
+
+// Opens the address with the desktop's application for it (browser, mail, telephony, maps). When
+// nothing on the computer takes it, a toast on `controller` says so instead of nothing happening.
+bool openExternally(kit::ViewController *controller, const QUrl &url);
 
 enum class ErrorCause;
 

@@ -5,6 +5,7 @@
 #include "components/HalfSizePresentationController.h"
 #include "shell/AppVersion.h"
 
+#include "components/ViewControllerExtensions.h"
 #include "kit/core/Environment.h"
 #include "kit/ui/AlertController.h"
 #include "kit/ui/Assets.h"
@@ -110,7 +111,7 @@ void MenuViewController::openPrivacyNotice() {
         Console::write(u"Privacy notice not opened: its address is not an https page"_s);
         return;
     }
-    kit::env().urlOpener->open(page);
+    openExternally(this, page);
 }
 
 void MenuViewController::showAbout() {

@@ -114,7 +114,7 @@ void CreateAccountViewController::viewDidLoad() {
 }
 
 void CreateAccountViewController::privacyNoticeButtonTapped() {
-    kit::env().urlOpener->open(kit::env().config->privacyNoticeUrl);
+    openExternally(this, kit::env().config->privacyNoticeUrl);
 }
 
 void CreateAccountViewController::registerButtonTapped() {

@@ -35,6 +35,10 @@
         <source>The password must be 5 to 50 characters long</source>
         <translation>The password must be 5 to 50 characters long</translation>
     </message>
+    <message id="str_open_failed">
+        <source>Nothing on this computer could open this link.</source>
+        <translation>Nothing on this computer could open this link.</translation>
+    </message>
     <message id="str_new_password_saved">
         <source>Done! Your new password is saved. Sign in with it.</source>
         <translation>Done! Your new password is saved. Sign in with it.</translation>

@@ -9,6 +9,7 @@
 #include "shell/CommandLine.h"
 #include "shell/MainTabBarController.h"
 #include "shell/ScreenRegistry.h"
+#include "support/ScreenFixture.h"
 
 #include "kit/core/Environment.h"
 #include "kit/testing/FakeTransport.h"
@@ -394,6 +395,20 @@ private slots:
         QCOMPARE(opener->opened, opened ? QList<QUrl>{page} : QList<QUrl>{});
         QCOMPARE(consoleLines.isEmpty(), opened);
         QVERIFY(!menu->presentedViewController());
+        QVERIFY(ScreenFixture::toastTexts(menu).isEmpty());
+    }
+
+    // A computer without a browser: the person is told, rather than nothing happening.
+    void privacyNoticeWithoutABrowserSaysSo() {
+        config->privacyNoticeUrl = QUrl(u"https://www.orvane.example/privacy"_s);
+        open(false);
+        opener->refusedSchemes = QStringList{u"https"_s};
+        BottomSheetViewController *sheet = openSheet();
+        QVERIFY(sheet);
+        QTest::mouseClick(sheetButton(sheet, ScreenType::privacyNotice), Qt::LeftButton);
+        settle();
+        QCOMPARE(opener->opened, QList<QUrl>{config->privacyNoticeUrl});
+        QCOMPARE(ScreenFixture::toastTexts(menu), QStringList{qtTrId("str_open_failed")});
     }
 
     void tagsBecomeScreenTypes_data() {
