@@ -2,10 +2,13 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QStyleOptionToolButton>
 #include <QStylePainter>
 #include <QToolButton>
+
+#include <functional>
 
 namespace kit {
 
@@ -46,11 +49,32 @@ private:
 
 // A tab shows that it is selected by its colour alone, never by a pressed-in panel, which would
 // put the selected title on a grey face of its own and take away its contrast.
+//
+// The tabs are one stop for Tab (the selected one); the arrow keys, Home and End move along them
+// and select, as in a desktop's tab list.
 class TabButton final : public QToolButton {
 public:
     using QToolButton::QToolButton;
+    std::function<void(int key)> arrowed;
 
 protected:
+    void keyPressEvent(QKeyEvent *event) override {
+        switch (event->key()) {
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+            if (event->modifiers() == Qt::NoModifier && arrowed) {
+                arrowed(event->key());
+                return;
+            }
+            break;
+        default:
+            break;
+        }
+        QToolButton::keyPressEvent(event);
+    }
+
     void paintEvent(QPaintEvent *) override {
         QStylePainter painter(this);
         QStyleOptionToolButton option;
@@ -100,8 +124,8 @@ void TabBar::setTabs(const QList<Tab> &tabs) {
                                                          : Qt::ToolButtonTextUnderIcon);
         button->setAutoRaise(true);
         button->setCheckable(true);
-        button->setFocusPolicy(Qt::StrongFocus);
         button->setAccessibleName(tabs[i].title);
+        button->arrowed = [this, i](int key) { moveAlong(i, key); };
         button->setCursor(Qt::PointingHandCursor);
         QFont f = button->font();
         f.setPointSizeF(10);
@@ -121,9 +145,33 @@ void TabBar::setTabs(const QList<Tab> &tabs) {
 
 void TabBar::setCurrentIndex(int index) {
     current = index;
-    for (int i = 0; i < tabButtons.size(); ++i)
+    const bool anySelected = index >= 0 && index < tabButtons.size();
+    for (int i = 0; i < tabButtons.size(); ++i) {
         tabButtons[i]->setChecked(i == index);
+        // Only the selected tab is a Tab stop (the first one while none is selected).
+        const bool stop = anySelected ? i == index : i == 0;
+        tabButtons[i]->setFocusPolicy(stop ? Qt::StrongFocus : Qt::ClickFocus);
+    }
     applyTints();
+}
+
+void TabBar::moveAlong(int from, int key) {
+    const int count = int(tabButtons.size());
+    if (count == 0)
+        return;
+    int to = from;
+    if (key == Qt::Key_Left)
+        to = (from + count - 1) % count;
+    else if (key == Qt::Key_Right)
+        to = (from + 1) % count;
+    else if (key == Qt::Key_Home)
+        to = 0;
+    else if (key == Qt::Key_End)
+        to = count - 1;
+    QToolButton *target = tabButtons[to];
+    target->setFocus(Qt::TabFocusReason);
+    if (to != from)
+        target->click();
 }
 
 void TabBar::setTintColors(const QColor &selected, const QColor &unselected) {

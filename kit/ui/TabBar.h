@@ -43,6 +43,7 @@ protected:
 private:
     void relayout();
     void applyTints();
+    void moveAlong(int from, int key);
     QList<QToolButton *> tabButtons;
     QList<QIcon> icons; // as given, before tinting
     QColor selectedTint;

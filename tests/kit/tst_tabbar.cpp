@@ -7,6 +7,7 @@
 #include "kit/ui/Window.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -96,6 +97,50 @@ private slots:
         QToolButton plain(tabs->view());
         plain.setCheckable(true);
         QCOMPARE(QAccessible::queryAccessibleInterface(&plain)->role(), QAccessible::CheckBox);
+    }
+
+    // The tabs are one Tab stop, the selected tab; the arrows, Home and End move along them and
+    // select (Left from the first wraps to the last).
+    void tabsAreOneStopWalkedWithArrows_data() {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("to");
+        QTest::newRow("right") << 0 << int(Qt::Key_Right) << 1;
+        QTest::newRow("left wraps") << 0 << int(Qt::Key_Left) << 2;
+        QTest::newRow("right wraps") << 2 << int(Qt::Key_Right) << 0;
+        QTest::newRow("end") << 0 << int(Qt::Key_End) << 2;
+        QTest::newRow("home") << 2 << int(Qt::Key_Home) << 0;
+        QTest::newRow("home on the first") << 0 << int(Qt::Key_Home) << 0;
+    }
+
+    void tabsAreOneStopWalkedWithArrows() {
+        QFETCH(int, from);
+        QFETCH(int, key);
+        QFETCH(int, to);
+        kit::Window window;
+        auto *tabs = new kit::TabBarController;
+        QList<kit::ViewController *> screens;
+        for (const QString &title : {u"Benefits"_s, u"Search"_s, u"Settings"_s}) {
+            auto *screen = new kit::ViewController;
+            screen->setTabBarItem({title, {}, {}});
+            screens.append(screen);
+        }
+        tabs->setViewControllers(screens);
+        tabs->setSelectedIndex(from);
+        window.setRootViewController(tabs);
+        window.makeKeyAndVisible();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        const QList<QToolButton *> buttons = tabs->tabBar()->buttons();
+        for (int i = 0; i < buttons.size(); ++i)
+            QCOMPARE(bool(buttons[i]->focusPolicy() & Qt::TabFocus), i == from);
+
+        buttons[from]->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(buttons[from], Qt::Key(key));
+        QCOMPARE(tabs->selectedIndex(), to);
+        QCOMPARE(QApplication::focusWidget(), buttons[to]);
+        for (int i = 0; i < buttons.size(); ++i)
+            QCOMPARE(bool(buttons[i]->focusPolicy() & Qt::TabFocus), i == to);
     }
 
     void pushedScreenCanHideTheBar() {
