@@ -266,9 +266,17 @@ void BenefitsViewController::layoutHeader() {
 void BenefitsViewController::applyColors() {
     if (!ui)
         return;
-    kit::setBackgroundColor(ui->headerView, kit::Assets::color(u"OrvaneBlue"_s, view()));
+    // The header's picture is the same in both appearances, so its backdrop and text are too.
+    kit::setBackgroundColor(ui->headerView, kit::Assets::color(u"OrvaneHeader"_s, view()));
+    // The list's own face (the palette's base) too: one background on every screen.
+    if (const auto background = kit::Assets::color(u"OrvaneBackground"_s, view())) {
+        QPalette face = view()->palette();
+        face.setColor(QPalette::Window, *background);
+        face.setColor(QPalette::Base, *background);
+        view()->setPalette(face);
+    }
     QPalette palette = headerTextLabel->palette();
-    if (const auto onHeader = kit::Assets::color(u"OrvaneOnOrange"_s, view()))
+    if (const auto onHeader = kit::Assets::color(u"OrvaneOnHeader"_s, view()))
         palette.setColor(QPalette::WindowText, *onHeader);
     headerTextLabel->setPalette(palette);
 }

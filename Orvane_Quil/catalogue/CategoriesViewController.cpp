@@ -236,8 +236,11 @@ void CategoriesViewController::traitCollectionDidChange(const kit::TraitCollecti
 
 void CategoriesViewController::applyColors() {
     QPalette palette = view()->palette();
-    if (auto background = kit::Assets::color(u"OrvaneBackground"_s, view()))
+    if (auto background = kit::Assets::color(u"OrvaneBackground"_s, view())) {
+        // The list's own face (the palette's base) too: one background on every screen.
         palette.setColor(QPalette::Window, *background);
+        palette.setColor(QPalette::Base, *background);
+    }
     view()->setPalette(palette);
     styleText(ui->headerTitleLabel, u"OrvaneText"_s, 26);
     styleText(ui->headerTextLabel, u"OrvaneDarkGrey"_s, 15);

@@ -286,8 +286,11 @@ void SearchViewController::applyColors() {
     if (!ui)
         return;
     QPalette palette = view()->palette();
-    if (const auto background = kit::Assets::color(u"OrvaneBackground"_s, view()))
+    if (const auto background = kit::Assets::color(u"OrvaneBackground"_s, view())) {
+        // The list's own face (the palette's base) too: one background on every screen.
         palette.setColor(QPalette::Window, *background);
+        palette.setColor(QPalette::Base, *background);
+    }
     view()->setPalette(palette);
     if (const auto blue = kit::Assets::color(u"OrvaneBlue"_s, view()))
         searchTextField->setLineColor(*blue);

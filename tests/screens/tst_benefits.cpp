@@ -14,6 +14,7 @@
 #include "kit/ui/ImageView.h"
 #include "kit/ui/NavigationItem.h"
 #include "kit/ui/StarRatingView.h"
+#include "kit/ui/Assets.h"
 #include "kit/ui/View.h"
 
 #include <QJsonArray>
@@ -225,6 +226,28 @@ private slots:
         transport->respondJson(200, listBody({}));
         transport->deliverAll();
         QVERIFY(!screen->tableView->isHidden());
+    }
+
+    // In either appearance: the screens' one background under the rows, and the header's text in
+    // the header's own colours (its picture is the same in both).
+    void listAndHeaderFollowTheAppearance() {
+        open(3, u"Food and drinks"_s);
+        transport->respondJson(200, listBody({}));
+        transport->deliverAll();
+        QVERIFY(!screen->tableView->isHidden());
+        for (auto style : {kit::InterfaceStyle::Dark, kit::InterfaceStyle::Light}) {
+            window->setOverrideUserInterfaceStyle(style);
+            settle(0.0);
+            QWidget *list = screen->tableView;
+            const QPoint below =
+                list->mapTo(window.get(), QPoint(list->width() / 2, list->height() - 4));
+            QCOMPARE(window->grab().toImage().pixelColor(below),
+                     *kit::Assets::color(u"OrvaneBackground"_s, style));
+            QCOMPARE(screen->headerTextLabel->palette().color(QPalette::WindowText),
+                     *kit::Assets::color(u"OrvaneOnHeader"_s, style));
+            QCOMPARE(kit::backgroundColor(screen->headerTextLabel->parentWidget()),
+                     kit::Assets::color(u"OrvaneHeader"_s, style));
+        }
     }
 
     void backButtonPopsTheScreen() {

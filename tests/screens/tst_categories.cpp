@@ -223,6 +223,12 @@ private slots:
             const QColor text = *kit::Assets::color(u"OrvaneText"_s, style);
             QVERIFY2(cell->titleLabel->styleSheet().contains(text.name(QColor::HexArgb)),
                      qPrintable(cell->titleLabel->styleSheet()));
+            // Below the tiles the list shows the screens' one background.
+            QWidget *list = screen->collectionView;
+            const QPoint below = list->mapTo(window.get(), QPoint(list->width() / 2,
+                                                                  list->height() - 4));
+            QCOMPARE(window->grab().toImage().pixelColor(below),
+                     *kit::Assets::color(u"OrvaneBackground"_s, style));
         }
     }
 

@@ -68,6 +68,7 @@ private slots:
             {"default toast", "#FFFFFF", "OrvaneMiddleRed@0.8", text},
             {"reset-link toast", "#FFFFFF", "OrvaneGreen@0.8", text},
             {"new-password toast", "#FFFFFF", "OrvaneGreen", text},
+            {"category header text before its picture", "OrvaneOnHeader", "OrvaneHeader", text},
             // The tab bar is drawn in the screen background; its titles are small text.
             {"selected tab title and icon", "Orvane Orange", "OrvaneBackground", text},
             {"unselected tab title and icon", "OrvaneDarkGrey", "OrvaneBackground", text},

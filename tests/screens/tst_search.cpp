@@ -10,6 +10,7 @@
 #include "shell/ScreenRegistry.h"
 #include "support/ScreenFixture.h"
 
+#include "kit/ui/Assets.h"
 #include "kit/ui/ActivityIndicatorView.h"
 #include "kit/ui/NavigationItem.h"
 #include "kit/ui/TabBarController.h"
@@ -175,6 +176,16 @@ private slots:
         QCOMPARE(titles(), (QStringList{u"Pizza place"_s, u"Pizza bar"_s}));
         // Each row is named for a screen reader.
         QVERIFY(screen->tableView->cellForRow({0, 1})->shownText().contains(u"Pizza bar"_s));
+        // Under the rows, in either appearance, the screens' one background.
+        for (auto style : {kit::InterfaceStyle::Dark, kit::InterfaceStyle::Light}) {
+            window->setOverrideUserInterfaceStyle(style);
+            settle(0.0);
+            QWidget *list = screen->tableView;
+            const QPoint below =
+                list->mapTo(window.get(), QPoint(list->width() / 2, list->height() - 4));
+            QCOMPARE(window->grab().toImage().pixelColor(below),
+                     *kit::Assets::color(u"OrvaneBackground"_s, style));
+        }
     }
 
     void onlyTheNewestSearchIsAnswered_data() {
