@@ -46,3 +46,25 @@ void setAccessibilityHidden(QWidget *widget, bool hidden) {
 bool isAccessibilityHidden(const QWidget *widget) {
     return widget && widget->property(hiddenProperty).toBool();
 }
+
+void ConcealedBeneath::hideBeneath(const QWidget *layer) {
+    QWidget *host = layer ? layer->parentWidget() : nullptr;
+    if (!host)
+        return;
+    const QObjectList &children = host->children();
+    const qsizetype at = children.indexOf(layer);
+    for (qsizetype i = 0; i < at; ++i) {
+        auto *widget = qobject_cast<QWidget *>(children.at(i));
+        if (!widget || widget->isWindow() || widget->isHidden())
+            continue;
+        widget->hide();
+        hidden.append(widget);
+    }
+}
+
+void ConcealedBeneath::showBeneath() {
+    for (const QPointer<QWidget> &widget : std::as_const(hidden))
+        if (widget)
+            widget->show();
+    hidden.clear();
+}

@@ -1,5 +1,7 @@
 #include "ErrorViewController.h"
 
+#include "Accessibility.h"
+
 #include "ErrorViewControllerDelegate.h"
 #include "ui_ErrorViewController.h"
 
@@ -133,38 +135,14 @@ void ErrorViewController::setReason(const QString &text) {
 // The page covers the whole window; hiding what it covers keeps Tab and screen readers on it.
 void ErrorViewController::viewDidAppear(bool animated) {
     kit::ViewController::viewDidAppear(animated);
-    setBeneathReachable(false);
+    beneath.hideBeneath(view()->parentWidget());
     // What the person most likely wants next.
     retryButton->setFocus(Qt::OtherFocusReason);
 }
 
 void ErrorViewController::viewWillDisappear(bool animated) {
-    setBeneathReachable(true);
+    beneath.showBeneath();
     kit::ViewController::viewWillDisappear(animated);
-}
-
-void ErrorViewController::setBeneathReachable(bool reachable) {
-    if (reachable) {
-        for (const QPointer<QWidget> &widget : std::as_const(concealed))
-            if (widget)
-                widget->show();
-        concealed.clear();
-        return;
-    }
-    QWidget *layer = view()->parentWidget();
-    QWidget *host = layer ? layer->parentWidget() : nullptr;
-    if (!host)
-        return;
-    for (QObject *child : host->children()) {
-        auto *widget = qobject_cast<QWidget *>(child);
-        if (!widget || widget == layer || widget->isWindow() || widget->isHidden())
-            continue;
-        // Only what lies under the page: a later layer (a toast, another page) stays.
-        if (host->children().indexOf(widget) > host->children().indexOf(layer))
-            continue;
-        widget->hide();
-        concealed.append(widget);
-    }
 }
 
 void ErrorViewController::closeButtonTapped() {

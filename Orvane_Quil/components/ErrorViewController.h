@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Accessibility.h"
 #include "kit/ui/ViewController.h"
 
 #include <QPointer>
@@ -58,12 +59,11 @@ protected:
 
 private:
     void styleOutlets();
-    void setBeneathReachable(bool reachable);
 
     std::unique_ptr<Ui::ErrorViewController> ui;
     ErrorViewControllerDelegate *delegatePointer = nullptr;
     QPointer<QObject> delegateObject;
     ErrorCause reason = ErrorCause::Unreachable;
     QString reasonText;
-    QList<QPointer<QWidget>> concealed;
+    ConcealedBeneath beneath;
 };

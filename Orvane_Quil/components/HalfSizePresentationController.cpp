@@ -18,7 +18,7 @@ HalfSizePresentationController::HalfSizePresentationController(
     : kit::PresentationController(presentedViewController, presenting) {}
 
 HalfSizePresentationController::~HalfSizePresentationController() {
-    setBeneathHidden(false);
+    beneath.showBeneath();
 }
 
 QRect HalfSizePresentationController::frameOfPresentedViewInContainerView() const {
@@ -54,35 +54,12 @@ void HalfSizePresentationController::presentationTransitionWillBegin() {
 
 void HalfSizePresentationController::presentationTransitionDidEnd(bool completed) {
     if (completed)
-        setBeneathHidden(true);
-}
-
-void HalfSizePresentationController::setBeneathHidden(bool hidden) {
-    if (!hidden) {
-        for (const QPointer<QWidget> &widget : std::as_const(concealed))
-            if (widget)
-                widget->show();
-        concealed.clear();
-        return;
-    }
-    QWidget *container = containerView();
-    QWidget *window = container ? container->parentWidget() : nullptr;
-    if (!window)
-        return;
-    const QObjectList &children = window->children();
-    const qsizetype layer = children.indexOf(container);
-    for (qsizetype i = 0; i < layer; ++i) {
-        auto *widget = qobject_cast<QWidget *>(children.at(i));
-        if (!widget || widget->isWindow() || widget->isHidden() || widget == blurEffectView)
-            continue;
-        widget->hide();
-        concealed.append(widget);
-    }
+        beneath.hideBeneath(containerView());
 }
 
 void HalfSizePresentationController::dismissalTransitionWillBegin() {
     // The screens come back before the backdrop fades off them.
-    setBeneathHidden(false);
+    beneath.showBeneath();
     kit::BlurEffectView *backdrop = blurEffectView;
     if (!backdrop)
         return;

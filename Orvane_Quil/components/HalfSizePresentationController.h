@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Accessibility.h"
 #include "kit/ui/PresentationController.h"
 
 #include <QPointer>
@@ -36,6 +37,5 @@ public:
 private:
     // The backdrop is a picture: while the sheet is up, the live screens beneath are hidden, so
     // neither Tab nor a screen reader reaches them.
-    void setBeneathHidden(bool hidden);
-    QList<QPointer<QWidget>> concealed;
+    ConcealedBeneath beneath;
 };

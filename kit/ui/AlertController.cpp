@@ -159,7 +159,6 @@ void AlertController::buildButtons() {
         if (choices[i].style != AlertActionStyle::Cancel)
             order.append(i);
     const bool sideBySide = choicesFitSideBySide(cardWidth());
-    choicesInRow = sideBySide;
     for (int i = 0; i < choices.size(); ++i) {
         if (choices[i].style == AlertActionStyle::Cancel) {
             if (sideBySide)
@@ -275,7 +274,8 @@ int AlertController::cardWidth() {
 void AlertController::placeCard() {
     const QRect area = view()->rect();
     const int w = cardWidth();
-    if (choicesFitSideBySide(w) != choicesInRow) {
+    const bool inRow = qobject_cast<QHBoxLayout *>(buttonArea->layout()) != nullptr;
+    if (choicesFitSideBySide(w) != inRow) {
         // Rebuilt for the new width; the focus stays on the same choice.
         const QWidget *focused = QApplication::focusWidget();
         const auto it = std::find(buttons.begin(), buttons.end(), focused);

@@ -64,7 +64,6 @@ private:
     QWidget *card = nullptr;
     QWidget *buttonArea = nullptr;
     bool chosen = false;
-    bool choicesInRow = false;
 };
 
 } // namespace kit

@@ -17,8 +17,8 @@
 #include "shell/MainTabBarController.h"
 #include "shell/ScreenRegistry.h"
 #include "signin/LandingViewController.h"
-#include "signin/LoginViewController.h"
 #include "support/DevServerProcess.h"
+#include "support/EndToEnd.h"
 #include "support/ScreenFixture.h"
 
 #include "kit/core/Environment.h"
@@ -51,21 +51,6 @@ class CatalogueEndToEndTest final : public QObject, public ScreenFixture {
 
     template <class T> T *top() { return qobject_cast<T *>(stack->topViewController()); }
 
-    // With ORVANE_SCREENSHOTS naming a folder, the screens on the way are saved there in both
-    // appearances (for the README, and to look at them after a change).
-    void shoot(const QString &name) {
-        const QString folder = qEnvironmentVariable("ORVANE_SCREENSHOTS");
-        if (folder.isEmpty())
-            return;
-        for (const auto style : {kit::InterfaceStyle::Light, kit::InterfaceStyle::Dark}) {
-            window->setOverrideUserInterfaceStyle(style);
-            QTest::qWait(900); // fades and pictures
-            const QString suffix = style == kit::InterfaceStyle::Dark ? u"-dark"_s : u"-light"_s;
-            window->grab().save(folder + u'/' + name + suffix + u".png"_s);
-        }
-        window->setOverrideUserInterfaceStyle(kit::InterfaceStyle::Unspecified);
-    }
-
     // The first category's list, ordered from the position, with its rows on screen.
     void openFirstCategory(BenefitsViewController *&list) {
         CategoriesViewController *categories = signInToTheCatalogue();
@@ -89,19 +74,10 @@ class CatalogueEndToEndTest final : public QObject, public ScreenFixture {
 
     CategoriesViewController *signInToTheCatalogue() {
         stack->setViewControllers({new LandingViewController}, false);
-        QTest::mouseClick(top<LandingViewController>()->loginAsEmployeeButton.data(),
-                          Qt::LeftButton);
-        auto *login = top<LoginViewController>();
-        if (!login)
-            return nullptr;
-        login->view();
-        edit(login->userNameTextField, u"ana.novak@orvane.example"_s);
-        edit(login->passwordTextField, u"Ljubljana-2024"_s);
-        QTest::mouseClick(login->loginButton, Qt::LeftButton);
-        if (!QTest::qWaitFor([this] { return top<MainTabBarController>() != nullptr; }, 15000))
-            return nullptr;
-        return qobject_cast<CategoriesViewController *>(
-            top<MainTabBarController>()->viewControllers().first());
+        MainTabBarController *tabs =
+            signInFromLanding(stack, u"ana.novak@orvane.example"_s, u"Ljubljana-2024"_s);
+        return tabs ? qobject_cast<CategoriesViewController *>(tabs->viewControllers().first())
+                    : nullptr;
     }
 
 private slots:
@@ -163,7 +139,7 @@ private slots:
         QCOMPARE(first->benefitsCountLabel->text(),
                  QString::number(*categories->categories.first().benefits));
         QTRY_VERIFY_WITH_TIMEOUT(!first->imageView->image().isNull(), 15000);
-        shoot(u"categories"_s);
+        saveScreenshots(window.get(), u"categories"_s);
     }
 
     void aTileOpensItsCategorysList() {
@@ -208,7 +184,7 @@ private slots:
         QVERIFY(km > 0 && km <= 100);
         QCOMPARE(nearest->distanceLabel->text(), u"~ %1 km"_s.arg(km, 0, 'f', 1));
         QVERIFY(!nearest->distanceLabel->isHidden());
-        shoot(u"benefits"_s);
+        saveScreenshots(window.get(), u"benefits"_s);
 
         // The nearest row opens its details, carrying its distance.
         list->tableView->chooseItem({0, 0});
@@ -238,7 +214,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(top<BenefitDetailsViewController>(), 15000);
         auto *details = top<BenefitDetailsViewController>();
         QCOMPARE(details->benefitName->text(), *chosen.title);
-        shoot(u"details"_s);
+        saveScreenshots(window.get(), u"details"_s);
 
         details->mailButtonTapped(details->emailButton);
         details->webSiteButtonTapped(details->websiteButton);
@@ -267,7 +243,7 @@ private slots:
         QCOMPARE(dialog->benefitId, *chosen.id);
         QTest::keyClick(dialog->starRatingView.data(), Qt::Key_4);
         QVERIFY(dialog->submitButton->isEnabled());
-        shoot(u"rating"_s);
+        saveScreenshots(window.get(), u"rating"_s);
         QTest::mouseClick(dialog->submitButton.data(), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(!details->presentedViewController(), 15000);
         QCOMPARE(defaults->doubleValue(key), std::optional<double>(4.0));
@@ -296,7 +272,7 @@ private slots:
             QVERIFY2(found.title && found.title->contains(u"Žabica"_s),
                      qPrintable(found.title.value_or(u"(no title)"_s)));
         const Benefit first = search->benefits.first();
-        shoot(u"search"_s);
+        saveScreenshots(window.get(), u"search"_s);
 
         search->tableView->chooseItem({0, 0});
         QTRY_VERIFY_WITH_TIMEOUT(top<BenefitDetailsViewController>(), 15000);

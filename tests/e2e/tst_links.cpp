@@ -9,13 +9,12 @@
 #include "kit/core/net/QnamTransport.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Window.h"
-#include "shell/MainTabBarController.h"
 #include "shell/SceneDelegate.h"
 #include "shell/ScreenRegistry.h"
 #include "signin/LandingViewController.h"
-#include "signin/LoginViewController.h"
 #include "signin/NewPasswordViewController.h"
 #include "support/DevServerProcess.h"
+#include "support/EndToEnd.h"
 #include "support/ScreenFixture.h"
 
 #include <QAbstractButton>
@@ -36,20 +35,6 @@ class LinksEndToEndTest final : public QObject, public ScreenFixture {
 
     static bool toastShows(kit::ViewController *screen, const QString &text) {
         return toastTexts(screen).contains(text);
-    }
-
-    // With ORVANE_SCREENSHOTS naming a folder, the screen is saved there in both appearances.
-    static void shoot(kit::Window *window, const QString &name) {
-        const QString folder = qEnvironmentVariable("ORVANE_SCREENSHOTS");
-        if (folder.isEmpty())
-            return;
-        for (const auto style : {kit::InterfaceStyle::Light, kit::InterfaceStyle::Dark}) {
-            window->setOverrideUserInterfaceStyle(style);
-            QTest::qWait(900); // fades
-            const QString suffix = style == kit::InterfaceStyle::Dark ? u"-dark"_s : u"-light"_s;
-            window->grab().save(folder + u'/' + name + suffix + u".png"_s);
-        }
-        window->setOverrideUserInterfaceStyle(kit::InterfaceStyle::Unspecified);
     }
 
 private slots:
@@ -113,7 +98,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(scene.window()));
         edit(screen->passwordTexField, newPassword);
         edit(screen->confirmPasswordTextField, newPassword);
-        shoot(scene.window(), u"new-password-from-link"_s);
+        saveScreenshots(scene.window(), u"new-password-from-link"_s);
         QVERIFY(screen->submitButton->isEnabled());
         QTest::mouseClick(screen->submitButton, Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(toastShows(screen, qtTrId("str_new_password_saved")), 15000);
@@ -122,17 +107,7 @@ private slots:
         root->popViewController(false);
         auto *landing = qobject_cast<LandingViewController *>(root->topViewController());
         QVERIFY(landing);
-        QTest::mouseClick(landing->loginAsEmployeeButton.data(), Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<LoginViewController *>(root->topViewController()),
-                                 5000);
-        auto *login = qobject_cast<LoginViewController *>(root->topViewController());
-        login->view();
-        edit(login->userNameTextField, email);
-        edit(login->passwordTextField, newPassword);
-        QVERIFY(login->loginButton->isEnabled());
-        QTest::mouseClick(login->loginButton, Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<MainTabBarController *>(root->topViewController()),
-                                 15000);
+        QVERIFY(signInFromLanding(root, email, newPassword));
     }
 };
 

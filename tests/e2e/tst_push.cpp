@@ -11,6 +11,7 @@
 #include "shell/SceneDelegate.h"
 #include "shell/ScreenRegistry.h"
 #include "support/DevServerProcess.h"
+#include "support/EndToEnd.h"
 #include "support/NotificationBus.h"
 #include "support/ScreenFixture.h"
 
@@ -48,20 +49,6 @@ class PushEndToEndTest final : public QObject, public ScreenFixture {
             if (benefit.toObject().value(u"id"_s).toInteger() == id)
                 return benefit.toObject().value(u"title"_s).toString();
         return {};
-    }
-
-    void shoot(QWidget *shown, const QString &name) {
-        const QString folder = qEnvironmentVariable("ORVANE_SCREENSHOTS");
-        auto *appWindow = qobject_cast<kit::Window *>(shown);
-        if (folder.isEmpty() || !appWindow)
-            return;
-        for (const auto style : {kit::InterfaceStyle::Light, kit::InterfaceStyle::Dark}) {
-            appWindow->setOverrideUserInterfaceStyle(style);
-            QTest::qWait(900); // fades and pictures
-            const QString suffix = style == kit::InterfaceStyle::Dark ? u"-dark"_s : u"-light"_s;
-            appWindow->grab().save(folder + u'/' + name + suffix + u".png"_s);
-        }
-        appWindow->setOverrideUserInterfaceStyle(kit::InterfaceStyle::Unspecified);
     }
 
 private slots:
@@ -155,7 +142,7 @@ private slots:
         QCOMPARE(details->benefitIdFromPush, std::optional<qint64>(benefitId));
         QCOMPARE(root->viewControllers().size(), 2);
         QTRY_COMPARE_WITH_TIMEOUT(details->benefitName->text(), title, 15000);
-        shoot(scene.window(), u"push-details"_s);
+        saveScreenshots(scene.window(), u"push-details"_s);
     }
 };
 

@@ -12,8 +12,8 @@
 #include "shell/ScreenRegistry.h"
 #include "shell/SetttingsViewController.h"
 #include "signin/LandingViewController.h"
-#include "signin/LoginViewController.h"
 #include "support/DevServerProcess.h"
+#include "support/EndToEnd.h"
 #include "support/ScreenFixture.h"
 
 #include "kit/core/Environment.h"
@@ -50,36 +50,11 @@ class SettingsEndToEndTest final : public QObject, public ScreenFixture {
 
     template <class T> T *top() { return qobject_cast<T *>(stack->topViewController()); }
 
-    // With ORVANE_SCREENSHOTS naming a folder, the screen is saved there in both appearances.
-    void shoot(const QString &name) {
-        const QString folder = qEnvironmentVariable("ORVANE_SCREENSHOTS");
-        if (folder.isEmpty())
-            return;
-        for (const auto style : {kit::InterfaceStyle::Light, kit::InterfaceStyle::Dark}) {
-            window->setOverrideUserInterfaceStyle(style);
-            QTest::qWait(900); // fades
-            const QString suffix = style == kit::InterfaceStyle::Dark ? u"-dark"_s : u"-light"_s;
-            window->grab().save(folder + u'/' + name + suffix + u".png"_s);
-        }
-        window->setOverrideUserInterfaceStyle(kit::InterfaceStyle::Light);
-    }
-
     SetttingsViewController *signInToSettings() {
         stack->setViewControllers({new LandingViewController}, false);
-        QTest::mouseClick(top<LandingViewController>()->loginAsEmployeeButton.data(),
-                          Qt::LeftButton);
-        auto *login = top<LoginViewController>();
-        if (!login)
-            return nullptr;
-        login->view();
-        edit(login->userNameTextField, u"ana.novak@orvane.example"_s);
-        edit(login->passwordTextField, u"Ljubljana-2024"_s);
-        QTest::mouseClick(login->loginButton, Qt::LeftButton);
-        if (!QTest::qWaitFor([this] { return top<MainTabBarController>() != nullptr; }, 15000))
-            return nullptr;
-        auto *tabs = top<MainTabBarController>();
-        // The main screen slides in over the sign-in screens first.
-        if (!QTest::qWaitFor([tabs] { return tabs->isAppeared(); }, 5000))
+        MainTabBarController *tabs =
+            signInFromLanding(stack, u"ana.novak@orvane.example"_s, u"Ljubljana-2024"_s);
+        if (!tabs)
             return nullptr;
         tabs->setSelectedIndex(3);
         auto *settings = qobject_cast<SetttingsViewController *>(tabs->selectedViewController());
@@ -187,12 +162,12 @@ private slots:
         auto *settings = signInToSettings();
         QVERIFY(settings);
         QVERIFY(SessionStore::token().has_value());
-        shoot(u"settings"_s);
+        saveScreenshots(window.get(), u"settings"_s);
 
         QTest::mouseClick(settings->logoutButton, Qt::LeftButton);
         QTRY_VERIFY(qobject_cast<kit::AlertController *>(settings->presentedViewController()));
         auto *alert = qobject_cast<kit::AlertController *>(settings->presentedViewController());
-        shoot(u"settings-logout-alert"_s);
+        saveScreenshots(window.get(), u"settings-logout-alert"_s);
         QVERIFY(alert->tapAction(qtTrId("str_ok")));
         QTRY_VERIFY_WITH_TIMEOUT(
             stack->viewControllers().size() == 1 && top<LandingViewController>(), 5000);

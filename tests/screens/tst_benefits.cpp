@@ -238,10 +238,7 @@ private slots:
         for (auto style : {kit::InterfaceStyle::Dark, kit::InterfaceStyle::Light}) {
             window->setOverrideUserInterfaceStyle(style);
             settle(0.0);
-            QWidget *list = screen->tableView;
-            const QPoint below =
-                list->mapTo(window.get(), QPoint(list->width() / 2, list->height() - 4));
-            QCOMPARE(window->grab().toImage().pixelColor(below),
+            QCOMPARE(drawnBelowRows(screen->tableView),
                      *kit::Assets::color(u"OrvaneBackground"_s, style));
             QCOMPARE(screen->headerTextLabel->palette().color(QPalette::WindowText),
                      *kit::Assets::color(u"OrvaneOnHeader"_s, style));

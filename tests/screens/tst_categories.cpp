@@ -224,10 +224,7 @@ private slots:
             QVERIFY2(cell->titleLabel->styleSheet().contains(text.name(QColor::HexArgb)),
                      qPrintable(cell->titleLabel->styleSheet()));
             // Below the tiles the list shows the screens' one background.
-            QWidget *list = screen->collectionView;
-            const QPoint below = list->mapTo(window.get(), QPoint(list->width() / 2,
-                                                                  list->height() - 4));
-            QCOMPARE(window->grab().toImage().pixelColor(below),
+            QCOMPARE(drawnBelowRows(screen->collectionView),
                      *kit::Assets::color(u"OrvaneBackground"_s, style));
         }
     }

@@ -98,3 +98,8 @@ QStringList ScreenFixture::toastTexts(kit::ViewController *screen) {
         texts.append(label->accessibleName());
     return texts;
 }
+
+QColor ScreenFixture::drawnBelowRows(const QWidget *list) const {
+    const QPoint below = list->mapTo(window.get(), QPoint(list->width() / 2, list->height() - 4));
+    return window->grab().toImage().pixelColor(below);
+}

@@ -17,6 +17,7 @@
 #include "kit/ui/Window.h"
 
 #include <QLabel>
+#include <QColor>
 #include <QLineEdit>
 #include <QSize>
 #include <QStringList>
@@ -62,6 +63,9 @@ public:
     // The toasts on a screen, oldest first; their full text is in accessibleName().
     [[nodiscard]] static QList<QLabel *> toasts(kit::ViewController *screen);
     [[nodiscard]] static QStringList toastTexts(kit::ViewController *screen);
+    // The colour the window draws at the middle of a list's last lines (below its rows when they
+    // do not fill it).
+    [[nodiscard]] QColor drawnBelowRows(const QWidget *list) const;
 
 private:
     std::unique_ptr<kit::EnvironmentOverride> scope;

@@ -1,0 +1,56 @@
+#include "EndToEnd.h"
+
+#include "ScreenFixture.h"
+#include "components/UnderlinedTextField.h"
+#include "shell/MainTabBarController.h"
+#include "signin/LandingViewController.h"
+#include "signin/LoginViewController.h"
+
+#include "kit/ui/NavigationController.h"
+#include "kit/ui/Window.h"
+
+#include <QAbstractButton>
+#include <QPushButton>
+#include <QTest>
+
+void saveScreenshots(kit::Window *window, const QString &name) {
+    const QString folder = qEnvironmentVariable("ORVANE_SCREENSHOTS");
+    if (folder.isEmpty() || !window)
+        return;
+    const kit::InterfaceStyle before = window->overrideUserInterfaceStyle();
+    for (const auto style : {kit::InterfaceStyle::Light, kit::InterfaceStyle::Dark}) {
+        window->setOverrideUserInterfaceStyle(style);
+        QTest::qWait(900); // fades and pictures
+        const QString suffix =
+            style == kit::InterfaceStyle::Dark ? QStringLiteral("-dark") : QStringLiteral("-light");
+        window->grab().save(folder + u'/' + name + suffix + QStringLiteral(".png"));
+    }
+    window->setOverrideUserInterfaceStyle(before);
+}
+
+MainTabBarController *signInFromLanding(kit::NavigationController *stack, const QString &email,
+                                        const QString &password) {
+    auto *landing = qobject_cast<LandingViewController *>(stack->topViewController());
+    if (!landing)
+        return nullptr;
+    QTest::mouseClick(landing->loginAsEmployeeButton.data(), Qt::LeftButton);
+    const auto top = [stack] { return stack->topViewController(); };
+    if (!QTest::qWaitFor([&] { return qobject_cast<LoginViewController *>(top()) != nullptr; },
+                         5000))
+        return nullptr;
+    auto *login = qobject_cast<LoginViewController *>(top());
+    login->view();
+    ScreenFixture::edit(login->userNameTextField, email);
+    ScreenFixture::edit(login->passwordTextField, password);
+    if (!login->loginButton->isEnabled())
+        return nullptr;
+    QTest::mouseClick(login->loginButton, Qt::LeftButton);
+    if (!QTest::qWaitFor([&] { return qobject_cast<MainTabBarController *>(top()) != nullptr; },
+                         15000))
+        return nullptr;
+    auto *tabs = qobject_cast<MainTabBarController *>(top());
+    // The main screen slides in over the sign-in screens first.
+    if (!QTest::qWaitFor([tabs] { return tabs->isAppeared(); }, 5000))
+        return nullptr;
+    return tabs;
+}
