@@ -67,11 +67,11 @@ bool SubtreeTapRecognizer::eventFilter(QObject *object, QEvent *event) {
             break;
         pressed = true;
         pressPoint = mouse->globalPosition().toPoint();
-        return true;
+        return cancelsTouches;
     }
     case QEvent::MouseMove:
-        // The press was taken here; the child never saw it, so it must not see a drag either.
-        return pressed && isWatched(watched);
+        // A press taken here never reached the child, so it must not see a drag either.
+        return cancelsTouches && pressed && isWatched(watched);
     case QEvent::MouseButtonRelease: {
         if (!pressed || !isWatched(watched))
             break;
@@ -81,7 +81,7 @@ bool SubtreeTapRecognizer::eventFilter(QObject *object, QEvent *event) {
             auto run = action;
             run();
         }
-        return true;
+        return cancelsTouches;
     }
     default:
         break;

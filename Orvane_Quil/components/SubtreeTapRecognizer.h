@@ -9,8 +9,9 @@
 class QWidget;
 
 // A tap recogniser for a whole view and everything inside it, as one attached to a parent view
-// on a phone: it sees taps that land on any child, and it consumes them, so the tap that runs its
-// action does not also reach the child (a table row is not selected by it). Widgets named as
+// on a phone: it sees taps that land on any child, and by default it consumes them, so the tap
+// that runs its action does not also reach the child (a table row is not selected by it). One
+// that does not cancel touches runs its action and lets the tap through as well. Widgets named as
 // excluded (and their children) keep their taps. It watches nothing until attached.
 class SubtreeTapRecognizer final : public QObject {
     Q_OBJECT
@@ -24,6 +25,8 @@ public:
     void detach();
     [[nodiscard]] QWidget *view() const { return root; }
     void setExcluded(QWidget *widget) { excluded = widget; }
+    void setCancelsTouches(bool cancels) { cancelsTouches = cancels; }
+    [[nodiscard]] bool cancelsTouchesInView() const { return cancelsTouches; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -37,4 +40,5 @@ private:
     QPointer<QWidget> excluded;
     QPoint pressPoint;
     bool pressed = false;
+    bool cancelsTouches = true;
 };

@@ -5,12 +5,14 @@
 #include "api/Console.h"
 #include "api/ErrorReply.h"
 #include "components/Accessibility.h"
+#include "components/ErrorViewController.h"
 #include "components/SessionExpiry.h"
 #include "components/TextView.h"
 #include "components/ViewControllerExtensions.h"
 #include "signin/Validator.h"
 
 #include "kit/ui/ActivityIndicatorView.h"
+#include "kit/ui/AlertController.h"
 #include "kit/ui/Assets.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/View.h"
@@ -42,11 +44,13 @@ ContactViewController::~ContactViewController() = default;
 QString ContactViewController::hintText(ContactControllerMode mode) {
     switch (mode) {
     case ContactControllerMode::contactUs:
+        //% "e.g. I have a question about my membership card, and I would like someone from the
+        // programme to get in touch with me."
+        return qtTrId("str_contact_us_hint");
+    case ContactControllerMode::suggestBenefit:
+        // The example suggestion ends with a space, as it always has.
         //% "e.g. I would like to have a benefit for restaurant Victoria, because I really love the
         // food there and it is near the office."
-        return qtTrId("str_contact_hint");
-    case ContactControllerMode::suggestBenefit:
-        // The suggestion's example ends with one space more than the contact message's.
         return qtTrId("str_contact_hint") + u' ';
     case ContactControllerMode::none:
         break;
@@ -109,7 +113,8 @@ void ContactViewController::styleOutlets() {
     sendButton->setAccessibleName(sendButton->text());
     sendButton->setEnabled(false);
     connect(sendButton, &QPushButton::clicked, this, [this] { sendButtonTapped(); });
-    activityIndicator->setHidesWhenStopped(false);
+    // Hidden while idle, so that a screen reader does not announce a spinner nobody sees.
+    activityIndicator->setHidesWhenStopped(true);
     //% "Sending"
     activityIndicator->setAccessibleName(qtTrId("str_contact_sending"));
     kit::setAlpha(activityIndicator, 0);
@@ -125,9 +130,12 @@ void ContactViewController::applyColors() {
     styleText(subTitleLabel, u"OrvaneDarkGrey"_s, 15);
     styleText(hintLabel, u"OrvaneDarkGrey"_s, 13);
     styleText(characterCountLabel, u"OrvaneDarkGrey"_s, 13);
-    styleText(textView, showingHint ? hintColorName : textColorName, 16);
+    // Face and border come from a style sheet, and polishing with a style sheet replaces the
+    // view's palette: polish first, so that the text colour of this appearance stays.
     kit::setBackgroundColor(textView, kit::Assets::color(u"OrvaneBackground"_s, textView));
     kit::setBorder(textView, 1, kit::Assets::color(u"OrvaneBorderColor"_s, textView));
+    textView->ensurePolished();
+    styleText(textView, showingHint ? hintColorName : textColorName, 16);
     closeButton->setIcon(kit::Assets::icon(u"close"_s));
     stylePrimaryButtonTitle(sendButton, 18);
     activityIndicator->setColor(
@@ -208,6 +216,10 @@ void ContactViewController::showActivityIndicator(bool show) {
     updateSendButton();
 }
 
+bool ContactViewController::hasTypedText() const {
+    return !showingHint && !isBlank(textView->text());
+}
+
 void ContactViewController::closeButtonTapped() {
     if (isBeingDismissed() || !presentingViewController())
         return;
@@ -215,11 +227,36 @@ void ContactViewController::closeButtonTapped() {
 }
 
 // Esc closes the screen, as its close button does; not while an alert or the error page lies
-// over it.
+// over it. A key pressed by mistake must not throw away a message: with text typed, it asks first.
 void ContactViewController::goBack() {
     if (presentedViewController())
         return;
+    if (hasTypedText() && !sent) {
+        confirmDiscarding();
+        return;
+    }
     closeButtonTapped();
+}
+
+// Esc on the alert keeps writing: the cancel action is the safe one.
+void ContactViewController::confirmDiscarding() {
+    //% "Discard your message?"
+    auto *alert = new kit::AlertController(qtTrId("str_contact_discard_title"),
+                                           //% "What you have written will be lost."
+                                           qtTrId("str_contact_discard_message"),
+                                           kit::AlertControllerStyle::Alert);
+    QPointer<ContactViewController> self(this);
+    //% "Keep writing"
+    alert->addAction({qtTrId("str_contact_keep_writing"), kit::AlertActionStyle::Cancel, [self] {
+                          if (self && self->textView)
+                              self->textView->setFocus(Qt::OtherFocusReason);
+                      }});
+    //% "Discard"
+    alert->addAction({qtTrId("str_contact_discard"), kit::AlertActionStyle::Destructive, [self] {
+                          if (self)
+                              self->closeButtonTapped();
+                      }});
+    present(alert, true);
 }
 
 void ContactViewController::sendButtonTapped() {
@@ -241,7 +278,9 @@ void ContactViewController::handleResponse(const kit::net::Result &response) {
     showActivityIndicator(false);
     const auto *reply = std::get_if<kit::net::Reply>(&response);
     if (!reply) {
+        // The text stays where it was typed; the page's retry sends it again.
         Console::write(response);
+        showErrorScreen(this, this, ErrorCause::Unreachable);
         return;
     }
     if (reply->statusCode == 200) {
@@ -256,12 +295,18 @@ void ContactViewController::handleResponse(const kit::net::Result &response) {
         });
         return;
     }
-    if (const std::optional<QString> code = errorCode(reply->body)) {
-        if (*code == u"errUnauthorized"_s)
-            displayerSessionExpiredError();
+    if (const std::optional<QString> code = errorCode(reply->body);
+        code && *code == u"errUnauthorized"_s) {
+        displayerSessionExpiredError();
         return;
     }
-    showErrorScreen(this, this);
+    Console::write(u"The backend did not take the message: status %1"_s.arg(reply->statusCode));
+    showErrorScreen(this, this, ErrorCause::Refused);
+}
+
+void ContactViewController::retry() {
+    // What was typed is still in the view; the send button decides whether it can go.
+    sendButtonTapped();
 }
 
 QString ContactViewController::successMessage() const {

@@ -24,7 +24,8 @@ class ContactViewController;
 
 // The modal screen where an employee writes to the programme's organisers or suggests a new
 // benefit, in up to 250 user-perceived characters. While empty the text view shows an example
-// as a hint. A success is confirmed by a green toast, after which the screen closes itself.
+// as a hint. A success is confirmed by a green toast, after which the screen closes itself; a
+// message that did not arrive stays, with the error page offering to send it again.
 class ContactViewController final : public LoginFlowController, public ErrorViewControllerDelegate {
     Q_OBJECT
     Q_PROPERTY(ContactMode::ContactControllerMode mode MEMBER mode)
@@ -64,7 +65,8 @@ public:
     void sendButtonTapped();
     void handleResponse(const kit::net::Result &response);
     void displayerSessionExpiredError();
-    void retry() override {}
+    // ErrorViewControllerDelegate: sends the message again.
+    void retry() override;
 
     void textViewDidBeginEditing();
     void textViewDidEndEditing();
@@ -84,6 +86,8 @@ private:
     void showHint();
     void updateSendButton();
     void updateCounter();
+    [[nodiscard]] bool hasTypedText() const;
+    void confirmDiscarding();
     [[nodiscard]] QString successMessage() const;
 
     std::unique_ptr<Ui::ContactViewController> ui;

@@ -3,11 +3,14 @@
 #include "ui_SearchViewController.h"
 
 #include "api/BackgroundDecoding.h"
+#include "api/BenefitOrdering.h"
 #include "api/Console.h"
 #include "api/ErrorReply.h"
 #include "api/RecordDecoding.h"
 #include "catalogue/BenefitDetailsViewController.h"
 #include "catalogue/BenefitTableViewCell.h"
+#include "components/ErrorViewController.h"
+#include "components/SessionExpiry.h"
 #include "components/SubtreeTapRecognizer.h"
 #include "components/TextFieldExtensions.h"
 #include "components/UnderlinedTextField.h"
@@ -24,6 +27,7 @@
 #include "kit/ui/Storyboard.h"
 #include "kit/ui/View.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QToolButton>
@@ -56,7 +60,12 @@ ParsedReply parseReply(const QByteArray &body) {
 
 SearchViewController::SearchViewController(QObject *parent)
     : MenuViewController(parent),
-      tapGesture(std::make_unique<SubtreeTapRecognizer>([this] { dismissKeyboard(); })) {}
+      tapGesture(std::make_unique<SubtreeTapRecognizer>([this] { dismissKeyboard(); })),
+      locationManager(new kit::LocationManager(this)) {
+    // The tap that puts the keyboard away still reaches what it lands on: one click on a row
+    // opens it, also while the field has the focus.
+    tapGesture->setCancelsTouches(false);
+}
 
 SearchViewController::~SearchViewController() = default;
 
@@ -71,6 +80,7 @@ void SearchViewController::loadView() {
     noResultStackView = ui->noResultStackView;
     activityIndicator = ui->activityIndicator;
     searchTextField = ui->searchTextField;
+    searchingIndicator = ui->searchingIndicator;
     styleSearchField();
 
     tableView->registerCell<BenefitTableViewCell>(BenefitTableViewCell::reuseIdentifier);
@@ -92,7 +102,11 @@ void SearchViewController::loadView() {
     ui->noResultHintLabel->setFont(kit::Assets::font(u"Roboto-Light"_s, 15).value_or(QFont()));
     noResultStackView->setAccessibleName(ui->noResultTitleLabel->text() + u". "_s +
                                          ui->noResultHintLabel->text());
+    // Hidden while faded out, so that a screen reader does not find it.
     kit::setAlpha(noResultStackView, 0);
+    noResultStackView->setHidden(true);
+    //% "Searching"
+    activityIndicator->setAccessibleName(qtTrId("str_search_searching"));
     applyColors();
 }
 
@@ -102,6 +116,11 @@ void SearchViewController::styleSearchField() {
     searchTextField->setPlaceholderText(qtTrId("str_search_placeholder"));
     //% "Search benefits by keyword"
     searchTextField->setAccessibleName(qtTrId("str_search_field"));
+    searchingIndicator->setAccessibleName(qtTrId("str_search_searching"));
+    // The field keeps its width while the indicator comes and goes.
+    QSizePolicy keepRoom = searchingIndicator->sizePolicy();
+    keepRoom.setRetainSizeWhenHidden(true);
+    searchingIndicator->setSizePolicy(keepRoom);
 }
 
 void SearchViewController::viewDidLoad() {
@@ -119,17 +138,49 @@ void SearchViewController::viewDidLoad() {
             &SearchViewController::textFieldShouldReturn);
     //% "Search Benefits"
     navigationItem()->setTitle(qtTrId("str_search_title"));
+
+    // Results are ordered from the position only once the user has allowed it elsewhere (or
+    // allows it later): searching does not ask.
+    if (kit::LocationManager::locationServicesEnabled()) {
+        locationManager->setDelegate(this);
+        if (locationManager->authorizationStatus() == kit::AuthorizationStatus::AuthorizedWhenInUse)
+            locationManager->startUpdatingLocation();
+    }
 }
 
 // Every keystroke restarts the wait, so a search goes out only once typing has paused. Emptying
 // the field, or leaving it too short, keeps the results already shown.
 void SearchViewController::textChanged() {
     setClearButtonShown(!searchTextField->text().isEmpty());
+    const bool longEnough =
+        CredentialRules::perceivedLength(searchTextField->text()) >= minimumKeywordLength;
+    // A search is coming (or the running one still is): the field says so from this keystroke.
+    setPending(longEnough || activityIndicator->isAnimating());
     timer.start(typingPause, false, [this] {
-        if (CredentialRules::perceivedLength(searchTextField->text()) < minimumKeywordLength)
+        if (CredentialRules::perceivedLength(searchTextField->text()) < minimumKeywordLength) {
+            setPending(activityIndicator->isAnimating());
             return;
+        }
         search();
     });
+}
+
+bool SearchViewController::isSearchPending() const {
+    return pending;
+}
+
+void SearchViewController::setPending(bool now) {
+    if (pending == now)
+        return;
+    pending = now;
+    if (now)
+        searchingIndicator->startAnimating();
+    else
+        searchingIndicator->stopAnimating();
+    // The field is where a screen reader user is: it tells them too.
+    searchTextField->setAccessibleDescription(now ? qtTrId("str_search_searching") : QString());
+    QAccessibleEvent changed(searchTextField, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&changed);
 }
 
 void SearchViewController::setClearButtonShown(bool shown) {
@@ -142,17 +193,21 @@ void SearchViewController::setClearButtonShown(bool shown) {
 // A newer search makes every earlier one moot: its reply, whenever it comes, is dropped, so
 // results on screen always answer the newest keyword.
 void SearchViewController::search() {
+    timer.invalidate();
     const QString keyword = searchTextField->text();
     const quint64 current = ++latestSearch;
     if (kit::net::isRefusedSegment(keyword)) {
         // "." and ".." would name another resource, not a keyword; nothing can match them.
         Console::write(u"Search not sent: the keyword cannot stand in a path"_s);
         searchEnded(current);
+        benefits.clear();
+        answeredKeyword = keyword;
         showError(true);
         return;
     }
     activityIndicator->setHidden(false);
     activityIndicator->startAnimating();
+    setPending(true);
     showError(false);
 
     QPointer<SearchViewController> self(this);
@@ -161,62 +216,121 @@ void SearchViewController::search() {
                          if (!self || current != self->latestSearch)
                              return;
                          self->searchEnded(current);
-                         if (const auto *reply = std::get_if<kit::net::Reply>(&result))
+                         if (const auto *reply = std::get_if<kit::net::Reply>(&result)) {
                              self->parseBenefitsFor(*reply);
-                         else
-                             Console::write(result);
+                             return;
+                         }
+                         Console::write(result);
+                         self->searchFailed(ErrorCause::Unreachable);
                      });
 }
 
 void SearchViewController::searchEnded(quint64 search) {
-    if (search == latestSearch)
-        activityIndicator->stopAnimating();
+    if (search != latestSearch)
+        return;
+    activityIndicator->stopAnimating();
+    // A wait for the next search may already have begun.
+    setPending(timer.isValid() &&
+               CredentialRules::perceivedLength(searchTextField->text()) >= minimumKeywordLength);
 }
 
 void SearchViewController::parseBenefitsFor(const kit::net::Reply &response) {
     const quint64 current = latestSearch;
-    decodeReply<ParsedReply>(this, response.body, parseReply, [this, current](ParsedReply parsed) {
-        // A large reply decodes on a worker; a newer search may have started meanwhile.
-        if (current != latestSearch)
-            return;
-        if (parsed.list.ok()) {
-            benefits = std::move(parsed.list.value());
-            if (benefits.isEmpty()) {
-                showError(true);
+    const QString keyword = searchTextField->text();
+    decodeReply<ParsedReply>(
+        this, response.body, parseReply, [this, current, keyword](ParsedReply parsed) {
+            // A large reply decodes on a worker; a newer search may have started meanwhile.
+            if (current != latestSearch)
+                return;
+            if (parsed.list.ok()) {
+                answeredKeyword = keyword;
+                showResults(std::move(parsed.list.value()));
+                if (searchToFocus == current && searchTextField->hasFocus() && !benefits.isEmpty())
+                    tableView->setFocus(Qt::TabFocusReason);
                 return;
             }
-            hasShownResults = true;
-            tableView->setHidden(false);
-            kit::setAlpha(tableView, 1);
-            tableView->reloadData();
-            return;
-        }
-        if (parsed.errorCode) {
-            if (*parsed.errorCode == u"errInvalidCategory")
+            Console::write(parsed.list.error());
+            // Rows of an earlier word do not answer this one, whatever went wrong.
+            if (parsed.errorCode && *parsed.errorCode == u"errInvalidCategory") {
+                clearResults();
                 showToast(this, qtTrId("str_category_invalid"));
-        } else {
-            showError(true);
-        }
-        Console::write(parsed.list.error());
-    });
+            } else if (parsed.errorCode && *parsed.errorCode == u"errUnauthorized") {
+                clearResults();
+                SessionExpiry::displaySessionExpiredError(this, u"LandingViewController"_s);
+            } else {
+                searchFailed(ErrorCause::Refused);
+            }
+        });
+}
+
+void SearchViewController::showResults(QList<Benefit> found) {
+    benefits = std::move(found);
+    if (currentLocation)
+        sortBenefitsByDistance(benefits,
+                               GeoPoint{currentLocation->latitude, currentLocation->longitude});
+    if (benefits.isEmpty()) {
+        showError(true);
+        return;
+    }
+    hasShownResults = true;
+    tableView->setHidden(false);
+    kit::setAlpha(tableView, 1);
+    tableView->reloadData();
+}
+
+// Neither rows nor the no-result view: nothing on screen claims to answer the word in the field.
+void SearchViewController::clearResults() {
+    benefits.clear();
+    answeredKeyword.clear();
+    hasShownResults = false;
+    tableView->reloadData();
+    kit::setAlpha(tableView, 0);
+    tableView->setHidden(true);
+    kit::setAlpha(noResultStackView, 0);
+    noResultStackView->setHidden(true);
+}
+
+void SearchViewController::searchFailed(ErrorCause cause) {
+    clearResults();
+    // After a retry the page may still be on its way out; the new one comes up over it, so the
+    // user sees that the search was tried again.
+    if (qobject_cast<ErrorViewController *>(presentedViewController()))
+        return;
+    showErrorScreen(this, this, cause);
+}
+
+void SearchViewController::retry() {
+    const QString keyword = searchTextField->text();
+    if (CredentialRules::perceivedLength(keyword) < minimumKeywordLength)
+        return;
+    search();
 }
 
 void SearchViewController::showError(bool noResults) {
     QPointer<kit::TableView> table = tableView;
-    QPointer<QWidget> noResult = noResultStackView;
     // Rows fade in with an opacity of their own, which the table's opacity does not reach: a
     // faded-out table is hidden once the fade ends, and shown again before it fades back in.
     if (!noResults && hasShownResults)
         table->setHidden(false);
     kit::animate(
-        noResultFade,
-        [table, noResult, noResults] {
-            kit::setAlpha(table, noResults ? 0 : 1);
-            kit::setAlpha(noResult, noResults ? 1 : 0);
-        },
+        noResultFade, [table, noResults] { kit::setAlpha(table, noResults ? 0 : 1); },
         [table](bool) {
             if (table && kit::alpha(table) == 0)
                 table->setHidden(true);
+        });
+    fadeNoResultView(noResults);
+}
+
+// The same for the no-result view: hidden once faded out, so that screen readers skip it.
+void SearchViewController::fadeNoResultView(bool shown) {
+    QPointer<QWidget> noResult = noResultStackView;
+    if (shown)
+        noResult->setHidden(false);
+    kit::animate(
+        noResultFade, [noResult, shown] { kit::setAlpha(noResult, shown ? 1 : 0); },
+        [noResult](bool) {
+            if (noResult && kit::alpha(noResult) == 0)
+                noResult->setHidden(true);
         });
 }
 
@@ -229,8 +343,17 @@ void SearchViewController::textFieldDidEndEditing() {
     tapGesture->detach();
 }
 
-// Return puts the keyboard away without searching; a keyboard user lands on the results.
+// Return searches at once for a word the rows do not answer yet, and the keyboard follows to the
+// results when they come; on the word already answered it goes straight to the rows.
 void SearchViewController::textFieldShouldReturn() {
+    const QString keyword = searchTextField->text();
+    const bool answered =
+        keyword == answeredKeyword && !timer.isValid() && !activityIndicator->isAnimating();
+    if (!answered && CredentialRules::perceivedLength(keyword) >= minimumKeywordLength) {
+        search();
+        searchToFocus = latestSearch;
+        return;
+    }
     if (!tableView->isHidden() && kit::alpha(tableView) > 0 && !benefits.isEmpty())
         tableView->setFocus(Qt::TabFocusReason);
     else
@@ -277,6 +400,25 @@ void SearchViewController::didSelectRowAt(kit::TableView *, const kit::IndexPath
         stack->pushViewController(details, true);
 }
 
+void SearchViewController::didUpdateLocations(kit::LocationManager *manager,
+                                              const QList<kit::LocationCoordinate2D> &) {
+    const std::optional<kit::LocationCoordinate2D> position = manager->location();
+    if (!position)
+        return;
+    currentLocation = *position;
+    manager->stopUpdatingLocation();
+    if (benefits.isEmpty())
+        return;
+    sortBenefitsByDistance(benefits, GeoPoint{position->latitude, position->longitude});
+    tableView->reloadData();
+}
+
+void SearchViewController::didChangeAuthorization(kit::LocationManager *manager,
+                                                  kit::AuthorizationStatus status) {
+    if (status == kit::AuthorizationStatus::AuthorizedWhenInUse && !currentLocation)
+        manager->startUpdatingLocation();
+}
+
 void SearchViewController::traitCollectionDidChange(const kit::TraitCollection &previous) {
     MenuViewController::traitCollectionDidChange(previous);
     applyColors();
@@ -292,8 +434,10 @@ void SearchViewController::applyColors() {
         palette.setColor(QPalette::Base, *background);
     }
     view()->setPalette(palette);
-    if (const auto blue = kit::Assets::color(u"OrvaneBlue"_s, view()))
+    if (const auto blue = kit::Assets::color(u"OrvaneBlue"_s, view())) {
         searchTextField->setLineColor(*blue);
+        searchingIndicator->setColor(*blue);
+    }
     for (auto [label, colorName] : {std::pair{ui->noResultTitleLabel, u"OrvaneText"_s},
                                     std::pair{ui->noResultHintLabel, u"OrvaneDarkGrey"_s}}) {
         QPalette text = label->palette();

@@ -2,8 +2,10 @@
 
 #include "api/OrvaneBenefitsProvider.h"
 #include "api/Records.h"
+#include "components/ErrorViewControllerDelegate.h"
 #include "menu/MenuViewController.h"
 
+#include "kit/core/LocationManager.h"
 #include "kit/core/Timer.h"
 #include "kit/core/net/Provider.h"
 #include "kit/ui/TableView.h"
@@ -12,9 +14,12 @@
 #include <QPointer>
 
 #include <memory>
+#include <optional>
 
+class ErrorViewController;
 class SubtreeTapRecognizer;
 class UnderlinedTextField;
+enum class ErrorCause;
 namespace kit {
 class ActivityIndicatorView;
 }
@@ -22,12 +27,15 @@ namespace Ui {
 class SearchViewController;
 }
 
-// Benefits found by keyword: a search starts once typing has paused for two seconds with at least
-// three characters in the field, and the matches are listed as in a category. A row opens the
-// benefit's details.
+// Benefits found by keyword: a search starts once typing has paused for two seconds (or at once on
+// Return) with at least three characters in the field, and the matches are listed as in a
+// category, nearest first once the position is known. A row opens the benefit's details. A search
+// that fails clears the rows and shows the error page, whose retry searches for the same word.
 class SearchViewController final : public MenuViewController,
                                    public kit::TableViewDataSource,
-                                   public kit::TableViewDelegate {
+                                   public kit::TableViewDelegate,
+                                   public kit::LocationManagerDelegate,
+                                   public ErrorViewControllerDelegate {
     Q_OBJECT
 
 public:
@@ -48,12 +56,21 @@ public:
     // Pending while typing has not yet paused long enough.
     kit::Timer timer;
     QPointer<UnderlinedTextField> searchTextField;
+    // Beside the field, from the keystroke that will start a search until its answer.
+    QPointer<kit::ActivityIndicatorView> searchingIndicator;
+    kit::LocationManager *locationManager = nullptr;
+    // Known once the user has allowed it; the rows are then ordered from it.
+    std::optional<kit::LocationCoordinate2D> currentLocation;
 
     void textChanged();
     void search();
     void showError(bool noResults);
     void parseBenefitsFor(const kit::net::Reply &response);
     void dismissKeyboard();
+    [[nodiscard]] bool isSearchPending() const;
+
+    // ErrorViewControllerDelegate: searches again for the word in the field.
+    void retry() override;
 
     // Editing callbacks of the search field.
     void textFieldDidBeginEditing();
@@ -71,6 +88,12 @@ public:
                      const kit::IndexPath &indexPath) override;
     void didSelectRowAt(kit::TableView *tableView, const kit::IndexPath &indexPath) override;
 
+    // kit::LocationManagerDelegate
+    void didUpdateLocations(kit::LocationManager *manager,
+                            const QList<kit::LocationCoordinate2D> &locations) override;
+    void didChangeAuthorization(kit::LocationManager *manager,
+                                kit::AuthorizationStatus status) override;
+
 protected:
     void loadView() override;
     void viewDidLoad() override;
@@ -80,11 +103,21 @@ private:
     void styleSearchField();
     void setClearButtonShown(bool shown);
     void searchEnded(quint64 search);
+    void setPending(bool pending);
+    void showResults(QList<Benefit> found);
+    void clearResults();
+    void searchFailed(ErrorCause cause);
+    void fadeNoResultView(bool shown);
     void applyColors();
 
     std::unique_ptr<Ui::SearchViewController> ui;
     // Numbers the searches; only the reply of the newest one is applied.
     quint64 latestSearch = 0;
-    // True once a search has listed something: the table exists for the user from then on.
+    // True while the rows on screen answer a search: the table exists for the user then.
     bool hasShownResults = false;
+    bool pending = false;
+    // The search started by Return hands the keyboard to its results when they come.
+    quint64 searchToFocus = 0;
+    // The keyword the rows on screen answer; Return on it goes to the rows, not to a new search.
+    QString answeredKeyword;
 };

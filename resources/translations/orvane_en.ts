@@ -608,5 +608,29 @@ Server: %2</translation>
         <source>Choose</source>
         <translation>Choose</translation>
     </message>
+    <message id="str_search_searching">
+        <source>Searching</source>
+        <translation>Searching</translation>
+    </message>
+    <message id="str_contact_us_hint">
+        <source>e.g. I have a question about my membership card, and I would like someone from the programme to get in touch with me.</source>
+        <translation>e.g. I have a question about my membership card, and I would like someone from the programme to get in touch with me.</translation>
+    </message>
+    <message id="str_contact_discard_title">
+        <source>Discard your message?</source>
+        <translation>Discard your message?</translation>
+    </message>
+    <message id="str_contact_discard_message">
+        <source>What you have written will be lost.</source>
+        <translation>What you have written will be lost.</translation>
+    </message>
+    <message id="str_contact_keep_writing">
+        <source>Keep writing</source>
+        <translation>Keep writing</translation>
+    </message>
+    <message id="str_contact_discard">
+        <source>Discard</source>
+        <translation>Discard</translation>
+    </message>
 </context>
 </TS>

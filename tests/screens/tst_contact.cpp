@@ -1,6 +1,7 @@
 // The contact and suggestion screen: what each mode shows, the hint, the 250-character limit in
-// user-perceived characters, when a message can be sent, every outcome of sending it, and the way
-// back to sign-in when the session has expired.
+// user-perceived characters, when a message can be sent, every outcome of sending it and sending
+// again from the error page, closing without losing a message by mistake, and the way back to
+// sign-in when the session has expired.
 #include "components/ErrorViewController.h"
 #include "components/TextView.h"
 #include "components/Translations.h"
@@ -16,6 +17,7 @@
 #include "kit/ui/Storyboard.h"
 #include "kit/ui/View.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QJsonDocument>
@@ -32,6 +34,8 @@ class PlainScreen final : public kit::ViewController {};
 
 const QString example = u"e.g. I would like to have a benefit for restaurant Victoria, because I "
                         u"really love the food there and it is near the office."_s;
+const QString contactExample = u"e.g. I have a question about my membership card, and I would like "
+                               u"someone from the programme to get in touch with me."_s;
 
 QString remaining(int count) {
     return QString::number(count) + u" characters remaining"_s;
@@ -84,6 +88,20 @@ class ContactTest final : public QObject, public ScreenFixture {
         }
     }
 
+    [[nodiscard]] bool isReported(QWidget *widget) const {
+        QList<QAccessibleInterface *> pending{QAccessible::queryAccessibleInterface(window.get())};
+        while (!pending.isEmpty()) {
+            QAccessibleInterface *node = pending.takeLast();
+            if (!node || node->state().invisible)
+                continue;
+            if (node->object() == widget)
+                return true;
+            for (int i = 0; i < node->childCount(); ++i)
+                pending.append(node->child(i));
+        }
+        return false;
+    }
+
     [[nodiscard]] QJsonObject sentBody() const {
         return QJsonDocument::fromJson(transport->lastRequest().body).object();
     }
@@ -105,7 +123,7 @@ private slots:
         QTest::addColumn<QString>("hint");
         QTest::newRow("contact us")
             << ContactControllerMode::contactUs << u"Contact Us"_s
-            << u"What would you like to\n share with us?"_s << u"contactUsBig"_s << example;
+            << u"What would you like to\n share with us?"_s << u"contactUsBig"_s << contactExample;
         QTest::newRow("suggest a benefit")
             << ContactControllerMode::suggestBenefit << u"Suggest a Benefit"_s
             << u"Which benefit would you like\n us to offer?"_s << u"star_filled"_s
@@ -136,12 +154,19 @@ private slots:
                                static_cast<QWidget *>(screen->sendButton.data()),
                                static_cast<QWidget *>(screen->closeButton.data())})
             QVERIFY2(!named->accessibleName().isEmpty(), qPrintable(named->objectName()));
+        // The idle spinner is not; it is while a message is being sent.
+        QVERIFY(!isReported(screen->activityIndicator));
+        if (mode != ContactControllerMode::none) {
+            write(u"Hi"_s);
+            QTest::mouseClick(screen->sendButton, Qt::LeftButton);
+            QVERIFY(isReported(screen->activityIndicator));
+        }
     }
 
     void hintGoesWhileEditingAndReturnsWhenLeftEmpty_data() {
         QTest::addColumn<ContactControllerMode>("mode");
         QTest::addColumn<QString>("hint");
-        QTest::newRow("contact us") << ContactControllerMode::contactUs << example;
+        QTest::newRow("contact us") << ContactControllerMode::contactUs << contactExample;
         QTest::newRow("suggest a benefit (one trailing space)")
             << ContactControllerMode::suggestBenefit << example + u' ';
     }
@@ -267,10 +292,13 @@ private slots:
             << u"Your suggestion has been submitted successfully."_s << false << false;
         QTest::newRow("no reply") << ContactControllerMode::contactUs
                                   << kit::net::Result(kit::net::TransportFailure{u"offline"_s})
-                                  << QString() << false << false;
+                                  << QString() << true << false;
         QTest::newRow("another error code")
             << ContactControllerMode::contactUs << reply(400, R"({"err_code":"errBadRequest"})")
-            << QString() << false << false;
+            << QString() << true << false;
+        QTest::newRow("another code, suggestion")
+            << ContactControllerMode::suggestBenefit << reply(403, R"({"err_code":"errForbidden"})")
+            << QString() << true << false;
         QTest::newRow("no error code") << ContactControllerMode::suggestBenefit << reply(500, "{}")
                                        << QString() << true << false;
         QTest::newRow("error code not text")
@@ -383,15 +411,20 @@ private slots:
         QCOMPARE(sentBody().value(u"benefitSuggestion"_s).toString(), u"Climbing gym"_s);
     }
 
+    // Closing loses an unsent text: the close button does it at once, Esc only with nothing
+    // typed (focus in the text view or not).
     void closing_data() {
         QTest::addColumn<bool>("byEscape");
-        QTest::newRow("close button") << false;
-        QTest::newRow("Esc while writing") << true;
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("close button with a message") << false << u"Unsent"_s;
+        QTest::newRow("Esc with nothing typed") << true << QString();
+        QTest::newRow("Esc with only spaces") << true << u"   "_s;
     }
     void closing() {
         QFETCH(bool, byEscape);
+        QFETCH(QString, typed);
         open(ContactControllerMode::contactUs);
-        write(u"Unsent"_s);
+        write(typed);
         if (byEscape)
             QTest::keyClick(screen->textView, Qt::Key_Escape);
         else
@@ -400,6 +433,70 @@ private slots:
         QVERIFY(!screen);
         QVERIFY(!beneath->presentedViewController());
         QVERIFY(transport->requests().isEmpty());
+    }
+
+    // Esc with a message typed asks first; Esc on that question keeps the message, as "Keep
+    // writing" does; only "Discard" closes.
+    void escapeWithAMessageAsksBeforeDiscardingIt_data() {
+        QTest::addColumn<QString>("answer"); // empty: Esc on the alert
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("Esc keeps it") << QString() << false;
+        QTest::newRow("keep writing") << u"Keep writing"_s << false;
+        QTest::newRow("discard") << u"Discard"_s << true;
+    }
+    void escapeWithAMessageAsksBeforeDiscardingIt() {
+        QFETCH(QString, answer);
+        QFETCH(bool, closes);
+        open(ContactControllerMode::suggestBenefit);
+        write(u"Pottery class"_s);
+        QTest::keyClick(screen->textView, Qt::Key_Escape);
+        settle();
+        auto *alert = qobject_cast<kit::AlertController *>(screen->presentedViewController());
+        QVERIFY(alert);
+        QCOMPARE(alert->actions().size(), 2);
+        QVERIFY(std::any_of(alert->actions().cbegin(), alert->actions().cend(), [](const auto &a) {
+            return a.style == kit::AlertActionStyle::Cancel && a.title == u"Keep writing";
+        }));
+        if (answer.isEmpty())
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        else
+            QVERIFY(alert->tapAction(answer));
+        settleAndCollect();
+        QCOMPARE(!screen, closes);
+        if (closes)
+            return;
+        QVERIFY(!screen->presentedViewController());
+        QCOMPARE(screen->textView->text(), u"Pottery class"_s);
+        QVERIFY(!screen->isShowingHint());
+        QCOMPARE(beneath->presentedViewController(), screen.data());
+    }
+
+    // "Try again" on the error page sends the same text again; a second failure shows the page
+    // again, a success the confirmation.
+    void tryAgainSendsTheMessageAgain() {
+        open(ContactControllerMode::contactUs);
+        write(u"Where is my card?"_s);
+        transport->respondFailure(u"offline"_s);
+        QTest::mouseClick(screen->sendButton, Qt::LeftButton);
+        transport->deliverAll();
+        settle();
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            auto *page = qobject_cast<ErrorViewController *>(screen->presentedViewController());
+            QVERIFY2(page, qPrintable(u"attempt %1"_s.arg(attempt)));
+            QTest::mouseClick(page->retryButton, Qt::LeftButton);
+            QCOMPARE(transport->requests().size(), attempt + 2);
+            QCOMPARE(sentBody().value(u"message"_s).toString(), u"Where is my card?"_s);
+            QVERIFY(screen->activityIndicator->isAnimating());
+            if (attempt == 0)
+                transport->respondJson(503, "<html>Unavailable</html>");
+            else
+                transport->respondJson(200, "{}");
+            transport->deliverAll();
+            settle();
+        }
+        QCOMPARE(toastTexts(screen),
+                 QStringList{u"Your feedback has been submitted successfully."_s});
+        QVERIFY(!qobject_cast<ErrorViewController *>(screen->presentedViewController()));
     }
 
     void replyAfterClosingShowsNothing() {

@@ -1,11 +1,21 @@
 // Contrast of every text and control colour the sign-in screens, the error page, the toasts and
 // the main screen's tab bar take from the asset catalogue, against what lies behind it, in light
 // and dark appearance: text at least 4.5:1 (3:1 when large), controls and focus indicators at
-// least 3:1.
+// least 3:1. Where a widget paints its own face, the colours are read from the drawn screen.
+#include "components/TextView.h"
+#include "components/Translations.h"
+#include "feedback/ContactViewController.h"
+#include "shell/ScreenRegistry.h"
+#include "support/ScreenFixture.h"
+
 #include "kit/ui/Appearance.h"
 #include "kit/ui/Assets.h"
+#include "kit/ui/Storyboard.h"
 
 #include <QColor>
+#include <QHash>
+#include <QImage>
+#include <QStandardPaths>
 #include <QtTest>
 
 #include <cmath>
@@ -39,12 +49,69 @@ constexpr double text = 4.5;
 constexpr double largeText = 3.0; // 18 pt and more
 constexpr double control = 3.0;
 
+// The colour that covers most of the picture: a text field's face behind its few letters.
+QColor mostCommonColor(const QImage &image) {
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            ++counts[image.pixel(x, y)];
+    QRgb best = 0;
+    int bestCount = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > bestCount) {
+            best = it.key();
+            bestCount = it.value();
+        }
+    return QColor::fromRgb(best);
+}
+
+class PlainScreen final : public kit::ViewController {};
+
 } // namespace
 
-class ContrastTest final : public QObject {
+Q_DECLARE_METATYPE(kit::InterfaceStyle)
+
+class ContrastTest final : public QObject, public ScreenFixture {
     Q_OBJECT
 
 private slots:
+    void initTestCase() {
+        QStandardPaths::setTestModeEnabled(true);
+        QVERIFY(installTranslations(*qApp));
+        registerScreens();
+    }
+    void cleanup() { tearDown(); }
+
+    // The example in the contact screen's text view, on the face the view draws for it.
+    void theContactHintIsReadableOnItsField_data() {
+        QTest::addColumn<kit::InterfaceStyle>("style");
+        QTest::newRow("light") << kit::InterfaceStyle::Light;
+        QTest::newRow("dark") << kit::InterfaceStyle::Dark;
+    }
+
+    void theContactHintIsReadableOnItsField() {
+        QFETCH(kit::InterfaceStyle, style);
+        installEnvironment();
+        auto *beneath = new PlainScreen;
+        openStack(beneath);
+        window->setOverrideUserInterfaceStyle(style);
+        auto *screen = qobject_cast<ContactViewController *>(
+            kit::Storyboard(u"Main"_qs).instantiateViewController(u"ContactViewController"_qs));
+        QVERIFY(screen);
+        screen->mode = ContactControllerMode::contactUs;
+        beneath->present(screen, false);
+        settle();
+        QVERIFY(screen->isShowingHint());
+        QWidget *face = screen->textView->viewport();
+        const QColor drawn = mostCommonColor(face->grab().toImage());
+        const QColor hint = screen->textView->palette().color(QPalette::Text);
+        QCOMPARE(hint, *kit::Assets::color(u"OrvaneBlue"_qs, style));
+        const double measured = ratio(hint, drawn);
+        QVERIFY2(measured >= text,
+                 qPrintable(
+                     u"%1 on %2: %3:1"_qs.arg(hint.name(), drawn.name()).arg(measured, 0, 'f', 2)));
+    }
+
     // A name is a catalogue colour; "#rrggbb" a fixed one; "name@0.8" the colour at that alpha
     // over the screen background, as toasts are drawn.
     void pairsMeetTheThresholds_data() {

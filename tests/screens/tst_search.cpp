@@ -1,8 +1,10 @@
 // The search screen: when a search goes out and with which keyword, what each reply shows, that
-// only the newest search is answered on screen, the clear button, and the tap that only puts the
-// keyboard away.
+// only the newest search is answered on screen, what a failed search shows and its retry, the
+// pending sign, the order and distances once the position is known, the clear button, and taps
+// and keys while the field is being edited.
 #include "catalogue/BenefitDetailsViewController.h"
 #include "catalogue/BenefitTableViewCell.h"
+#include "components/ErrorViewController.h"
 #include "components/Translations.h"
 #include "components/UnderlinedTextField.h"
 #include "feedback/SearchViewController.h"
@@ -10,23 +12,51 @@
 #include "shell/ScreenRegistry.h"
 #include "support/ScreenFixture.h"
 
-#include "kit/ui/Assets.h"
+#include "kit/testing/FakeLocationSource.h"
 #include "kit/ui/ActivityIndicatorView.h"
+#include "kit/ui/AlertController.h"
+#include "kit/ui/Assets.h"
 #include "kit/ui/NavigationItem.h"
 #include "kit/ui/TabBarController.h"
 #include "kit/ui/View.h"
 
+#include <QAccessible>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QThreadPool>
 #include <QToolButton>
 #include <QtTest>
 
+#include <numbers>
+
 using namespace Qt::StringLiterals;
 
 namespace {
+
+constexpr double userLat = 46.0500;
+constexpr double userLng = 14.5050;
+
+// A benefit `metres` north of the user, or one whose only location has no coordinates.
+QJsonObject benefitAt(const QString &title, std::optional<double> metres) {
+    QJsonObject location{{u"address"_s, QString(title + u" street 1"_s)}};
+    if (metres)
+        location[u"coordinates"_s] =
+            QJsonObject{{u"lat"_s, userLat + *metres / 6371008.8 * 180.0 / std::numbers::pi},
+                        {u"lng"_s, userLng}};
+    return {{u"id"_s, title.size()}, {u"title"_s, title}, {u"locations"_s, QJsonArray{location}}};
+}
+
+// What a screen reader is told about: every node of the tree that is not invisible.
+void collectShown(QAccessibleInterface *node, QList<QObject *> &shown) {
+    if (!node || node->state().invisible)
+        return;
+    shown.append(node->object());
+    for (int i = 0; i < node->childCount(); ++i)
+        collectShown(node->child(i), shown);
+}
 
 QByteArray listBody(const QStringList &titles) {
     QJsonArray benefits;
@@ -61,6 +91,8 @@ void captureConsole(QtMsgType, const QMessageLogContext &context, const QString 
 
 } // namespace
 
+Q_DECLARE_METATYPE(kit::AuthorizationStatus)
+
 class TestSearch final : public QObject, public ScreenFixture {
     Q_OBJECT
 
@@ -72,7 +104,9 @@ private slots:
     }
 
     void init() {
-        installEnvironment();
+        // No answer yet about the position: search does not ask, so the rows keep the reply order.
+        location = std::make_shared<kit::FakeLocationSource>();
+        installEnvironment([this](kit::Environment &e) { e.location = location; });
         secure->write(u"token"_s, u"session"_s);
         consoleLines.clear();
         previousHandler = qInstallMessageHandler(captureConsole);
@@ -221,28 +255,29 @@ private slots:
         QCOMPARE(titles(), QStringList{u"Pizza place"_s});
     }
 
-    void repliesThatAreNotAList_data() {
+    // Whatever went wrong, the word stays in the field and the rows of the earlier word go: they
+    // do not answer this one. Nothing claims that nothing matched.
+    void aFailedSearchKeepsTheWordAndDropsTheEarlierRows_data() {
         QTest::addColumn<int>("status"); // 0: no reply at all
         QTest::addColumn<QByteArray>("body");
-        QTest::addColumn<bool>("toast");
-        QTest::addColumn<bool>("noResultView");
-        QTest::newRow("invalid category")
-            << 404 << QByteArray(R"({"err_code":"errInvalidCategory"})") << true << false;
+        QTest::addColumn<QString>("shown"); // "page", "toast" or "alert"
+        QTest::newRow("no reply at all") << 0 << QByteArray() << u"page"_s;
+        QTest::newRow("a web page") << 502 << QByteArray("<html>Bad gateway</html>") << u"page"_s;
         QTest::newRow("another code")
-            << 400 << QByteArray(R"({"err_code":"errSomething"})") << false << false;
+            << 400 << QByteArray(R"({"err_code":"errSomething"})") << u"page"_s;
         QTest::newRow("a code that is not text")
-            << 400 << QByteArray(R"({"err_code":7})") << false << true;
-        QTest::newRow("a web page")
-            << 502 << QByteArray("<html>Bad gateway</html>") << false << true;
-        QTest::newRow("an empty body") << 200 << QByteArray() << false << true;
-        QTest::newRow("no reply at all") << 0 << QByteArray() << false << false;
+            << 400 << QByteArray(R"({"err_code":7})") << u"page"_s;
+        QTest::newRow("an empty body") << 200 << QByteArray() << u"page"_s;
+        QTest::newRow("invalid category")
+            << 404 << QByteArray(R"({"err_code":"errInvalidCategory"})") << u"toast"_s;
+        QTest::newRow("session expired")
+            << 401 << QByteArray(R"({"err_code":"errUnauthorized"})") << u"alert"_s;
     }
 
-    void repliesThatAreNotAList() {
+    void aFailedSearchKeepsTheWordAndDropsTheEarlierRows() {
         QFETCH(int, status);
         QFETCH(QByteArray, body);
-        QFETCH(bool, toast);
-        QFETCH(bool, noResultView);
+        QFETCH(QString, shown);
         open();
         search(u"spa"_s, listBody({u"Spa"_s}));
         consoleLines.clear();
@@ -253,17 +288,143 @@ private slots:
         type(screen->searchTextField, u"s"_s);
         settle(2.0);
         transport->deliverAll();
-
-        QCOMPARE(toastTexts(screen),
-                 toast ? QStringList{qtTrId("str_category_invalid")} : QStringList());
-        QCOMPARE(kit::alpha(screen->noResultStackView), noResultView ? 1.0 : 0.0);
-        QCOMPARE(kit::alpha(screen->tableView), noResultView ? 0.0 : 1.0);
-        QVERIFY(!screen->activityIndicator->isAnimating());
         settle(0.6);
-        QCOMPARE(screen->tableView->isHidden(), noResultView);
-        // The earlier results stay; the console says what went wrong.
-        QCOMPARE(titles(), QStringList{u"Spa"_s});
+
+        QCOMPARE(screen->searchTextField->text(), u"spas"_s);
+        QCOMPARE(titles(), QStringList());
+        QCOMPARE(screen->tableView->numberOfRows(0), 0);
+        QVERIFY(screen->tableView->isHidden());
+        QVERIFY(screen->noResultStackView->isHidden());
+        QVERIFY(!screen->activityIndicator->isAnimating());
+        auto *page = qobject_cast<ErrorViewController *>(screen->presentedViewController());
+        QCOMPARE(page != nullptr, shown == u"page");
+        if (page)
+            QCOMPARE(page->cause(), status == 0 ? ErrorCause::Unreachable : ErrorCause::Refused);
+        QCOMPARE(toastTexts(screen),
+                 shown == u"toast" ? QStringList{qtTrId("str_category_invalid")} : QStringList());
+        QCOMPARE(qobject_cast<kit::AlertController *>(screen->presentedViewController()) != nullptr,
+                 shown == u"alert");
         QVERIFY(!consoleLines.isEmpty());
+    }
+
+    // "Try again" searches for the same word; while still offline the user sees it try (the
+    // spinners) and fail again (the page comes back), and once the backend answers, the rows.
+    void tryAgainSearchesTheSameWordAgain() {
+        open();
+        search(u"spa"_s, listBody({u"Spa"_s}));
+        transport->respondFailure(u"offline"_s);
+        edit(screen->searchTextField, u"yoga"_s);
+        QTest::keyClick(screen->searchTextField, Qt::Key_Return);
+        transport->deliverAll();
+        settle();
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            auto *page = qobject_cast<ErrorViewController *>(screen->presentedViewController());
+            QVERIFY2(page, qPrintable(u"attempt %1"_s.arg(attempt)));
+            const qsizetype before = transport->requests().size();
+            QTest::mouseClick(page->retryButton, Qt::LeftButton);
+            QCOMPARE(transport->requests().size(), before + 1);
+            QVERIFY(transport->lastRequest().url.path().endsWith(u"/search/yoga"_s));
+            QVERIFY(screen->activityIndicator->isAnimating());
+            if (attempt == 0)
+                transport->respondFailure(u"still offline"_s);
+            else
+                transport->respondJson(200, listBody({u"Yoga studio"_s}));
+            transport->deliverAll();
+            settle();
+        }
+        QVERIFY(!screen->presentedViewController());
+        QCOMPARE(screen->searchTextField->text(), u"yoga"_s);
+        QCOMPARE(titles(), QStringList{u"Yoga studio"_s});
+        QVERIFY(!screen->tableView->isHidden());
+    }
+
+    // From the keystroke that makes the word long enough until the answer, the field shows a
+    // spinner, and tells a screen reader.
+    void theFieldShowsAPendingSearch() {
+        open();
+        QVERIFY(!isReported(screen->searchingIndicator));
+        edit(screen->searchTextField, u"pi"_s);
+        QVERIFY(!screen->isSearchPending());
+        QVERIFY(screen->searchingIndicator->isHidden());
+        type(screen->searchTextField, u"z"_s);
+        QVERIFY(screen->isSearchPending());
+        QVERIFY(screen->searchingIndicator->isAnimating());
+        QVERIFY(isReported(screen->searchingIndicator));
+        QCOMPARE(screen->searchingIndicator->accessibleName(), qtTrId("str_search_searching"));
+        QCOMPARE(screen->searchTextField->accessibleDescription(), qtTrId("str_search_searching"));
+        clock->advance(kit::seconds(2.0));
+        QCOMPARE(transport->requests().size(), 1);
+        QVERIFY(screen->isSearchPending());
+        transport->respondJson(200, listBody({u"Pizza"_s}));
+        transport->deliverAll();
+        QVERIFY(!screen->isSearchPending());
+        QVERIFY(!isReported(screen->searchingIndicator));
+        QVERIFY(screen->searchTextField->accessibleDescription().isEmpty());
+        // Cut back below three characters before the pause ends: nothing is coming.
+        type(screen->searchTextField, u"z"_s);
+        QVERIFY(screen->isSearchPending());
+        QTest::keyClick(screen->searchTextField, Qt::Key_Backspace);
+        QTest::keyClick(screen->searchTextField, Qt::Key_Backspace);
+        QVERIFY(!screen->isSearchPending());
+    }
+
+    // The no-result view and the spinners are in the accessibility tree only while they show.
+    void whatIsHiddenIsNotReported() {
+        open();
+        for (QWidget *idle : {screen->noResultStackView.data(),
+                              static_cast<QWidget *>(screen->activityIndicator.data()),
+                              static_cast<QWidget *>(screen->searchingIndicator.data())})
+            QVERIFY2(!isReported(idle), qPrintable(idle->objectName()));
+        search(u"zzz"_s, listBody({}));
+        settle(0.6);
+        QVERIFY(isReported(screen->noResultStackView));
+        search(u"spa"_s, listBody({u"Spa"_s}));
+        settle(0.6);
+        QVERIFY(!isReported(screen->noResultStackView));
+        QVERIFY(!isReported(screen->activityIndicator));
+        QVERIFY(isReported(screen->tableView));
+    }
+
+    // Ordered as the category lists are once the position is known: nearest first, each row with
+    // its distance, those without coordinates last in reply order. Search never asks for the
+    // position itself.
+    void resultsAreNearestFirstOnceThePositionIsKnown_data() {
+        QTest::addColumn<kit::AuthorizationStatus>("authorization");
+        QTest::addColumn<bool>("positionFirst");
+        QTest::addColumn<QStringList>("order");
+        QTest::addColumn<QStringList>("distances");
+        const QStringList sorted{u"Near"_s, u"Far"_s, u"Nowhere"_s};
+        const QStringList sortedDistances{u"~ 0.5 km"_s, u"~ 2.0 km"_s, QString()};
+        QTest::newRow("position before the reply")
+            << kit::AuthorizationStatus::AuthorizedWhenInUse << true << sorted << sortedDistances;
+        QTest::newRow("position after the reply")
+            << kit::AuthorizationStatus::AuthorizedWhenInUse << false << sorted << sortedDistances;
+        QTest::newRow("not allowed") << kit::AuthorizationStatus::Denied << true
+                                     << QStringList{u"Far"_s, u"Nowhere"_s, u"Near"_s}
+                                     << QStringList{QString(), QString(), QString()};
+    }
+
+    void resultsAreNearestFirstOnceThePositionIsKnown() {
+        QFETCH(kit::AuthorizationStatus, authorization);
+        QFETCH(bool, positionFirst);
+        QFETCH(QStringList, order);
+        QFETCH(QStringList, distances);
+        location->setAuthorization(authorization);
+        open();
+        const QByteArray body =
+            QJsonDocument(QJsonObject{{u"data"_s, QJsonArray{benefitAt(u"Far"_s, 2000),
+                                                             benefitAt(u"Nowhere"_s, std::nullopt),
+                                                             benefitAt(u"Near"_s, 500)}}})
+                .toJson(QJsonDocument::Compact);
+        if (positionFirst)
+            location->push({userLat, userLng});
+        search(u"spa"_s, body);
+        if (!positionFirst)
+            location->push({userLat, userLng});
+        QCOMPARE(titles(), order);
+        QCOMPARE(shownDistances(), distances);
+        QCOMPARE(location->startCount(),
+                 authorization == kit::AuthorizationStatus::AuthorizedWhenInUse ? 1 : 0);
     }
 
     void deletingTheLastCharacterHidesTheClearButtonAndKeepsTheResults() {
@@ -305,7 +466,9 @@ private slots:
         QCOMPARE(transport->requests().size(), 0);
     }
 
-    void aTapAwayFromTheFieldOnlyPutsTheKeyboardAway() {
+    // A tap away from the field puts the keyboard away, and a tap on a row opens it at once,
+    // also while the field is being edited.
+    void oneTapOnAResultOpensItWhileTheFieldHasTheFocus() {
         open();
         search(u"spa"_s, listBody({u"Spa"_s, u"Spa two"_s}));
         settle(1.0);
@@ -315,28 +478,32 @@ private slots:
         tap(screen->searchTextField, {60, 10});
         QVERIFY(screen->searchTextField->hasFocus());
 
-        QWidget *row = screen->tableView->cellForRow({0, 0});
+        QWidget *row = screen->tableView->cellForRow({0, 1});
         QVERIFY(row);
         tap(row, {10, 10});
         QVERIFY(!screen->searchTextField->hasFocus());
-        QCOMPARE(screen->tableView->indexPathForSelectedRow(), std::nullopt);
-        QCOMPARE(stack->topViewController(), screen->tabBarController());
-
-        // Not editing: the same tap chooses the row.
-        tap(row, {10, 10});
         settle();
         auto *details = qobject_cast<BenefitDetailsViewController *>(stack->topViewController());
         QVERIFY(details);
-        QCOMPARE(details->benefit->title, std::optional(u"Spa"_s));
+        QCOMPARE(details->benefit->title, std::optional(u"Spa two"_s));
         QCOMPARE(details->navigationItem()->title(), u"Search Benefits"_s);
     }
 
+    // Return searches at once and hands the keyboard to the results; on the word already
+    // answered it goes straight to the rows without searching again.
     void theKeyboardAloneSearchesAndOpensAResult() {
         open();
-        search(u"spa"_s, listBody({u"Spa"_s, u"Spa two"_s}));
-        settle(1.0);
+        edit(screen->searchTextField, u"spa"_s);
+        transport->respondJson(200, listBody({u"Spa"_s, u"Spa two"_s}));
+        QTest::keyClick(screen->searchTextField, Qt::Key_Return);
+        QCOMPARE(transport->requests().size(), 1);
+        QVERIFY(transport->lastRequest().url.path().endsWith(u"/search/spa"_s));
+        transport->deliverAll();
+        QVERIFY(screen->tableView->hasFocus());
+        settle(3.0);
+        QCOMPARE(transport->requests().size(), 1);
+
         screen->searchTextField->setFocus();
-        // Return does not search again; it leaves the field for the results.
         QTest::keyClick(screen->searchTextField, Qt::Key_Return);
         settle(3.0);
         QCOMPARE(transport->requests().size(), 1);
@@ -347,6 +514,15 @@ private slots:
         auto *details = qobject_cast<BenefitDetailsViewController *>(stack->topViewController());
         QVERIFY(details);
         QVERIFY(details->benefit->title.has_value());
+    }
+
+    // Two characters are too few for Return as for the pause.
+    void returnOnTooFewCharactersSendsNothing() {
+        open();
+        edit(screen->searchTextField, u"sp"_s);
+        QTest::keyClick(screen->searchTextField, Qt::Key_Return);
+        settle(3.0);
+        QCOMPARE(transport->requests().size(), 0);
     }
 
     void theSearchTab() {
@@ -408,7 +584,25 @@ private:
         return shown;
     }
 
+    [[nodiscard]] QStringList shownDistances() const {
+        QStringList shown;
+        for (int row = 0; row < screen->tableView->numberOfRows(0); ++row) {
+            auto *cell =
+                static_cast<BenefitTableViewCell *>(screen->tableView->cellForRow({0, row}));
+            shown.append(!cell || cell->distanceLabel->isHidden() ? QString()
+                                                                  : cell->distanceLabel->text());
+        }
+        return shown;
+    }
+
+    [[nodiscard]] bool isReported(QWidget *widget) const {
+        QList<QObject *> shown;
+        collectShown(QAccessible::queryAccessibleInterface(window.get()), shown);
+        return shown.contains(widget);
+    }
+
     SearchViewController *screen = nullptr;
+    std::shared_ptr<kit::FakeLocationSource> location;
     QtMessageHandler previousHandler = nullptr;
 };
 
