@@ -1,5 +1,6 @@
 #include "ButtonExtensions.h"
 
+#include "kit/ui/Assets.h"
 #include "kit/ui/View.h"
 
 #include <QAbstractButton>
@@ -49,19 +50,20 @@ QColor over(const QColor &top, const QColor &bottom) {
     return mix(bottom, QColor::fromRgbF(top.redF(), top.greenF(), top.blueF()), top.alphaF());
 }
 
-// What shows through a clear button, and the text colour that goes with it: the nearest
-// enclosing view that paints a background.
+// What shows through a clear button, and the screens' text colour that goes on it: the nearest
+// enclosing view with a background colour of its own, otherwise the screens' background, both
+// from the catalogue for the button's appearance.
 std::pair<QColor, QColor> backdrop(const QWidget *button) {
+    const QPalette own = button->palette();
+    const QColor text = kit::Assets::color(QStringLiteral("OrvaneText"), button)
+                            .value_or(own.color(QPalette::Active, QPalette::WindowText));
     for (const QWidget *w = button->parentWidget(); w; w = w->parentWidget()) {
-        const QColor text = w->palette().color(QPalette::Active, QPalette::WindowText);
         if (const auto fill = kit::backgroundColor(w); fill && fill->alpha() == 255)
             return {*fill, text};
-        if (w->autoFillBackground() || w->isWindow())
-            return {w->palette().color(QPalette::Active, w->backgroundRole()), text};
     }
-    const QPalette own = button->palette();
-    return {own.color(QPalette::Active, QPalette::Window),
-            own.color(QPalette::Active, QPalette::WindowText)};
+    return {kit::Assets::color(QStringLiteral("OrvaneBackground"), button)
+                .value_or(own.color(QPalette::Active, QPalette::Window)),
+            text};
 }
 
 // Rewrites this helper's block of the button's style sheet. The kit draws borders with a style
@@ -145,9 +147,9 @@ double contrastRatio(const QColor &a, const QColor &b) {
 }
 
 QColor disabledTitleColor(const QColor &text, const QColor &behind) {
-    QColor faded = text;
+    QColor faded = QColor(text.rgb());
     for (int step = 1; step <= 20; ++step) {
-        const QColor next = mix(text, behind, step / 20.0);
+        const QColor next(mix(text, behind, step / 20.0).rgb());
         if (contrastRatio(next, behind) < legibleContrast)
             break;
         faded = next;

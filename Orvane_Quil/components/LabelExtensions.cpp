@@ -138,7 +138,10 @@ bool fitTextInCircle(QLabel *label, const QString &text, qreal largest, qreal sm
     label->setContentsMargins(0, 0, 0, 0);
     // What a screen reader reads is the text as given, without line breaks or ellipsis.
     label->setAccessibleName(text);
-    const qreal diameter = std::min(label->width(), label->height());
+    // Before the first layout the label has no size of its own yet, only its bounds.
+    const QSize size =
+        label->size().expandedTo(label->minimumSize()).boundedTo(label->maximumSize());
+    const qreal diameter = std::min(size.width(), size.height());
     const QStringList words = text.simplified().split(u' ', Qt::SkipEmptyParts);
     QFont font = label->font();
     QStringList lines;
@@ -151,12 +154,20 @@ bool fitTextInCircle(QLabel *label, const QString &text, qreal largest, qreal sm
     }
     const bool whole = !lines.isEmpty() || words.isEmpty();
     if (!whole) {
-        // Too long even at the smallest size: as much as the most lines at that size hold.
+        // Too long even at the smallest size: the number of lines that shows the most of it (more
+        // lines are not always more room: the outer ones are short chords).
         font.setPointSizeF(smallest);
         const QFontMetricsF metrics(font);
         const int most = std::max(1, int(diameter / metrics.lineSpacing()));
-        for (int count = most; count >= 1 && lines.isEmpty(); --count)
-            lines = wrapInCircle(words, metrics, diameter, count, true);
+        qsizetype shown = -1;
+        for (int count = most; count >= 1; --count) {
+            const QStringList candidate = wrapInCircle(words, metrics, diameter, count, true);
+            const qsizetype length = candidate.join(QString()).remove(u'…').size();
+            if (length > shown) {
+                lines = candidate;
+                shown = length;
+            }
+        }
     }
     label->setFont(font);
     label->setText(lines.join(u'\n'));

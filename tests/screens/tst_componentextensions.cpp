@@ -167,7 +167,9 @@ void TestComponentExtensions::buttonBackgroundFollowsTheEnabledState() {
     shot = screen.grab().toImage();
     QCOMPARE(shot.pixelColor(inside), QColor(Qt::white));
     // Disabled, the edge fades with the title instead of staying the ready button's colour.
-    const QColor faded = disabledTitleColor(Qt::black, Qt::white);
+    const QColor faded = disabledTitleColor(
+        *kit::Assets::color(QStringLiteral("OrvaneText"), kit::InterfaceStyle::Light),
+        *kit::Assets::color(QStringLiteral("OrvaneBackground"), kit::InterfaceStyle::Light));
     QCOMPARE(shot.pixelColor(edge), bordered ? faded : QColor(Qt::white));
     button->setEnabled(true);
     QCOMPARE(screen.grab().toImage().pixelColor(inside), orange);
@@ -202,15 +204,18 @@ void TestComponentExtensions::disabledTitleStaysLegible() {
 void TestComponentExtensions::badgeTextFitsItsCircle_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("largest");
-    QTest::newRow("short") << u"20%"_qs << true;
-    QTest::newRow("three words") << u"15% off all drinks"_qs << true;
-    QTest::newRow("a sentence") << u"Free cake with every pot of tea"_qs << false;
-    QTest::newRow("long words") << u"10% off non-prescription products"_qs << false;
+    QTest::addColumn<bool>("whole");
+    QTest::newRow("short") << u"20%"_qs << true << true;
+    QTest::newRow("three words") << u"15% off all drinks"_qs << true << true;
+    QTest::newRow("a sentence") << u"Free cake with every pot of tea"_qs << false << true;
+    // A word wider than the circle at the smallest size is shortened, and still stays inside.
+    QTest::newRow("long words") << u"10% off non-prescription products"_qs << false << false;
 }
 
 void TestComponentExtensions::badgeTextFitsItsCircle() {
     QFETCH(QString, text);
     QFETCH(bool, largest);
+    QFETCH(bool, whole);
     QLabel badge;
     badge.setFixedSize(60, 60);
     QPalette ink = badge.palette();
@@ -218,8 +223,11 @@ void TestComponentExtensions::badgeTextFitsItsCircle() {
     ink.setColor(QPalette::Window, Qt::white);
     badge.setPalette(ink);
     badge.setAutoFillBackground(true);
-    QVERIFY(fitTextInCircle(&badge, text, 9, 6));
-    QCOMPARE(badge.text().split(u'\n').join(u' '), text);
+    QCOMPARE(fitTextInCircle(&badge, text, 9, 6), whole);
+    if (whole)
+        QCOMPARE(badge.text().split(u'\n').join(u' '), text);
+    else
+        QVERIFY(badge.text().endsWith(u'…'));
     QCOMPARE(badge.accessibleName(), text);
     QCOMPARE(badge.font().pointSizeF() == 9, largest);
     QVERIFY(badge.font().pointSizeF() >= 6);
@@ -250,7 +258,9 @@ void TestComponentExtensions::badgeTooLongIsShortened() {
     QCOMPARE(badge.accessibleName(), text);
     const QStringList lines = badge.text().split(u'\n');
     QVERIFY(lines.last().endsWith(u'…'));
-    QVERIFY(text.startsWith(lines.join(u' ').chopped(1).trimmed()));
+    // It shows the first words, not just the ellipsis.
+    const QString start = lines.join(u' ').chopped(1).trimmed();
+    QVERIFY2(start.count(u' ') >= 2 && text.startsWith(start), qPrintable(start));
     const QFontMetricsF metrics(badge.font());
     for (const QString &line : lines)
         QVERIFY2(metrics.horizontalAdvance(line) <= 60, qPrintable(line));

@@ -722,12 +722,15 @@ private slots:
         QCOMPARE(badge->text().endsWith(u'…'), shortened);
         QCOMPARE(badge->text().split(u'\n').join(u' ') == discount, !shortened);
         QCOMPARE(details->discountTextLabel->isVisible(), shortened);
-        if (shortened)
+        if (shortened) {
             QCOMPARE(details->discountTextLabel->text(), discount);
+            // The badge still shows the discount's first words, not just the ellipsis.
+            const QString start = badge->text().split(u'\n').join(u' ').chopped(1).trimmed();
+            QVERIFY2(start.count(u' ') >= 2 && discount.startsWith(start), qPrintable(start));
+        }
         QVERIFY(badge->accessibleName().contains(discount));
     }
 
-    // The hint that asks for stars sits right above the button that opens the rating.
     void ratingHintSitsAboveTheRatingButton() {
         open(fullBenefit());
         auto *column = qobject_cast<QVBoxLayout *>(details->contentView->layout());
