@@ -4,6 +4,7 @@
 #include "api/SessionStore.h"
 #include "catalogue/BenefitDetailsViewController.h"
 #include "catalogue/BenefitLinks.h"
+#include "catalogue/BenefitTableViewCell.h"
 #include "components/ButtonExtensions.h"
 #include "components/Translations.h"
 #include "feedback/RateViewController.h"
@@ -731,6 +732,26 @@ private slots:
         QVERIFY(badge->accessibleName().contains(discount));
     }
 
+    // A list row's badge follows the same rule: shortened at 10 points, whole under the title.
+    void listRowBadge_data() { discountBadge_data(); }
+    void listRowBadge() {
+        QFETCH(QString, discount);
+        QFETCH(bool, shortened);
+        Benefit b = fullBenefit();
+        b.discount = discount;
+        BenefitTableViewCell row;
+        row.resize(390, int(BenefitTableViewCell::rowHeight));
+        row.fill(b);
+        row.show();
+        QVERIFY(row.discountLabel->font().pointSizeF() >= 10);
+        QCOMPARE(row.discountLabel->text().endsWith(u'…'), shortened);
+        QCOMPARE(row.discountTextLabel->isVisible(), shortened);
+        if (shortened)
+            QCOMPARE(row.discountTextLabel->text(), discount);
+        QVERIFY(row.discountLabel->accessibleName().contains(discount));
+    }
+
+    // The hint that asks for stars sits right above the button that opens the rating.
     void ratingHintSitsAboveTheRatingButton() {
         open(fullBenefit());
         auto *column = qobject_cast<QVBoxLayout *>(details->contentView->layout());
