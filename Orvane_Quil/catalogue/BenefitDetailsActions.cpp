@@ -24,37 +24,51 @@ void logEvent(const QString &name) {
 
 } // namespace
 
-void BenefitDetailsViewController::openContact(const QString &event,
-                                               const std::optional<QString> &value, bool mail) {
-    logEvent(event);
-    if (!benefit || !value)
-        return;
-    const std::optional<QUrl> url =
-        mail ? BenefitLinks::mailUrl(*value) : BenefitLinks::phoneUrl(*value);
-    if (!url)
-        return;
-    kit::UrlOpener &opener = *kit::env().urlOpener;
-    if (opener.canOpen(*url))
-        openExternally(this, *url);
-}
-
+// No action ends in silence: each hands its address to the desktop, or a toast says why not.
 void BenefitDetailsViewController::phoneButtonTapped(QAbstractButton *) {
-    openContact(u"user clicked on phone"_s, benefit ? benefit->contactPhone : std::nullopt, false);
+    logEvent(u"user clicked on phone"_s);
+    const QString phone = benefit ? benefit->contactPhone.value_or(QString()) : QString();
+    if (phone.trimmed().isEmpty()) {
+        //% "This benefit has no phone number."
+        showToast(this, qtTrId("str_details_no_phone"));
+        return;
+    }
+    const std::optional<QUrl> url = BenefitLinks::phoneUrl(phone);
+    if (!url) {
+        //% "%1 is not a number that can be called."
+        showToast(this, qtTrId("str_details_cannot_call").arg(phone));
+        return;
+    }
+    openExternally(this, *url);
 }
 
 void BenefitDetailsViewController::mailButtonTapped(QAbstractButton *) {
-    openContact(u"user clicked on email"_s, benefit ? benefit->contactEmail : std::nullopt, true);
+    logEvent(u"user clicked on email"_s);
+    const QString email = benefit ? benefit->contactEmail.value_or(QString()) : QString();
+    if (email.trimmed().isEmpty()) {
+        //% "This benefit has no e-mail address."
+        showToast(this, qtTrId("str_details_no_email"));
+        return;
+    }
+    const std::optional<QUrl> url = BenefitLinks::mailUrl(email);
+    if (!url) {
+        //% "%1 is not an e-mail address that can be written to."
+        showToast(this, qtTrId("str_details_cannot_mail").arg(email));
+        return;
+    }
+    openExternally(this, *url);
 }
 
 // The desktop has no in-app browser: the page opens in the platform's browser, and only a web
 // page does — a partner's text could otherwise run a script or open a local file.
 void BenefitDetailsViewController::webSiteButtonTapped(QAbstractButton *) {
     logEvent(u"user clicked on web address"_s);
-    if (!benefit)
-        return;
-    const std::optional<QUrl> url = BenefitLinks::websiteUrl(benefit->website.value_or(QString()));
+    const QString website = benefit ? benefit->website.value_or(QString()) : QString();
+    const std::optional<QUrl> url = BenefitLinks::websiteUrl(website);
     if (!url) {
         Console::write(u"Website not opened: it is not an http or https address"_s);
+        //% "This web address cannot be opened."
+        showToast(this, qtTrId("str_details_cannot_open_website"));
         return;
     }
     openExternally(this, *url);
@@ -71,21 +85,25 @@ void BenefitDetailsViewController::addressButtonTapped(QAbstractButton *) {
             : std::nullopt;
     if (!first || !first->coordinates || !first->coordinates->lat || !first->coordinates->lng) {
         delete sheet;
+        //% "This address has no place on the map."
+        showToast(this, qtTrId("str_details_no_map_position"));
         return;
     }
     const double lat = *first->coordinates->lat;
     const double lng = *first->coordinates->lng;
+    QPointer<BenefitDetailsViewController> self(this);
     if (kit::env().urlOpener->canOpen(BenefitLinks::googleMapsProbe))
         //% "Google maps"
         sheet->addAction(
-            {qtTrId("str_details_google_maps"), kit::AlertActionStyle::Default, [lat, lng] {
-                 kit::UrlOpener &opener = *kit::env().urlOpener;
-                 if (!opener.canOpen(BenefitLinks::googleMapsProbe))
+            {qtTrId("str_details_google_maps"), kit::AlertActionStyle::Default, [self, lat, lng] {
+                 if (!self)
                      return;
-                 if (auto url = BenefitLinks::googleMapsDirectionsUrl(lat, lng))
-                     opener.open(*url);
+                 const std::optional<QUrl> url = BenefitLinks::googleMapsDirectionsUrl(lat, lng);
+                 if (url && kit::env().urlOpener->canOpen(BenefitLinks::googleMapsProbe))
+                     openExternally(self, *url);
+                 else
+                     showToast(self, qtTrId("str_open_failed"));
              }});
-    QPointer<BenefitDetailsViewController> self(this);
     //% "Maps"
     sheet->addAction({qtTrId("str_details_maps"), kit::AlertActionStyle::Default, [self, lat, lng] {
                           if (self)
@@ -101,7 +119,7 @@ void BenefitDetailsViewController::openMaps(double lat, double lng) {
     kit::UrlOpener &opener = *kit::env().urlOpener;
     const QUrl geo = BenefitLinks::geoUrl(lat, lng);
     if (opener.canOpen(geo))
-        opener.open(geo);
+        openExternally(this, geo);
     else
         openExternally(this, BenefitLinks::openStreetMapDirectionsUrl(lat, lng));
 }

@@ -2,9 +2,11 @@
 
 #include "ui_BenefitDetailsViewController.h"
 
+#include "api/BenefitRating.h"
 #include "api/Console.h"
 #include "api/RecordDecoding.h"
 #include "api/SessionStore.h"
+#include "components/ButtonExtensions.h"
 #include "components/ImageViewExtensions.h"
 #include "components/LabelExtensions.h"
 #include "components/StyleSheetBlock.h"
@@ -22,9 +24,11 @@
 #include "kit/ui/Window.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QDate>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLocale>
 #include <QPushButton>
 #include <QScreen>
 #include <QTextEdit>
@@ -42,6 +46,27 @@ std::optional<Location> firstLocation(const std::optional<Benefit> &benefit) {
     if (!benefit || !benefit->locations || benefit->locations->isEmpty())
         return std::nullopt;
     return benefit->locations->first();
+}
+
+// The last day of a benefit as the backend writes it: an ISO date (or date and time), or the day
+// first with slashes or dots.
+QDate expiryDate(const QString &text) {
+    const QString trimmed = text.trimmed();
+    QDate date = QDate::fromString(trimmed.left(10), Qt::ISODate);
+    for (const auto format : {u"d/M/yyyy", u"d.M.yyyy"}) {
+        if (!date.isValid())
+            date = QDate::fromString(trimmed, QString::fromUtf16(format));
+    }
+    return date;
+}
+
+// A date as the person reading it writes dates, with the year in full.
+QString localDate(const QDate &date) {
+    const QLocale locale;
+    QString format = locale.dateFormat(QLocale::ShortFormat);
+    if (!format.contains(u"yyyy"))
+        format.replace(u"yy"_s, u"yyyy"_s);
+    return locale.toString(date, format);
 }
 
 // The phone's screen is the window the app runs in.
@@ -96,6 +121,8 @@ void BenefitDetailsViewController::loadView() {
     endDateButton = ui->endDateButton;
     websiteButton = ui->websiteButton;
     rateButton = ui->rateButton;
+    discountTextLabel = ui->discountTextLabel;
+    expiredLabel = ui->expiredLabel;
 
     styleOutlets();
     applyVisibilityRules();
@@ -130,9 +157,14 @@ void BenefitDetailsViewController::styleOutlets() {
     descriptionTextView->viewport()->setCursor(Qt::PointingHandCursor);
     descriptionTextView->setFocusPolicy(Qt::StrongFocus);
     descriptionTextView->installEventFilter(this);
-    // The end date is shown on a button, but it is only text.
-    endDateButton->setFocusPolicy(Qt::NoFocus);
-    endDateButton->setAttribute(Qt::WA_TransparentForMouseEvents);
+    //% "Benefit details"
+    scrollView->setAccessibleName(qtTrId("str_details_page"));
+    //% "Expired"
+    expiredLabel->setText(qtTrId("str_details_expired"));
+    expiredLabel->setAccessibleName(expiredLabel->text());
+    expiredLabel->setAttribute(Qt::WA_StyledBackground);
+    expiredLabel->hide();
+    discountTextLabel->hide();
 
     for (QPushButton *button : {phoneButton.data(), addressButton.data(), emailButton.data(),
                                 websiteButton.data(), readMoreButton.data(), rateButton.data()}) {
@@ -160,6 +192,8 @@ void BenefitDetailsViewController::styleOutlets() {
 // benefit fetched by id arrives, so such a page looks like one opened with the benefit in hand.
 void BenefitDetailsViewController::applyVisibilityRules() {
     discountLabel->setHidden(!benefit || !benefit->discount);
+    if (discountLabel->isHidden())
+        discountTextLabel->hide();
     const std::optional<Location> first = firstLocation(benefit);
     const std::optional<double> metres = first ? first->distance : std::nullopt;
     benefitDistanceLabel->setHidden(!metres || *metres / 1000 > distanceLimitKm);
@@ -180,6 +214,12 @@ void BenefitDetailsViewController::viewDidLoad() {
     }
     if (kit::NavigationController *stack = navigationController())
         stack->setNavigationBarHidden(false);
+    kit::env().notificationCenter->addObserver(
+        this, benefitRatedNotification, [this](const QVariantMap &info) {
+            const qint64 id = info.value(benefitRatedIdKey).toLongLong();
+            if (benefit && benefit->id == id)
+                showRating(info.value(benefitRatedRatingKey).toDouble());
+        });
     if (benefitIdFromPush)
         loadBenefit(*benefitIdFromPush);
     else
@@ -222,31 +262,62 @@ void BenefitDetailsViewController::fillBenefitData() {
     starRatingView->setRating(shown.rating.value_or(0));
     benefitName->setText(shown.title.value_or(QString()));
     const std::optional<Location> first = firstLocation(benefit);
-    addressButton->setText(first ? first->address.value_or(QString()) : QString());
+    const QString address = first ? first->address.value_or(QString()) : QString();
+    setElidedText(addressButton, address);
     if (first && first->distance)
         //% "~ %1 km"
         benefitDistanceLabel->setText(
             qtTrId("str_details_distance").arg(QString::number(*first->distance / 1000, 'f', 1)));
-    emailButton->setText(shown.contactEmail.value_or(QString()));
-    websiteButton->setText(shown.website.value_or(QString()));
-    fitTextInCircle(discountLabel, shown.discount.value_or(QString()), 11, 7);
-    phoneButton->setText(shown.contactPhone.value_or(QString()));
-    //% "expires on:"
-    endDateButton->setText(qtTrId("str_details_expires_on") + shown.toDate.value_or(QString()));
+    const QString email = shown.contactEmail.value_or(QString());
+    setElidedText(emailButton, email);
+    const QString website = shown.website.value_or(QString());
+    setElidedText(websiteButton, website);
+    // A discount too long for the badge at a readable size is shortened there and shown whole
+    // beside the title.
+    const QString discount = shown.discount.value_or(QString());
+    const bool whole =
+        fitTextInCircle(discountLabel, discount, largestBadgePoints, smallestBadgePoints);
+    discountTextLabel->setText(discount);
+    discountTextLabel->setVisible(!whole && shown.discount);
+    const QString phone = shown.contactPhone.value_or(QString());
+    setElidedText(phoneButton, phone);
+    fillExpiry(shown);
     descriptionTextView->setPlainText(shown.descriptionLong.value_or(QString()));
     if (!shown.details)
         readMoreButton->hide();
 
     //% "Call %1"
-    phoneButton->setAccessibleName(qtTrId("str_details_call").arg(phoneButton->text()));
+    phoneButton->setAccessibleName(qtTrId("str_details_call").arg(phone));
     //% "Write to %1"
-    emailButton->setAccessibleName(qtTrId("str_details_write").arg(emailButton->text()));
+    emailButton->setAccessibleName(qtTrId("str_details_write").arg(email));
     //% "Open %1"
-    websiteButton->setAccessibleName(qtTrId("str_details_open_website").arg(websiteButton->text()));
+    websiteButton->setAccessibleName(qtTrId("str_details_open_website").arg(website));
     //% "Directions to %1"
-    addressButton->setAccessibleName(qtTrId("str_details_directions").arg(addressButton->text()));
+    addressButton->setAccessibleName(qtTrId("str_details_directions").arg(address));
     endDateButton->setAccessibleName(endDateButton->text());
-    discountLabel->setAccessibleName(shown.discount.value_or(QString()));
+    //% "Discount: %1"
+    discountLabel->setAccessibleName(qtTrId("str_details_discount").arg(discount));
+    // The badge already says it whole to a screen reader.
+    discountTextLabel->setAccessibleName(QString());
+}
+
+// "expires on: " and the last day in the reader's own way of writing dates; a text that is no
+// date is shown as sent. A benefit whose last day has passed is marked; whether it is still
+// offered is the backend's decision.
+void BenefitDetailsViewController::fillExpiry(const Benefit &shown) {
+    const QString sent = shown.toDate.value_or(QString());
+    const QDate last = expiryDate(sent);
+    //% "expires on: %1"
+    endDateButton->setText(qtTrId("str_details_expires_on_date")
+                               .arg(last.isValid() ? localDate(last) : sent.trimmed()));
+    const QDate today = kit::env().clock->now().toLocalTime().date();
+    expiredLabel->setVisible(last.isValid() && last < today);
+}
+
+void BenefitDetailsViewController::showRating(double rating) {
+    if (benefit)
+        benefit->rating = rating;
+    starRatingView->setRating(rating);
 }
 
 void BenefitDetailsViewController::expandText() {
@@ -312,8 +383,8 @@ void BenefitDetailsViewController::applyColors() {
     descriptionTextView->viewport()->setAutoFillBackground(false);
     // Contact lines read as text, the two framed buttons as buttons.
     const QString textColor = text ? u" color: "_s + cssColor(*text) + u';' : QString();
-    for (QPushButton *button : {phoneButton.data(), addressButton.data(), emailButton.data(),
-                                websiteButton.data(), endDateButton.data()})
+    for (QPushButton *button :
+         {phoneButton.data(), addressButton.data(), emailButton.data(), websiteButton.data()})
         setStyleSheetBlock(button, u"details"_s,
                            u"QPushButton { text-align: left; border: none;"_s + textColor +
                                u" }"_s);
@@ -321,6 +392,15 @@ void BenefitDetailsViewController::applyColors() {
         setStyleSheetBlock(button, u"details"_s,
                            u"QPushButton { padding: 8px;"_s + textColor + u" }"_s);
     kit::setBackgroundColor(discountLabel, orange);
+    if (orange) {
+        QPalette whole = discountTextLabel->palette();
+        whole.setColor(QPalette::WindowText, *orange);
+        discountTextLabel->setPalette(whole);
+    }
+    if (const auto alert = kit::Assets::color(u"OrvaneErrorText"_s, root))
+        setStyleSheetBlock(expiredLabel, u"details"_s,
+                           u"QLabel { color: "_s + cssColor(*alert) + u"; border: 1px solid "_s +
+                               cssColor(*alert) + u"; border-radius: 4px; padding: 1px 6px; }"_s);
     if (onOrange) {
         QPalette badge = discountLabel->palette();
         badge.setColor(QPalette::WindowText, *onOrange);
@@ -347,8 +427,7 @@ bool BenefitDetailsViewController::eventFilter(QObject *watched, QEvent *event) 
     // The event type first: while the page is torn down, its widgets still send events here,
     // and comparing with the outlet would cast a half-destroyed text view.
     const QEvent::Type type = event->type();
-    const bool wanted =
-        type == QEvent::Resize || type == QEvent::Show || type == QEvent::KeyPress;
+    const bool wanted = type == QEvent::Resize || type == QEvent::Show || type == QEvent::KeyPress;
     if (wanted && watched == descriptionTextView) {
         if (type == QEvent::Resize || type == QEvent::Show)
             placeGradient();

@@ -58,6 +58,9 @@ public:
     static constexpr int scrollingScreenHeight = 667;
     // Farther than this, a distance says nothing useful.
     static constexpr double distanceLimitKm = 100;
+    // The badge's text is never smaller than this; a longer discount is shortened in it.
+    static constexpr qreal smallestBadgePoints = 10;
+    static constexpr qreal largestBadgePoints = 13;
 
     explicit BenefitDetailsViewController(QObject *parent = nullptr);
     ~BenefitDetailsViewController() override;
@@ -85,9 +88,14 @@ public:
     QPointer<kit::StarRatingView> starRatingView;
     QPointer<QPushButton> emailButton;
     QPointer<QPushButton> readMoreButton;
-    QPointer<QPushButton> endDateButton;
+    // Only text: the expiry is read, not pressed.
+    QPointer<QLabel> endDateButton;
     QPointer<QPushButton> websiteButton;
     QPointer<QPushButton> rateButton;
+    // The whole discount beside the title, shown when the badge had to shorten it.
+    QPointer<QLabel> discountTextLabel;
+    // Marks a benefit whose last day has passed.
+    QPointer<QLabel> expiredLabel;
 
     bool isTextViewExpanded = false;
 
@@ -118,8 +126,9 @@ private:
     void applyVisibilityRules();
     void applyColors();
     void loadBenefit(qint64 benefitId);
+    void showRating(double rating);
+    void fillExpiry(const Benefit &shown);
     void placeGradient();
-    void openContact(const QString &event, const std::optional<QString> &value, bool mail);
     void openMaps(double lat, double lng);
 
     std::unique_ptr<Ui::BenefitDetailsViewController> ui;

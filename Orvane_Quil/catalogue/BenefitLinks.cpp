@@ -42,17 +42,36 @@ bool isUriText(const QString &text) {
 }
 
 std::optional<QUrl> phoneUrl(const QString &phone) {
-    // Only the characters count: Qt's own host check would also refuse a leading "+".
-    if (phone.isEmpty() || !isUriText(u"tel://"_s + phone))
+    static const QString separators = u" -.()\u00A0"_s;
+    QString number;
+    for (const QChar c : phone.trimmed()) {
+        if (separators.contains(c) || c.category() == QChar::Separator_Space)
+            continue;
+        number.append(c);
+    }
+    const qsizetype firstDigit = number.startsWith(u'+') ? 1 : 0;
+    if (number.size() <= firstDigit)
         return std::nullopt;
-    QUrl url(u"tel:"_s + phone, QUrl::StrictMode);
-    if (!url.isValid() || url.path() != phone)
-        return std::nullopt;
-    return url;
+    for (qsizetype i = firstDigit; i < number.size(); ++i) {
+        if (number.at(i) < u'0' || number.at(i) > u'9')
+            return std::nullopt;
+    }
+    return QUrl(u"tel:"_s + number, QUrl::StrictMode);
 }
 
 std::optional<QUrl> mailUrl(const QString &email) {
-    return strictUrl(u"mailto://"_s + email);
+    static const QString refused = u"?#&,;:/\\<>()[]\"%"_s;
+    const qsizetype at = email.indexOf(u'@');
+    if (at <= 0 || at == email.size() - 1 || email.indexOf(u'@', at + 1) >= 0)
+        return std::nullopt;
+    for (const QChar c : email) {
+        if (c.isSpace() || c.category() == QChar::Other_Control || refused.contains(c))
+            return std::nullopt;
+    }
+    QUrl url(u"mailto:"_s + email, QUrl::TolerantMode);
+    if (!url.isValid() || url.path() != email)
+        return std::nullopt;
+    return url;
 }
 
 std::optional<QUrl> websiteUrl(const QString &website) {

@@ -13,11 +13,14 @@ namespace BenefitLinks {
 // start of an escape. A phone number with spaces is not one.
 [[nodiscard]] bool isUriText(const QString &text);
 
-// The dialer's address for a number as stored. The number is checked as "tel://" + number would
-// be, and handed over as "tel:" + number: Qt reads what follows "//" as a host name, which turns
-// a number of digits into an IPv4 address (0721123456 becomes 7.68.167.46).
+// The dialer's address for a number as partners write it ("+386 1 207 13 31", "(01) 207-13.31"):
+// spaces, dashes, dots and parentheses go, a leading "+" stays, and what remains must be digits.
+// It is "tel:" + number, never "tel://": Qt reads what follows "//" as a host name, which turns a
+// number of digits into an IPv4 address (0721123456 becomes 7.68.167.46).
 [[nodiscard]] std::optional<QUrl> phoneUrl(const QString &phone);
-// "mailto://" followed by the address, unchanged.
+// "mailto:" followed by the address. Only a plain address is taken: no spaces, one "@", and
+// nothing a mail client would read as further recipients or headers ("?", "&", ",", ";").
+// Mail clients misread the "mailto://" form as a host.
 [[nodiscard]] std::optional<QUrl> mailUrl(const QString &email);
 
 // A web page: http and https only; a bare host name ("www.partner.example/offers") is taken as

@@ -85,6 +85,9 @@ BenefitTableViewCell::BenefitTableViewCell(QWidget *parent) : kit::TableViewCell
     discountLabel->setWordWrap(true);
     // Half the width makes the badge a circle.
     kit::setCornerRadius(discountLabel, discountLabel->width() / 2.0);
+    discountTextLabel = new QLabel(this);
+    discountTextLabel->setFont(fontOf(12));
+    discountTextLabel->hide();
 
     auto *bottomRow = new QHBoxLayout;
     bottomRow->setSpacing(8);
@@ -95,6 +98,7 @@ BenefitTableViewCell::BenefitTableViewCell(QWidget *parent) : kit::TableViewCell
     auto *texts = new QVBoxLayout;
     texts->setSpacing(4);
     texts->addWidget(titleLabel);
+    texts->addWidget(discountTextLabel);
     texts->addWidget(adressButton);
     texts->addWidget(shortDescriptionLabel, 1);
     texts->addLayout(bottomRow);
@@ -121,8 +125,17 @@ void BenefitTableViewCell::fill(const Benefit &benefit) {
     // An empty address leaves the default picture in place (and stops any earlier row's load).
     loadImage(logoImageView, benefit.thumbnail.value_or(QString()));
 
-    fitTextInCircle(discountLabel, benefit.discount.value_or(QString()), 9, 6);
+    const QString discount = benefit.discount.value_or(QString());
+    const bool whole =
+        fitTextInCircle(discountLabel, discount, largestBadgePoints, smallestBadgePoints);
+    //% "Discount: %1"
+    discountLabel->setAccessibleName(qtTrId("str_details_discount").arg(discount));
     discountLabel->setHidden(!benefit.discount);
+    // Too long for the badge at a readable size: shortened there, whole under the title (the
+    // badge already says it whole to a screen reader).
+    discountTextLabel->setText(discount);
+    discountTextLabel->setAccessibleName(QString());
+    discountTextLabel->setHidden(whole || !benefit.discount);
 
     titleLabel->setText(benefit.title.value_or(QString()));
 
@@ -187,7 +200,13 @@ void BenefitTableViewCell::applyColors() {
         }
         secondary->setPalette(palette);
     }
-    kit::setBackgroundColor(discountLabel, kit::Assets::color(u"Orvane Orange"_s, this));
+    const auto orange = kit::Assets::color(u"Orvane Orange"_s, this);
+    kit::setBackgroundColor(discountLabel, orange);
+    if (orange) {
+        QPalette whole = discountTextLabel->palette();
+        whole.setColor(QPalette::WindowText, *orange);
+        discountTextLabel->setPalette(whole);
+    }
     QPalette badge = discountLabel->palette();
     if (const auto onOrange = kit::Assets::color(u"OrvaneOnOrange"_s, this))
         badge.setColor(QPalette::WindowText, *onOrange);

@@ -28,6 +28,9 @@ class BenefitTableViewCell final : public kit::TableViewCell {
 public:
     static inline const QString reuseIdentifier = QStringLiteral("BenefitCell");
     static constexpr qreal rowHeight = 132;
+    // The badge's text is never smaller than this; a longer discount is shortened in it.
+    static constexpr qreal smallestBadgePoints = 10;
+    static constexpr qreal largestBadgePoints = 11;
 
     explicit BenefitTableViewCell(QWidget *parent = nullptr);
     Q_DISABLE_COPY_MOVE(BenefitTableViewCell)
@@ -39,6 +42,8 @@ public:
     QPointer<kit::StarRatingView> ratingView;
     QPointer<QLabel> distanceLabel;
     QPointer<QLabel> discountLabel;
+    // The whole discount under the title, shown when the badge had to shorten it.
+    QPointer<QLabel> discountTextLabel;
 
     void fill(const Benefit &benefit);
 

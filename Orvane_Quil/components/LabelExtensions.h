@@ -11,8 +11,10 @@ void addImage(QLabel *label, const QString &imageName);
 
 // For a round badge: the text broken into lines that each fit the circle's width at their height,
 // in the largest font size from `largest` down to `smallest` points (half-point steps) at which
-// it fits; the accessible name keeps the text as given.
-void fitTextInCircle(QLabel *label, const QString &text, qreal largest, qreal smallest);
+// it fits. A text that does not fit even at `smallest` is shortened: as much as fits at that size,
+// ending with an ellipsis. True when the badge shows the whole text. The accessible name always
+// keeps the text as given.
+bool fitTextInCircle(QLabel *label, const QString &text, qreal largest, qreal smallest);
 
 // The text part of a label, without the images addImage put in front of it.
 [[nodiscard]] QString labelPlainText(const QLabel *label);

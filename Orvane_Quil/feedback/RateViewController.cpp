@@ -2,6 +2,7 @@
 
 #include "ui_RateViewController.h"
 
+#include "api/BenefitRating.h"
 #include "api/Console.h"
 #include "api/SessionStore.h"
 #include "components/ButtonExtensions.h"
@@ -55,6 +56,8 @@ void RateViewController::loadView() {
 
 void RateViewController::styleOutlets() {
     starRatingView->setEditable(true);
+    // Each star is a whole target for a finger.
+    starRatingView->setTargetSide(starTargetSide);
     //% "Rating"
     starRatingView->setAccessibleName(qtTrId("str_rate_stars"));
     //% "How was this benefit?"
@@ -77,26 +80,23 @@ void RateViewController::styleOutlets() {
 }
 
 void RateViewController::applyColors() {
+    // The card first: the submit button's disabled look is worked out against it.
+    kit::setBackgroundColor(dialogView, kit::Assets::color(u"OrvaneBackground"_s, view()));
+    // A dark card on a dark backdrop needs an edge to stand out.
+    kit::setBorder(dialogView, 1, kit::Assets::color(u"OrvaneBorderColor"_s, view()));
+    const auto plain = kit::Assets::color(u"OrvaneText"_s, view());
+    if (plain)
+        setStyleSheetBlock(dialogView, u"rate"_s,
+                           u"QLabel { color: "_s + cssColor(*plain) + u"; }"_s);
     const auto orange = kit::Assets::color(u"Orvane Orange"_s, view());
     kit::setBorder(submitButton, 1, orange);
     if (orange)
         setBackgroundColor(submitButton, *orange, ButtonState::Normal);
+    // Until the stars are touched the button is clear, its title and edge faded.
     setBackgroundColor(submitButton, Qt::transparent, ButtonState::Disabled);
-    // The title is white on orange while enabled, and reads as plain text on the clear fill.
-    const auto onOrange = kit::Assets::color(u"OrvaneOnOrange"_s, view());
-    const auto plain = kit::Assets::color(u"OrvaneText"_s, view());
-    QString rules;
-    if (onOrange)
-        rules += u"QPushButton:enabled { color: "_s + cssColor(*onOrange) + u"; } "_s;
-    if (plain)
-        rules += u"QPushButton:disabled { color: "_s + cssColor(*plain) + u"; } "_s;
-    setStyleSheetBlock(submitButton, u"rate"_s, rules);
-    kit::setBackgroundColor(dialogView, kit::Assets::color(u"OrvaneBackground"_s, view()));
-    // A dark card on a dark backdrop needs an edge to stand out.
-    kit::setBorder(dialogView, 1, kit::Assets::color(u"OrvaneBorderColor"_s, view()));
-    if (plain)
-        setStyleSheetBlock(dialogView, u"rate"_s,
-                           u"QLabel { color: "_s + cssColor(*plain) + u"; }"_s);
+    if (const auto onOrange = kit::Assets::color(u"OrvaneOnOrange"_s, view()))
+        setStyleSheetBlock(submitButton, u"rate"_s,
+                           u"QPushButton:enabled { color: "_s + cssColor(*onOrange) + u"; }"_s);
     if (auto font = kit::Assets::font(u"Roboto-Light"_s, 18))
         ui->titleLabel->setFont(*font);
     if (auto font = kit::Assets::font(u"Roboto-Light"_s, 15))
@@ -195,6 +195,12 @@ void RateViewController::submitButtonTapped() {
                               return;
                           SessionStore::setRating(id, rating);
                           kit::env().analytics->logEvent(u"user rated an offer"_s);
+                          // Every screen that shows the benefit's stars shows what the backend
+                          // now holds; without the average in the reply, the rating given.
+                          const double shown = decodeRatingReply(reply->body).value_or(rating);
+                          kit::env().notificationCenter->post(
+                              benefitRatedNotification,
+                              {{benefitRatedIdKey, id}, {benefitRatedRatingKey, shown}});
                           if (receiverObject)
                               receiver->userDidRate(rating);
                           if (self)

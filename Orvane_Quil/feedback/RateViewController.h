@@ -31,6 +31,8 @@ class RateViewController final : public kit::ViewController, public ErrorViewCon
 
 public:
     static constexpr kit::Duration busyFadeDuration = kit::seconds(0.2);
+    // The side of each star's touch target, in points.
+    static constexpr int starTargetSide = 44;
 
     explicit RateViewController(QObject *parent = nullptr);
     ~RateViewController() override;

@@ -1,6 +1,7 @@
 #include "WebController.h"
 
 #include "api/Console.h"
+#include "components/StyleSheetBlock.h"
 
 #include "kit/core/Environment.h"
 #include "kit/ui/ActivityIndicatorView.h"
@@ -9,6 +10,7 @@
 #include "kit/ui/DocumentPages.h"
 #include "kit/ui/NavigationItem.h"
 
+#include <QAccessible>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -86,6 +88,16 @@ void WebController::loadView() {
     messageLabel->setWordWrap(true);
     messageLabel->hide();
     statusLayout->addWidget(messageLabel);
+    retryButton = new QPushButton(status);
+    retryButton->setObjectName(u"retryButton"_s);
+    retryButton->setText(qtTrId("str_retry"));
+    retryButton->setAccessibleName(retryButton->text());
+    retryButton->setFocusPolicy(Qt::StrongFocus);
+    retryButton->setCursor(Qt::PointingHandCursor);
+    retryButton->setMinimumHeight(44);
+    retryButton->hide();
+    connect(retryButton, &QPushButton::clicked, this, &WebController::loadPDF);
+    statusLayout->addWidget(retryButton, 0, Qt::AlignHCenter);
     statusLayout->addStretch(1);
     layout->addWidget(status, 1);
 
@@ -123,17 +135,23 @@ void WebController::loadPDF() {
     progressDue = false;
     announcedTotal = -1;
     if (!fileURL.isValid() || fileURL.scheme() != u"https"_s || fileURL.host().isEmpty()) {
-        showFailure(u"Document not opened: its address is not an https address"_s);
+        showFailure(u"Document not opened: its address is not an https address"_s,
+                    Retry::Pointless);
         return;
     }
     if (!pages) {
-        showFailure(u"Document not opened: the document module is missing"_s);
+        showFailure(u"Document not opened: the document module is missing"_s, Retry::Pointless);
         return;
     }
     loading = true;
     activityIndicator->startAnimating();
+    const bool retrying = retryButton->hasFocus();
     messageLabel->hide();
+    retryButton->hide();
     progressBar->hide();
+    // The focus stays on the screen while it tries again, not lost with the hidden button.
+    if (retrying)
+        doneButton->setFocus(Qt::OtherFocusReason);
 
     // The document lives on any host: it goes without the session's credentials, and follows
     // only secure redirects.
@@ -217,7 +235,7 @@ void WebController::showDocument() {
     webView->setFocus(Qt::OtherFocusReason);
 }
 
-void WebController::showFailure(const QString &consoleLine) {
+void WebController::showFailure(const QString &consoleLine, Retry retry) {
     finishLoading();
     Console::write(consoleLine);
     //% "This document could not be opened."
@@ -226,6 +244,13 @@ void WebController::showFailure(const QString &consoleLine) {
     messageLabel->show();
     webView->hide();
     view()->findChild<QWidget *>(u"statusView"_s)->show();
+    retryButton->setVisible(retry == Retry::Offered);
+    if (retry == Retry::Offered)
+        retryButton->setFocus(Qt::OtherFocusReason);
+    if (QAccessible::isActive()) {
+        QAccessibleEvent said(messageLabel, QAccessible::Alert);
+        QAccessible::updateAccessibility(&said);
+    }
 }
 
 void WebController::finishLoading() {
@@ -273,6 +298,13 @@ void WebController::applyColors() {
     if (auto font = kit::Assets::font(u"Roboto-Light"_s, 17)) {
         doneButton->setFont(*font);
         messageLabel->setFont(*font);
+        retryButton->setFont(*font);
+    }
+    if (auto orange = kit::Assets::color(u"Orvane Orange"_s, root)) {
+        QString rules =
+            u"QPushButton { padding: 8px 24px; border-radius: 6px; border: 1px solid "_s +
+            cssColor(*orange) + u"; color: "_s + cssColor(*orange) + u"; }"_s;
+        setStyleSheetBlock(retryButton, u"viewer"_s, rules);
     }
     if (auto grey = kit::Assets::color(u"OrvaneDarkGrey"_s, root)) {
         QPalette text = messageLabel->palette();

@@ -20,8 +20,9 @@ class DocumentPages;
 // The document viewer: downloads a PDF from an https address into memory and shows its pages,
 // one under the other, fitted to the width. While it loads a busy indicator turns, with a
 // progress bar when the download takes a while and the server gave its length; a document that
-// cannot be had says so. A Done control always closes it. The pages come from the document module
-// (kit::DocumentPages); without it every document is one that cannot be had.
+// cannot be had says so and, unless its address can never work, offers to try again. Screen
+// readers find the words of each page. A Done control always closes it. The pages come from the
+// document module (kit::DocumentPages); without it every document is one that cannot be had.
 class WebController final : public kit::ViewController {
     Q_OBJECT
 
@@ -45,6 +46,8 @@ public:
     QPointer<kit::ActivityIndicatorView> activityIndicator;
     QPointer<QProgressBar> progressBar;
     QPointer<QLabel> messageLabel;
+    // Offered when the download failed: downloads the document again.
+    QPointer<QPushButton> retryButton;
 
     void loadPDF();
     void setupNavigationBar();
@@ -65,7 +68,8 @@ private:
     void handleReply(const kit::net::Result &result);
     void showProgress(qint64 received, qint64 total);
     void showDocument();
-    void showFailure(const QString &consoleLine);
+    enum class Retry { Offered, Pointless };
+    void showFailure(const QString &consoleLine, Retry retry = Retry::Offered);
     void finishLoading();
     void applyColors();
 

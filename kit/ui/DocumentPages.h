@@ -11,9 +11,10 @@ class QWidget;
 namespace kit {
 
 // A document's pages, one under the other and fitted to the width, zoomed with Ctrl and the wheel
-// or a pinch. The PDF engine behind them is large and only the document viewer needs it, so it is
-// built into a separate module, loaded when the first page area is asked for: starting the app
-// maps none of it.
+// or a pinch. Screen readers meet the page area as a document with one child per page, named by
+// its number and described by its words. The PDF engine behind them is large and only the document
+// viewer needs it, so it is built into a separate module, loaded when the first page area is asked
+// for: starting the app maps none of it.
 class DocumentPages {
 public:
     enum class Status { Ready, Loading, Unreadable };
@@ -38,6 +39,8 @@ public:
     virtual Status load(const QByteArray &bytes, std::function<void(bool shows)> settled) = 0;
     // The pages of the document that shows; 0 when none does.
     [[nodiscard]] virtual int pageCount() const = 0;
+    // The words of a page (from 0), as a screen reader finds them on the page area's children.
+    [[nodiscard]] virtual QString pageText(int page) const = 0;
     // Scales the pages from the size they have now, within the zoom bounds.
     virtual void zoomBy(double factor) = 0;
 };

@@ -19,6 +19,8 @@ namespace {
 
 constexpr qreal starSide = 18;
 constexpr qreal starGap = 4;
+// The share of a touch cell left around its star.
+constexpr qreal cellAir = 0.15;
 
 QPainterPath starPath(const QRectF &box) {
     QPainterPath path;
@@ -130,9 +132,27 @@ void StarRatingView::setStarColor(const QColor &color) {
     update();
 }
 
+void StarRatingView::setTargetSide(int side) {
+    target = std::max(0, side);
+    updateGeometry();
+    update();
+}
+
 QSize StarRatingView::sizeHint() const {
+    if (target > 0)
+        return {starCount * target, target};
     return {static_cast<int>(starCount * starSide + (starCount - 1) * starGap),
             static_cast<int>(starSide)};
+}
+
+StarRatingView::Geometry StarRatingView::starGeometry() const {
+    if (target > 0) {
+        const qreal pitch = std::min<qreal>(target, qreal(width()) / starCount);
+        const qreal air = pitch * cellAir;
+        return {pitch, pitch - 2 * air, QPointF(air, (height() - pitch) / 2 + air)};
+    }
+    const qreal side = std::min<qreal>(height(), (width() - (starCount - 1) * starGap) / starCount);
+    return {side + starGap, side, QPointF(0, (height() - side) / 2)};
 }
 
 QSize StarRatingView::minimumSizeHint() const {
@@ -140,14 +160,15 @@ QSize StarRatingView::minimumSizeHint() const {
 }
 
 QString StarRatingView::spokenValue() const {
+    if (filledStars() == 0)
+        //% "not rated yet"
+        return qtTrId("str_kit_rating_none");
     //: Spoken value of a star rating; %1 is the number of stars shown, %2 how many there are.
     return qtTrId("str_kit_rating_value").arg(filledStars()).arg(starCount);
 }
 
 int StarRatingView::starAt(qreal x) const {
-    const qreal side = std::min<qreal>(height(), (width() - (starCount - 1) * starGap) / starCount);
-    const qreal pitch = side + starGap;
-    const int index = static_cast<int>(std::floor(x / pitch)) + 1;
+    const int index = static_cast<int>(std::floor(x / starGeometry().pitch)) + 1;
     return std::clamp(index, 1, starCount);
 }
 
@@ -174,8 +195,7 @@ void StarRatingView::valueChanged() {
 void StarRatingView::paintEvent(QPaintEvent *) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const qreal side = std::min<qreal>(height(), (width() - (starCount - 1) * starGap) / starCount);
-    const qreal top = (height() - side) / 2;
+    const Geometry at = starGeometry();
     const int filled = filledStars();
     // Without a colour of its own it follows the appearance of the window it is in.
     const QColor colour = tint.isValid() ? tint
@@ -183,7 +203,8 @@ void StarRatingView::paintEvent(QPaintEvent *) {
                                                .value_or(QColor(0xC2, 0x41, 0x0C));
     QPen outline(colour, 1.2);
     for (int index = 0; index < starCount; ++index) {
-        const QRectF box(index * (side + starGap) + 0.5, top + 0.5, side - 1, side - 1);
+        const QRectF box(at.origin.x() + index * at.pitch + 0.5, at.origin.y() + 0.5, at.side - 1,
+                         at.side - 1);
         const QPainterPath path = starPath(box);
         painter.setPen(outline);
         painter.setBrush(index < filled ? QBrush(colour) : QBrush(Qt::NoBrush));

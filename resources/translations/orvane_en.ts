@@ -632,5 +632,53 @@ Server: %2</translation>
         <source>Discard</source>
         <translation>Discard</translation>
     </message>
+    <message id="str_kit_rating_none">
+        <source>not rated yet</source>
+        <translation>not rated yet</translation>
+    </message>
+    <message id="str_kit_document_page">
+        <source>Page %1 of %2</source>
+        <translation>Page %1 of %2</translation>
+    </message>
+    <message id="str_details_no_phone">
+        <source>This benefit has no phone number.</source>
+        <translation>This benefit has no phone number.</translation>
+    </message>
+    <message id="str_details_cannot_call">
+        <source>%1 is not a number that can be called.</source>
+        <translation>%1 is not a number that can be called.</translation>
+    </message>
+    <message id="str_details_no_email">
+        <source>This benefit has no e-mail address.</source>
+        <translation>This benefit has no e-mail address.</translation>
+    </message>
+    <message id="str_details_cannot_mail">
+        <source>%1 is not an e-mail address that can be written to.</source>
+        <translation>%1 is not an e-mail address that can be written to.</translation>
+    </message>
+    <message id="str_details_cannot_open_website">
+        <source>This web address cannot be opened.</source>
+        <translation>This web address cannot be opened.</translation>
+    </message>
+    <message id="str_details_no_map_position">
+        <source>This address has no place on the map.</source>
+        <translation>This address has no place on the map.</translation>
+    </message>
+    <message id="str_details_page">
+        <source>Benefit details</source>
+        <translation>Benefit details</translation>
+    </message>
+    <message id="str_details_expired">
+        <source>Expired</source>
+        <translation>Expired</translation>
+    </message>
+    <message id="str_details_expires_on_date">
+        <source>expires on: %1</source>
+        <translation>expires on: %1</translation>
+    </message>
+    <message id="str_details_discount">
+        <source>Discount: %1</source>
+        <translation>Discount: %1</translation>
+    </message>
 </context>
 </TS>

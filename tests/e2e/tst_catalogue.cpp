@@ -219,7 +219,7 @@ private slots:
         details->mailButtonTapped(details->emailButton);
         details->webSiteButtonTapped(details->websiteButton);
         QCOMPARE(urlOpener->opened,
-                 (QList<QUrl>{QUrl(u"mailto://"_s + *chosen.contactEmail), QUrl(*chosen.website)}));
+                 (QList<QUrl>{QUrl(u"mailto:"_s + *chosen.contactEmail), QUrl(*chosen.website)}));
 
         // The document: downloaded from the backend and shown.
         QTest::mouseClick(details->readMoreButton.data(), Qt::LeftButton);
@@ -279,6 +279,30 @@ private slots:
         auto *details = top<BenefitDetailsViewController>();
         QCOMPARE(details->benefit->id, first.id);
         QCOMPARE(details->navigationItem()->title(), u"Search Benefits"_s);
+    }
+
+    // A partner's number as the backend keeps it, written with spaces, reaches the desktop as a
+    // call link of digits; nothing is left unsaid.
+    void aNumberWrittenWithSpacesIsCalled() {
+        QVERIFY(signInToTheCatalogue());
+        auto *tabs = top<MainTabBarController>();
+        tabs->setSelectedIndex(1);
+        auto *search = qobject_cast<SearchViewController *>(tabs->selectedViewController());
+        QVERIFY(search);
+        edit(search->searchTextField, u"Žabica"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(!search->benefits.isEmpty(), 15000);
+        qsizetype row = -1;
+        for (qsizetype i = 0; i < search->benefits.size() && row < 0; ++i)
+            if (search->benefits.at(i).contactPhone == u"+386 1 207 13 31"_s)
+                row = i;
+        QVERIFY2(row >= 0, "the seed has a partner whose number is written with spaces");
+        search->tableView->chooseItem({0, int(row)});
+        QTRY_VERIFY_WITH_TIMEOUT(top<BenefitDetailsViewController>(), 15000);
+        auto *details = top<BenefitDetailsViewController>();
+        QCOMPARE(details->phoneButton->text(), u"+386 1 207 13 31"_s);
+        QTest::mouseClick(details->phoneButton.data(), Qt::LeftButton);
+        QCOMPARE(urlOpener->opened, QList<QUrl>{QUrl(u"tel:+38612071331"_s)});
+        QCOMPARE(toastTexts(details), QStringList());
     }
 };
 

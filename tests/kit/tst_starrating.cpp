@@ -9,12 +9,16 @@
 
 namespace {
 
-// The product's message table lives with the app; the kit's one text is stood in here.
+// The product's message table lives with the app; the kit's texts are stood in here.
 class RatingText final : public QTranslator {
 public:
     [[nodiscard]] QString translate(const char *, const char *id, const char *,
                                     int) const override {
-        return qstrcmp(id, "str_kit_rating_value") == 0 ? u"%1 of %2 stars"_qs : QString();
+        if (qstrcmp(id, "str_kit_rating_value") == 0)
+            return u"%1 of %2 stars"_qs;
+        if (qstrcmp(id, "str_kit_rating_none") == 0)
+            return u"not rated yet"_qs;
+        return QString();
     }
     [[nodiscard]] bool isEmpty() const override { return false; }
 };
@@ -46,7 +50,10 @@ private slots:
         kit::StarRatingView view;
         view.setRating(value);
         QTEST(view.filledStars(), "stars");
-        QCOMPARE(view.spokenValue(), u"%1 of 5 stars"_qs.arg(view.filledStars()));
+        // No star shown is no rating yet, not a rating of nothing.
+        QCOMPARE(view.spokenValue(), view.filledStars() == 0
+                                         ? u"not rated yet"_qs
+                                         : u"%1 of 5 stars"_qs.arg(view.filledStars()));
     }
 
     void clicksChooseTheStarUnderThePointer() {
@@ -71,6 +78,20 @@ private slots:
         QCOMPARE(chosen.size(), 3); // values set in code are not the person's choice
     }
 
+    // With a target side, each star owns a square cell of that side, edge to edge.
+    void targetSideGivesEachStarItsCell() {
+        kit::StarRatingView view;
+        view.setEditable(true);
+        view.setTargetSide(44);
+        QCOMPARE(view.sizeHint(), QSize(5 * 44, 44));
+        view.resize(view.sizeHint());
+        QList<double> chosen;
+        view.didTouchCell = [&](double value) { chosen.append(value); };
+        for (const int x : {0, 43, 44, 87, 88, 219})
+            QTest::mouseClick(&view, Qt::LeftButton, {}, {x, 22});
+        QCOMPARE(chosen, (QList<double>{1, 1, 2, 2, 3, 5}));
+    }
+
     void keysChooseWithinOneToFive() {
         kit::StarRatingView view;
         view.setEditable(true);
@@ -85,6 +106,9 @@ private slots:
 
     void screenReadersHearTheValue() {
         kit::StarRatingView view;
+        QAccessibleInterface *unrated = QAccessible::queryAccessibleInterface(&view);
+        QVERIFY(unrated);
+        QCOMPARE(unrated->text(QAccessible::Name), u"not rated yet"_qs);
         view.setRating(3);
         QAccessibleInterface *shown = QAccessible::queryAccessibleInterface(&view);
         QVERIFY(shown);

@@ -53,8 +53,11 @@ private slots:
     void textFieldIconSitsLeftOfTheText();
     void buttonBackgroundFollowsTheEnabledState_data();
     void buttonBackgroundFollowsTheEnabledState();
+    void disabledTitleStaysLegible_data();
+    void disabledTitleStaysLegible();
     void badgeTextFitsItsCircle_data();
     void badgeTextFitsItsCircle();
+    void badgeTooLongIsShortened();
 };
 
 void TestComponentExtensions::labelImageGoesInFrontOfTheText_data() {
@@ -144,8 +147,8 @@ void TestComponentExtensions::buttonBackgroundFollowsTheEnabledState() {
     screen.setPalette(paper);
     auto button = new QPushButton(QStringLiteral("Sign in"), &screen);
     button->setGeometry(10, 10, 200, 44);
-    const QColor orange = *kit::Assets::color(QStringLiteral("Orvane Orange"),
-                                              kit::InterfaceStyle::Light);
+    const QColor orange =
+        *kit::Assets::color(QStringLiteral("Orvane Orange"), kit::InterfaceStyle::Light);
     const QColor blue(Qt::blue);
     if (bordered && borderFirst)
         kit::setBorder(button, 1, blue);
@@ -163,9 +166,37 @@ void TestComponentExtensions::buttonBackgroundFollowsTheEnabledState() {
     button->setEnabled(false);
     shot = screen.grab().toImage();
     QCOMPARE(shot.pixelColor(inside), QColor(Qt::white));
-    QCOMPARE(shot.pixelColor(edge), bordered ? blue : QColor(Qt::white));
+    // Disabled, the edge fades with the title instead of staying the ready button's colour.
+    const QColor faded = disabledTitleColor(
+        *kit::Assets::color(QStringLiteral("OrvaneText"), kit::InterfaceStyle::Light),
+        *kit::Assets::color(QStringLiteral("OrvaneBackground"), kit::InterfaceStyle::Light));
+    QCOMPARE(shot.pixelColor(edge), bordered ? faded : QColor(Qt::white));
     button->setEnabled(true);
     QCOMPARE(screen.grab().toImage().pixelColor(inside), orange);
+}
+
+// A disabled title fades towards what lies behind it, visibly, but no further than legible text
+// allows; a colour that is already faint stays as it is.
+void TestComponentExtensions::disabledTitleStaysLegible_data() {
+    QTest::addColumn<QColor>("text");
+    QTest::addColumn<QColor>("behind");
+    QTest::addColumn<bool>("fades");
+    QTest::newRow("black on white") << QColor(Qt::black) << QColor(Qt::white) << true;
+    QTest::newRow("white on near black")
+        << QColor(0xF2, 0xF3, 0xF5) << QColor(0x13, 0x14, 0x17) << true;
+    QTest::newRow("already faint") << QColor(0x90, 0x90, 0x90) << QColor(Qt::white) << false;
+}
+
+void TestComponentExtensions::disabledTitleStaysLegible() {
+    QFETCH(QColor, text);
+    QFETCH(QColor, behind);
+    QFETCH(bool, fades);
+    const QColor faded = disabledTitleColor(text, behind);
+    QCOMPARE(faded != text, fades);
+    if (!fades)
+        return;
+    QVERIFY(contrastRatio(faded, behind) >= 4.5);
+    QVERIFY(contrastRatio(faded, behind) < 6.0);
 }
 
 // A discount in a round badge: every word on a line, every drawn pixel inside the circle, as large
@@ -173,15 +204,18 @@ void TestComponentExtensions::buttonBackgroundFollowsTheEnabledState() {
 void TestComponentExtensions::badgeTextFitsItsCircle_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("largest");
-    QTest::newRow("short") << u"20%"_qs << true;
-    QTest::newRow("three words") << u"15% off all drinks"_qs << true;
-    QTest::newRow("a sentence") << u"Free cake with every pot of tea"_qs << false;
-    QTest::newRow("long words") << u"10% off non-prescription products"_qs << false;
+    QTest::addColumn<bool>("whole");
+    QTest::newRow("short") << u"20%"_qs << true << true;
+    QTest::newRow("three words") << u"15% off all drinks"_qs << true << true;
+    QTest::newRow("a sentence") << u"Free cake with every pot of tea"_qs << false << true;
+    // A word wider than the circle at the smallest size is shortened, and still stays inside.
+    QTest::newRow("long words") << u"10% off non-prescription products"_qs << false << false;
 }
 
 void TestComponentExtensions::badgeTextFitsItsCircle() {
     QFETCH(QString, text);
     QFETCH(bool, largest);
+    QFETCH(bool, whole);
     QLabel badge;
     badge.setFixedSize(60, 60);
     QPalette ink = badge.palette();
@@ -189,8 +223,11 @@ void TestComponentExtensions::badgeTextFitsItsCircle() {
     ink.setColor(QPalette::Window, Qt::white);
     badge.setPalette(ink);
     badge.setAutoFillBackground(true);
-    fitTextInCircle(&badge, text, 9, 6);
-    QCOMPARE(badge.text().split(u'\n').join(u' '), text);
+    QCOMPARE(fitTextInCircle(&badge, text, 9, 6), whole);
+    if (whole)
+        QCOMPARE(badge.text().split(u'\n').join(u' '), text);
+    else
+        QVERIFY(badge.text().endsWith(u'…'));
     QCOMPARE(badge.accessibleName(), text);
     QCOMPARE(badge.font().pointSizeF() == 9, largest);
     QVERIFY(badge.font().pointSizeF() >= 6);
@@ -208,6 +245,25 @@ void TestComponentExtensions::badgeTextFitsItsCircle() {
         }
     }
     QVERIFY(inked > 0);
+}
+
+// Too long for the circle at the smallest size allowed: the badge keeps that size and shows the
+// start of the text ending with an ellipsis, every line still inside the circle.
+void TestComponentExtensions::badgeTooLongIsShortened() {
+    QLabel badge;
+    badge.setFixedSize(60, 60);
+    const QString text = u"Free cake with every pot of tea"_qs;
+    QVERIFY(!fitTextInCircle(&badge, text, 11, 10));
+    QCOMPARE(badge.font().pointSizeF(), 10.0);
+    QCOMPARE(badge.accessibleName(), text);
+    const QStringList lines = badge.text().split(u'\n');
+    QVERIFY(lines.last().endsWith(u'…'));
+    // It shows the first words, not just the ellipsis.
+    const QString start = lines.join(u' ').chopped(1).trimmed();
+    QVERIFY2(start.count(u' ') >= 2 && text.startsWith(start), qPrintable(start));
+    const QFontMetricsF metrics(badge.font());
+    for (const QString &line : lines)
+        QVERIFY2(metrics.horizontalAdvance(line) <= 60, qPrintable(line));
 }
 
 QTEST_MAIN(TestComponentExtensions)

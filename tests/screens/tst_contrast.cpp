@@ -139,6 +139,10 @@ private slots:
             // The tab bar is drawn in the screen background; its titles are small text.
             {"selected tab title and icon", "Orvane Orange", "OrvaneBackground", text},
             {"unselected tab title and icon", "OrvaneDarkGrey", "OrvaneBackground", text},
+            // The discount badge's text is small, whatever the size it fits at.
+            {"discount badge text", "OrvaneOnOrange", "Orvane Orange", text},
+            {"whole discount beside the title", "Orvane Orange", "OrvaneBackground", text},
+            {"expired mark", "OrvaneErrorText", "OrvaneBackground", text},
         };
         for (const auto style : {kit::InterfaceStyle::Light, kit::InterfaceStyle::Dark})
             for (const auto &pair : pairs)

@@ -1,8 +1,11 @@
 // The benefit details: what it shows of a benefit and what it hides, the distance, the
 // expanding description and its overlay, loading by id, and the addresses its actions hand on.
+#include "api/BenefitRating.h"
 #include "api/SessionStore.h"
 #include "catalogue/BenefitDetailsViewController.h"
 #include "catalogue/BenefitLinks.h"
+#include "catalogue/BenefitTableViewCell.h"
+#include "components/ButtonExtensions.h"
 #include "components/Translations.h"
 #include "feedback/RateViewController.h"
 #include "menu/WebController.h"
@@ -17,10 +20,12 @@
 #include "kit/ui/Storyboard.h"
 #include "kit/ui/View.h"
 
+#include <QAccessible>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QTextEdit>
+#include <QVBoxLayout>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -133,8 +138,8 @@ private slots:
         QCOMPARE(details->emailButton->text(), u"ana@partner.example"_s);
         QCOMPARE(details->websiteButton->text(), u"https://partner.example/offers"_s);
         QCOMPARE(details->addressButton->text(), u"Str. Lipscani 1, Bucharest"_s);
-        // The date exactly as sent, right after the colon.
-        QCOMPARE(details->endDateButton->text(), u"expires on:31/12/2021"_s);
+        // The date as the reader's locale writes it (German here), the year in full.
+        QCOMPARE(details->endDateButton->text(), u"expires on: 31.12.2021"_s);
         const QList<QWidget *> optional{details->discountLabel,        details->phoneButton,
                                         details->emailButton,          details->websiteButton,
                                         details->endDateButton,        details->readMoreButton,
@@ -188,7 +193,7 @@ private slots:
             QCOMPARE(widget->isVisible(), name != outlet);
         }
         if (field == 3)
-            QCOMPARE(details->endDateButton->text(), u"expires on:"_s);
+            QVERIFY(details->expiredLabel->isHidden());
     }
 
     void distance_data() {
@@ -370,40 +375,82 @@ private slots:
         QVERIFY(stack->isNavigationBarHidden());
     }
 
+    // Every contact action hands a link to the desktop or says in a toast why it cannot.
     void contactActions_data() {
         QTest::addColumn<QString>("action");
         QTest::addColumn<QString>("value");
-        QTest::addColumn<QString>("opened"); // empty: nothing
-        QTest::addColumn<QString>("event");
-        const QString phone = u"user clicked on phone"_s;
-        const QString mail = u"user clicked on email"_s;
-        const QString web = u"user clicked on web address"_s;
+        QTest::addColumn<QStringList>("refused"); // schemes the desktop has no application for
+        QTest::addColumn<QString>("opened");      // empty: nothing
+        QTest::addColumn<QString>("toast");       // empty: none
+        const QString noApp = u"Nothing on this computer could open this link."_s;
+        const QString noWeb = u"This web address cannot be opened."_s;
         // Digits stay digits (Qt would read them after "//" as an IPv4 address).
         QTest::newRow("phone, digits")
-            << u"phone"_s << u"0721123456"_s << u"tel:0721123456"_s << phone;
-        QTest::newRow("phone, international")
-            << u"phone"_s << u"+40721123456"_s << u"tel:+40721123456"_s << phone;
-        QTest::newRow("phone with spaces") << u"phone"_s << u"0721 123 456"_s << QString() << phone;
-        QTest::newRow("mail") << u"mail"_s << u"ana@partner.example"_s
-                              << u"mailto://ana@partner.example"_s << mail;
+            << u"phone"_s << u"0721123456"_s << QStringList() << u"tel:0721123456"_s << QString();
+        QTest::newRow("phone, international") << u"phone"_s << u"+40721123456"_s << QStringList()
+                                              << u"tel:+40721123456"_s << QString();
+        QTest::newRow("phone with spaces") << u"phone"_s << u"+386 1 207 13 31"_s << QStringList()
+                                           << u"tel:+38612071331"_s << QString();
+        QTest::newRow("phone with dashes, dots, parentheses")
+            << u"phone"_s << u"(01) 207-13.31"_s << QStringList() << u"tel:012071331"_s
+            << QString();
+        QTest::newRow("phone in words")
+            << u"phone"_s << u"call the front desk"_s << QStringList() << QString()
+            << u"call the front desk is not a number that can be called."_s;
+        QTest::newRow("plus inside") << u"phone"_s << u"01 + 207"_s << QStringList() << QString()
+                                     << u"01 + 207 is not a number that can be called."_s;
+        QTest::newRow("only a plus") << u"phone"_s << u"+"_s << QStringList() << QString()
+                                     << u"+ is not a number that can be called."_s;
+        QTest::newRow("empty phone") << u"phone"_s << u" "_s << QStringList() << QString()
+                                     << u"This benefit has no phone number."_s;
+        QTest::newRow("no telephone application")
+            << u"phone"_s << u"0721123456"_s << QStringList{u"tel"_s} << u"tel:0721123456"_s
+            << noApp;
+        QTest::newRow("mail") << u"mail"_s << u"ana@partner.example"_s << QStringList()
+                              << u"mailto:ana@partner.example"_s << QString();
         QTest::newRow("mail with a space")
-            << u"mail"_s << u"ana @partner.example"_s << QString() << mail;
-        QTest::newRow("https page") << u"web"_s << u"https://partner.example/offers?x=1"_s
-                                    << u"https://partner.example/offers?x=1"_s << web;
-        QTest::newRow("http page")
-            << u"web"_s << u"http://partner.example"_s << u"http://partner.example"_s << web;
-        QTest::newRow("bare host") << u"web"_s << u"www.partner.example/offers"_s
-                                   << u"https://www.partner.example/offers"_s << web;
-        QTest::newRow("script") << u"web"_s << u"javascript:alert(1)"_s << QString() << web;
-        QTest::newRow("local file") << u"web"_s << u"file:///etc/passwd"_s << QString() << web;
-        QTest::newRow("phone app scheme") << u"web"_s << u"tel:0721"_s << QString() << web;
-        QTest::newRow("not an address") << u"web"_s << u"partner example"_s << QString() << web;
+            << u"mail"_s << u"ana @partner.example"_s << QStringList() << QString()
+            << u"ana @partner.example is not an e-mail address that can be written to."_s;
+        QTest::newRow("mail with further recipients")
+            << u"mail"_s << u"ana@partner.example?cc=boss@partner.example"_s << QStringList()
+            << QString()
+            << u"ana@partner.example?cc=boss@partner.example is not an e-mail address that can "
+               "be written to."_s;
+        QTest::newRow("mail without a domain")
+            << u"mail"_s << u"ana@"_s << QStringList() << QString()
+            << u"ana@ is not an e-mail address that can be written to."_s;
+        QTest::newRow("no mail application")
+            << u"mail"_s << u"ana@partner.example"_s << QStringList{u"mailto"_s}
+            << u"mailto:ana@partner.example"_s << noApp;
+        QTest::newRow("https page")
+            << u"web"_s << u"https://partner.example/offers?x=1"_s << QStringList()
+            << u"https://partner.example/offers?x=1"_s << QString();
+        QTest::newRow("http page") << u"web"_s << u"http://partner.example"_s << QStringList()
+                                   << u"http://partner.example"_s << QString();
+        QTest::newRow("bare host") << u"web"_s << u"www.partner.example/offers"_s << QStringList()
+                                   << u"https://www.partner.example/offers"_s << QString();
+        QTest::newRow("script") << u"web"_s << u"javascript:alert(1)"_s << QStringList()
+                                << QString() << noWeb;
+        QTest::newRow("local file")
+            << u"web"_s << u"file:///etc/passwd"_s << QStringList() << QString() << noWeb;
+        QTest::newRow("phone app scheme")
+            << u"web"_s << u"tel:0721"_s << QStringList() << QString() << noWeb;
+        QTest::newRow("not an address")
+            << u"web"_s << u"partner example"_s << QStringList() << QString() << noWeb;
+        QTest::newRow("no browser")
+            << u"web"_s << u"https://partner.example"_s << QStringList{u"https"_s}
+            << u"https://partner.example"_s << noApp;
     }
     void contactActions() {
         QFETCH(QString, action);
         QFETCH(QString, value);
+        QFETCH(QStringList, refused);
         QFETCH(QString, opened);
-        QFETCH(QString, event);
+        QFETCH(QString, toast);
+        urlOpener->refusedSchemes = refused;
+        const QString event = action == u"phone"  ? u"user clicked on phone"_s
+                              : action == u"mail" ? u"user clicked on email"_s
+                                                  : u"user clicked on web address"_s;
         Benefit b = fullBenefit();
         QPushButton *button = nullptr;
         open(b);
@@ -424,6 +471,7 @@ private slots:
             QVERIFY(urlOpener->opened.isEmpty());
         else
             QCOMPARE(urlOpener->opened, QList<QUrl>{QUrl(opened)});
+        QCOMPARE(toastTexts(details), toast.isEmpty() ? QStringList() : QStringList{toast});
     }
 
     void coordinateText_data() {
@@ -488,13 +536,14 @@ private slots:
             QCOMPARE(urlOpener->opened, QList<QUrl>{QUrl(opened, QUrl::StrictMode)});
     }
 
-    void directionsWithoutCoordinatesShowNothing() {
+    void directionsWithoutCoordinatesSayWhy() {
         Benefit b = fullBenefit();
         (*b.locations)[0].coordinates = Coordinates{44.4268, std::nullopt};
         open(b);
         QTest::mouseClick(details->addressButton, Qt::LeftButton);
         QVERIFY(analytics->events.contains(u"user clicked to navigate"_s));
         QVERIFY(!details->presentedViewController());
+        QCOMPARE(toastTexts(details), QStringList{u"This address has no place on the map."_s});
     }
 
     void readMore_data() {
@@ -544,8 +593,172 @@ private slots:
         open(fullBenefit());
         details->userDidRate(4);
         QCOMPARE(toastTexts(details), QStringList{qtTrId("str_rating_applied_message")});
-        // The stars keep the average as loaded.
-        QCOMPARE(details->starRatingView->rating(), 4.0);
+    }
+
+    // The stars on the page show an accepted rating at once: the backend's new average when its
+    // reply carries one, otherwise the rating given; the rest of the app hears of it.
+    void acceptedRatingShowsOnTheStarsAtOnce_data() {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<double>("shown");
+        QTest::newRow("new average") << QByteArray(R"({"rating":3.4})") << 3.4;
+        QTest::newRow("no average") << QByteArray("{}") << 5.0;
+        QTest::newRow("average out of range") << QByteArray(R"({"rating":50})") << 5.0;
+    }
+    void acceptedRatingShowsOnTheStarsAtOnce() {
+        QFETCH(QByteArray, reply);
+        QFETCH(double, shown);
+        QList<QVariantMap> heard;
+        QObject listener;
+        notificationCenter->addObserver(&listener, benefitRatedNotification,
+                                        [&heard](const QVariantMap &info) { heard.append(info); });
+        open(fullBenefit());
+        details->rateApp(details->rateButton);
+        auto *dialog = qobject_cast<RateViewController *>(details->presentedViewController());
+        QVERIFY(dialog);
+        settle();
+        dialog->starRatingView->setFocus();
+        QTest::keyClick(dialog->starRatingView, Qt::Key_5);
+        QTest::mouseClick(dialog->submitButton, Qt::LeftButton);
+        transport->respondJson(200, reply);
+        transport->deliverAll();
+        settle();
+        QCOMPARE(details->starRatingView->rating(), shown);
+        QCOMPARE(details->benefit->rating, std::optional<double>(shown));
+        QCOMPARE(heard.size(), 1);
+        QCOMPARE(heard.first().value(u"benefitId"_s).toInt(), 17);
+        QCOMPARE(heard.first().value(u"rating"_s).toDouble(), shown);
+
+        // Another benefit's rating leaves these stars alone.
+        notificationCenter->post(benefitRatedNotification,
+                                 {{u"benefitId"_s, 18}, {u"rating"_s, 1.0}});
+        QCOMPARE(details->starRatingView->rating(), shown);
+    }
+
+    // The expiry is text in the reader's date format; a passed last day is marked (the clock
+    // stands at 5 January 2026).
+    void expiry_data() {
+        QTest::addColumn<QString>("toDate");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("expired");
+        QTest::newRow("ISO date ahead") << u"2026-06-30"_s << u"expires on: 30.06.2026"_s << false;
+        QTest::newRow("day first, long past")
+            << u"31/12/2021"_s << u"expires on: 31.12.2021"_s << true;
+        QTest::newRow("yesterday") << u"2026-01-04"_s << u"expires on: 04.01.2026"_s << true;
+        QTest::newRow("last day today") << u"2026-01-05"_s << u"expires on: 05.01.2026"_s << false;
+        QTest::newRow("date and time")
+            << u"2026-01-05T23:59:59Z"_s << u"expires on: 05.01.2026"_s << false;
+        QTest::newRow("not a date")
+            << u"end of season"_s << u"expires on: end of season"_s << false;
+    }
+    void expiry() {
+        QFETCH(QString, toDate);
+        QFETCH(QString, text);
+        QFETCH(bool, expired);
+        Benefit b = fullBenefit();
+        b.toDate = toDate;
+        open(b);
+        QCOMPARE(details->endDateButton->text(), text);
+        QCOMPARE(details->expiredLabel->isVisible(), expired);
+        if (expired)
+            QCOMPARE(details->expiredLabel->accessibleName(), u"Expired"_s);
+        // Read as text, not met as a button that cannot be pressed.
+        QAccessibleInterface *read = QAccessible::queryAccessibleInterface(details->endDateButton);
+        QCOMPARE(read->role(), QAccessible::StaticText);
+        QCOMPARE(read->text(QAccessible::Name), text);
+    }
+
+    // Everything Tab reaches on the page says what it is.
+    void everyTabStopHasAName() {
+        open(fullBenefit());
+        QStringList unnamed;
+        int stops = 0;
+        for (QWidget *widget : details->view()->findChildren<QWidget *>()) {
+            if (!widget->isVisible() || !(widget->focusPolicy() & Qt::TabFocus) ||
+                widget->focusProxy())
+                continue;
+            ++stops;
+            QAccessibleInterface *read = QAccessible::queryAccessibleInterface(widget);
+            if (!read || read->text(QAccessible::Name).trimmed().isEmpty())
+                unnamed.append(widget->objectName() + u'/' +
+                               QString::fromLatin1(widget->metaObject()->className()));
+        }
+        QVERIFY(stops >= 6);
+        QCOMPARE(unnamed, QStringList());
+    }
+
+    // Text too long for its line ends with an ellipsis; the whole of it stays for the tool tip
+    // and the reader, and the page keeps the screen's width.
+    void longContactTextEndsWithAnEllipsis() {
+        Benefit b = fullBenefit();
+        const QString website = u"https://partner.example/"_s + QString(120, u'x');
+        b.website = website;
+        open(b);
+        QPushButton *button = details->websiteButton;
+        QVERIFY(button->text().endsWith(u'…'));
+        QVERIFY(QFontMetrics(button->font()).horizontalAdvance(button->text()) < button->width());
+        QCOMPARE(fullText(button), website);
+        QCOMPARE(button->toolTip(), website);
+        QVERIFY(button->accessibleName().contains(website));
+        QVERIFY(details->contentView->width() <= details->scrollView->viewport()->width());
+        // Text that fits is left whole.
+        QCOMPARE(details->phoneButton->text(), u"0721123456"_s);
+    }
+
+    // A discount the badge cannot hold at 10 points is shortened there and shown whole beside
+    // the title; a short one fits whole at a larger size. A screen reader hears it whole.
+    void discountBadge_data() {
+        QTest::addColumn<QString>("discount");
+        QTest::addColumn<bool>("shortened");
+        QTest::newRow("short") << u"-20%"_s << false;
+        QTest::newRow("a sentence") << u"Free cake with every pot of tea and a biscuit"_s << true;
+    }
+    void discountBadge() {
+        QFETCH(QString, discount);
+        QFETCH(bool, shortened);
+        Benefit b = fullBenefit();
+        b.discount = discount;
+        open(b);
+        QLabel *badge = details->discountLabel;
+        QVERIFY(badge->font().pointSizeF() >= 10);
+        QCOMPARE(badge->text().endsWith(u'…'), shortened);
+        QCOMPARE(badge->text().split(u'\n').join(u' ') == discount, !shortened);
+        QCOMPARE(details->discountTextLabel->isVisible(), shortened);
+        if (shortened) {
+            QCOMPARE(details->discountTextLabel->text(), discount);
+            // The badge still shows the discount's first words, not just the ellipsis.
+            const QString start = badge->text().split(u'\n').join(u' ').chopped(1).trimmed();
+            QVERIFY2(start.count(u' ') >= 2 && discount.startsWith(start), qPrintable(start));
+        }
+        QVERIFY(badge->accessibleName().contains(discount));
+    }
+
+    // A list row's badge follows the same rule: shortened at 10 points, whole under the title.
+    void listRowBadge_data() { discountBadge_data(); }
+    void listRowBadge() {
+        QFETCH(QString, discount);
+        QFETCH(bool, shortened);
+        Benefit b = fullBenefit();
+        b.discount = discount;
+        BenefitTableViewCell row;
+        row.resize(390, int(BenefitTableViewCell::rowHeight));
+        row.fill(b);
+        row.show();
+        QVERIFY(row.discountLabel->font().pointSizeF() >= 10);
+        QCOMPARE(row.discountLabel->text().endsWith(u'…'), shortened);
+        QCOMPARE(row.discountTextLabel->isVisible(), shortened);
+        if (shortened)
+            QCOMPARE(row.discountTextLabel->text(), discount);
+        QVERIFY(row.discountLabel->accessibleName().contains(discount));
+    }
+
+    // The hint that asks for stars sits right above the button that opens the rating.
+    void ratingHintSitsAboveTheRatingButton() {
+        open(fullBenefit());
+        auto *column = qobject_cast<QVBoxLayout *>(details->contentView->layout());
+        QVERIFY(column);
+        QCOMPARE(column->indexOf(details->rateButton),
+                 column->indexOf(details->pleaseTapLabel) + 1);
+        QVERIFY(details->pleaseTapLabel->geometry().bottom() < details->rateButton->y());
     }
 };
 

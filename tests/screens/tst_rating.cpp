@@ -1,6 +1,8 @@
 // The rating dialog: its verdicts, the remembered rating (kept only once the backend accepted
 // it), the request, the busy state, and how it closes.
+#include "api/BenefitRating.h"
 #include "api/SessionStore.h"
+#include "components/ButtonExtensions.h"
 #include "components/ErrorViewController.h"
 #include "components/Translations.h"
 #include "feedback/RateViewController.h"
@@ -8,6 +10,8 @@
 #include "support/ScreenFixture.h"
 
 #include "kit/ui/ActivityIndicatorView.h"
+#include "kit/ui/Appearance.h"
+#include "kit/ui/Assets.h"
 #include "kit/ui/BlurEffectView.h"
 #include "kit/ui/StarRatingView.h"
 #include "kit/ui/Storyboard.h"
@@ -32,6 +36,7 @@ public:
 } // namespace
 
 Q_DECLARE_METATYPE(kit::net::Result)
+Q_DECLARE_METATYPE(kit::InterfaceStyle)
 
 class RatingTest final : public QObject, public ScreenFixture {
     Q_OBJECT
@@ -131,6 +136,10 @@ private slots:
         QFETCH(bool, accepted);
         QFETCH(bool, errorPage);
         defaults->setDouble(u"17"_s, 2);
+        QList<QVariantMap> heard;
+        QObject listener;
+        notificationCenter->addObserver(&listener, benefitRatedNotification,
+                                        [&heard](const QVariantMap &info) { heard.append(info); });
         present(17);
         chooseStars(4);
         QTest::mouseClick(dialog->submitButton, Qt::LeftButton);
@@ -150,6 +159,10 @@ private slots:
         QCOMPARE(SessionStore::rating(17), std::optional<double>(accepted ? 4 : 2));
         QCOMPARE(analytics->events.contains(u"user rated an offer"_s), accepted);
         QCOMPARE(delegate->ratings, accepted ? QList<double>{4} : QList<double>{});
+        // Only an accepted rating is news for the screens that show the benefit's stars.
+        QCOMPARE(heard.size(), accepted ? 1 : 0);
+        if (accepted)
+            QCOMPARE(heard.first().value(u"rating"_s).toDouble(), 4.0);
         QCOMPARE(dialog.isNull(), accepted);
         if (accepted)
             return;
@@ -158,6 +171,71 @@ private slots:
         QVERIFY(!dialog->activityIndicator->isAnimating());
         QCOMPARE(qobject_cast<ErrorViewController *>(dialog->presentedViewController()) != nullptr,
                  errorPage);
+    }
+
+    // A finger needs 44 x 44 points: each star's whole cell, edge to edge, chooses that star.
+    void everyStarIsAFingerWideTarget() {
+        present(17);
+        kit::StarRatingView *stars = dialog->starRatingView;
+        QVERIFY(stars->height() >= 44);
+        QVERIFY(stars->width() >= 5 * 44);
+        QList<double> chosen;
+        stars->didTouchCell = [&chosen](double value) { chosen.append(value); };
+        for (int star = 0; star < 5; ++star) {
+            QTest::mouseClick(stars, Qt::LeftButton, {}, QPoint(star * 44 + 1, 1));
+            QTest::mouseClick(stars, Qt::LeftButton, {}, QPoint(star * 44 + 42, 43));
+        }
+        QCOMPARE(chosen, (QList<double>{1, 1, 2, 2, 3, 3, 4, 4, 5, 5}));
+    }
+
+    // Before the first touch the submit button is plainly not ready: no fill, a faded but
+    // legible title and edge, in both appearances.
+    void disabledSubmitLooksDisabled_data() {
+        QTest::addColumn<kit::InterfaceStyle>("style");
+        QTest::newRow("light") << kit::InterfaceStyle::Light;
+        QTest::newRow("dark") << kit::InterfaceStyle::Dark;
+    }
+    void disabledSubmitLooksDisabled() {
+        QFETCH(kit::InterfaceStyle, style);
+        present(17);
+        kit::setInterfaceStyleOverride(window.get(), style);
+        settle();
+        QPushButton *button = dialog->submitButton;
+        const QColor card = *kit::Assets::color(u"OrvaneBackground"_s, style);
+        const QColor orange = *kit::Assets::color(u"Orvane Orange"_s, style);
+        const QColor text = *kit::Assets::color(u"OrvaneText"_s, style);
+        const auto inkOf = [&](const QImage &shot, const QColor &ground) {
+            // The colour farthest from the ground inside the button, away from its edge.
+            QColor ink = ground;
+            for (int y = 8; y < shot.height() - 8; ++y)
+                for (int x = 8; x < shot.width() - 8; ++x)
+                    if (contrastRatio(shot.pixelColor(x, y), ground) > contrastRatio(ink, ground))
+                        ink = shot.pixelColor(x, y);
+            return ink;
+        };
+
+        // The card with the button on it, as it is drawn.
+        const auto grabButton = [&] {
+            return dialog->dialogView
+                ->grab(QRect(button->mapTo(dialog->dialogView, QPoint()), button->size()))
+                .toImage();
+        };
+        QVERIFY(!button->isEnabled());
+        QImage shot = grabButton();
+        const qreal scale = shot.devicePixelRatio();
+        QCOMPARE(shot.pixelColor(int(4 * scale), shot.height() / 2), card); // no fill
+        const QColor edge = shot.pixelColor(0, shot.height() / 2);
+        QVERIFY2(edge != orange, qPrintable(edge.name())); // not the ready button's orange edge
+        const QColor title = inkOf(shot, card);
+        QVERIFY2(contrastRatio(title, card) >= 4.4,
+                 qPrintable(u"%1 on %2"_s.arg(title.name(), card.name())));
+        QVERIFY2(contrastRatio(title, card) < contrastRatio(text, card) - 2,
+                 qPrintable(u"%1 is not faded"_s.arg(title.name())));
+
+        chooseStars(3);
+        QVERIFY(button->isEnabled());
+        shot = grabButton();
+        QCOMPARE(shot.pixelColor(int(4 * scale), shot.height() / 2), orange);
     }
 
     void ratingIsTruncatedInTheRequest() {

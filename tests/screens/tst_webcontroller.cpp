@@ -12,6 +12,7 @@
 #include "kit/ui/NavigationItem.h"
 #include "kit/ui/Window.h"
 
+#include <QAccessible>
 #include <QBuffer>
 #include <QLabel>
 #include <QPainter>
@@ -141,6 +142,62 @@ private slots:
         // Three pages one under the other do not fit: the area scrolls vertically.
         QVERIFY(pages->verticalScrollBar()->maximum() > 0);
         QVERIFY(viewer->webView->hasFocus());
+    }
+
+    // The pages are pictures; a screen reader finds one child per page, named by its number and
+    // carrying the page's words.
+    void screenReadersReadEachPage() {
+        transport->enqueue(reply(200, pdfBytes(2)));
+        present(documentUrl);
+        deliver();
+        QAccessibleInterface *document = QAccessible::queryAccessibleInterface(viewer->webView);
+        QVERIFY(document);
+        QCOMPARE(document->role(), QAccessible::Document);
+        QCOMPARE(document->childCount(), 2);
+        for (int page = 0; page < 2; ++page) {
+            QAccessibleInterface *read = document->child(page);
+            QVERIFY(read);
+            QCOMPARE(read->text(QAccessible::Name), u"Page %1 of 2"_s.arg(page + 1));
+            QCOMPARE(read->text(QAccessible::Description).trimmed(), u"Page %1"_s.arg(page + 1));
+            QCOMPARE(read->parent(), document);
+            QCOMPARE(document->indexOfChild(read), page);
+        }
+    }
+
+    // A document that could not be had offers to try again, and trying again downloads it anew;
+    // an address that can never work offers nothing.
+    void aFailedDownloadOffersTryAgain() {
+        transport->enqueue(kit::net::Result(kit::net::TransportFailure{u"offline"_s}));
+        present(documentUrl);
+        deliver();
+        QVERIFY(showsMessage());
+        QVERIFY(viewer->retryButton->isVisible());
+        QCOMPARE(viewer->retryButton->accessibleName(), u"Try again"_s);
+        QVERIFY(viewer->retryButton->hasFocus());
+
+        transport->enqueue(kit::net::Result(kit::net::TransportFailure{u"still offline"_s}));
+        QTest::keyClick(viewer->retryButton, Qt::Key_Space);
+        QVERIFY(viewer->isLoading());
+        QVERIFY(!viewer->retryButton->isVisible());
+        deliver();
+        QCOMPARE(transport->requests().size(), 2);
+        QVERIFY(showsMessage());
+        QVERIFY(viewer->retryButton->isVisible());
+
+        transport->enqueue(reply(200, pdfBytes(1)));
+        QTest::mouseClick(viewer->retryButton, Qt::LeftButton);
+        deliver();
+        QCOMPARE(transport->requests().size(), 3);
+        QCOMPARE(transport->lastRequest().url, documentUrl);
+        QCOMPARE(viewer->pageCount(), 1);
+        QVERIFY(viewer->webView->isVisible());
+        QVERIFY(!viewer->retryButton->isVisible());
+    }
+
+    void anAddressThatCannotWorkOffersNoRetry() {
+        present(QUrl(u"http://docs.partner.example/offers/spa.pdf"_s));
+        QVERIFY(showsMessage());
+        QVERIFY(!viewer->retryButton->isVisible());
     }
 
     void theDocumentRequestIsPlainAndBounded() {
