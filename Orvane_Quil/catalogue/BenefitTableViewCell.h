@@ -40,7 +40,10 @@ public:
     QPointer<QLabel> distanceLabel;
     QPointer<QLabel> discountLabel;
 
+    // Texts that do not fit end with an ellipsis; their accessible names keep them whole.
     void fill(const Benefit &benefit);
+    // The stars for a rating given after the row was filled.
+    void showRating(double rating);
 
     void prepareForReuse() override;
     void didEnterReusePool() override;

@@ -608,5 +608,9 @@ Server: %2</translation>
         <source>Choose</source>
         <translation>Choose</translation>
     </message>
+    <message id="str_benefits_loading">
+        <source>Loading benefits</source>
+        <translation>Loading benefits</translation>
+    </message>
 </context>
 </TS>
