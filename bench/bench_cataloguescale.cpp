@@ -110,8 +110,10 @@ public:
     int bigTile = 0;
 };
 
+// Ended before the application object goes: the window and the client's network need it.
+std::map<int, std::unique_ptr<Session>> sessions;
+
 Session &sessionFor(int scale) {
-    static std::map<int, std::unique_ptr<Session>> sessions;
     auto &session = sessions[scale];
     if (!session) {
         sessions.clear(); // one backend at a time
@@ -211,5 +213,6 @@ int main(int argc, char **argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    sessions.clear();
     return 0;
 }
