@@ -43,37 +43,39 @@ int linesThatFit(const QWidget *widget, const QFontMetricsF &metrics, qreal heig
     return std::max(1, static_cast<int>(std::floor(height / metrics.lineSpacing())));
 }
 
+// Shows as much of the widget's full text as fits its room now.
+void applyElision(QWidget *widget) {
+    const QString text = fullText(widget);
+    const QFontMetricsF metrics(widget->font());
+    QString shown = text;
+    if (auto *label = qobject_cast<QLabel *>(widget)) {
+        const QRect room = label->contentsRect();
+        const qreal width = room.width() - 2 * label->margin() - std::max(0, label->indent());
+        if (width > 0)
+            shown = elideAtWord(text, label->font(), width,
+                                linesThatFit(label, metrics, room.height()));
+        if (label->text() != shown)
+            label->setText(shown);
+    } else if (auto *button = qobject_cast<QAbstractButton *>(widget)) {
+        // The icon and the gap after it come off the room for the text.
+        const qreal iconRoom = button->icon().isNull() ? 0 : button->iconSize().width() + 12;
+        const qreal width = button->contentsRect().width() - iconRoom;
+        if (width > 0)
+            shown = elideAtWord(text, button->font(), width, 1);
+        if (button->text() != shown)
+            button->setText(shown);
+    }
+}
+
+// Shortens the text again whenever the widget's size or font changes.
 class Elider final : public QObject {
 public:
     explicit Elider(QWidget *widget) : QObject(widget) { widget->installEventFilter(this); }
 
-    void apply(QWidget *widget) const {
-        const QString text = fullText(widget);
-        const QFontMetricsF metrics(widget->font());
-        QString shown = text;
-        if (auto *label = qobject_cast<QLabel *>(widget)) {
-            const QRect room = label->contentsRect();
-            const qreal width = room.width() - 2 * label->margin() - std::max(0, label->indent());
-            if (width > 0)
-                shown = elideAtWord(text, label->font(), width,
-                                    linesThatFit(label, metrics, room.height()));
-            if (label->text() != shown)
-                label->setText(shown);
-        } else if (auto *button = qobject_cast<QAbstractButton *>(widget)) {
-            // The icon and the gap after it come off the room for the text.
-            const qreal iconRoom = button->icon().isNull() ? 0 : button->iconSize().width() + 12;
-            const qreal width = button->contentsRect().width() - iconRoom;
-            if (width > 0)
-                shown = elideAtWord(text, button->font(), width, 1);
-            if (button->text() != shown)
-                button->setText(shown);
-        }
-    }
-
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override {
         if (event->type() == QEvent::Resize || event->type() == QEvent::FontChange)
-            apply(static_cast<QWidget *>(watched));
+            applyElision(static_cast<QWidget *>(watched));
         return false;
     }
 };
@@ -111,12 +113,12 @@ QString elideAtWord(const QString &text, const QFont &font, qreal width, int lin
 void setElidedText(QWidget *widget, const QString &text) {
     if (!widget)
         return;
+    const bool watched = widget->property(fullTextProperty).isValid();
     widget->setProperty(fullTextProperty, text);
     widget->setAccessibleName(text);
-    auto *elider = widget->findChild<Elider *>(QString(), Qt::FindDirectChildrenOnly);
-    if (!elider)
-        elider = new Elider(widget);
-    elider->apply(widget);
+    if (!watched)
+        new Elider(widget);
+    applyElision(widget);
 }
 
 QString fullText(const QWidget *widget) {
