@@ -1,5 +1,7 @@
 #include "BenefitTableViewCell.h"
 
+#include "components/Accessibility.h"
+#include "components/ElidedText.h"
 #include "components/ImageViewExtensions.h"
 #include "components/LabelExtensions.h"
 
@@ -49,6 +51,8 @@ BenefitTableViewCell::BenefitTableViewCell(QWidget *parent) : kit::TableViewCell
     logoImageView = new kit::ImageView(this);
     logoImageView->setFixedSize(logoSide, logoSide);
     kit::setCornerRadius(logoImageView, 6);
+    // The partner's logo beside its name: a screen reader would only say the name again.
+    setAccessibilityHidden(logoImageView);
 
     titleLabel = new QLabel(this);
     titleLabel->setFont(fontOf(17));
@@ -59,7 +63,9 @@ BenefitTableViewCell::BenefitTableViewCell(QWidget *parent) : kit::TableViewCell
     adressButton->setIcon(kit::Assets::icon(u"location"_s));
     adressButton->setIconSize({14, 14});
     adressButton->setFont(fontOf(12));
-    // Only shows the address: it takes neither clicks nor the keyboard's focus.
+    // Only shows the address: it takes neither clicks nor the keyboard's focus, and a screen
+    // reader reads it as the text it is.
+    kit::setAccessibleRole(adressButton, QAccessible::StaticText);
     adressButton->setFocusPolicy(Qt::NoFocus);
     adressButton->setAttribute(Qt::WA_TransparentForMouseEvents);
     // Text after the icon with the 10-point gap, aligned with the other lines.
@@ -137,18 +143,23 @@ void BenefitTableViewCell::fill(const Benefit &benefit) {
     discountTextLabel->setAccessibleName(QString());
     discountTextLabel->setHidden(whole || !benefit.discount);
 
-    titleLabel->setText(benefit.title.value_or(QString()));
+    setElidedText(titleLabel, benefit.title.value_or(QString()));
 
     const std::optional<QString> distance = distanceText(benefit);
     distanceLabel->setText(distance.value_or(QString()));
     distanceLabel->setHidden(!distance);
 
-    adressButton->setText((first && first->address) ? *first->address : QString());
-    adressButton->setHidden(adressButton->text().isEmpty());
+    const QString address = (first && first->address) ? *first->address : QString();
+    setElidedText(adressButton, address);
+    adressButton->setHidden(address.isEmpty());
 
-    shortDescriptionLabel->setText(benefit.descriptionShort.value_or(QString()));
+    setElidedText(shortDescriptionLabel, benefit.descriptionShort.value_or(QString()));
 
-    ratingView->setRating(benefit.rating.value_or(0.0));
+    showRating(benefit.rating.value_or(0.0));
+}
+
+void BenefitTableViewCell::showRating(double rating) {
+    ratingView->setRating(rating);
     ratingView->setAccessibleName(ratingView->spokenValue());
 }
 

@@ -45,7 +45,10 @@ public:
     // The whole discount under the title, shown when the badge had to shorten it.
     QPointer<QLabel> discountTextLabel;
 
+    // Texts that do not fit end with an ellipsis; their accessible names keep them whole.
     void fill(const Benefit &benefit);
+    // The stars for a rating given after the row was filled.
+    void showRating(double rating);
 
     void prepareForReuse() override;
     void didEnterReusePool() override;

@@ -13,15 +13,19 @@
 #include "components/ViewControllerExtensions.h"
 
 #include "kit/core/Environment.h"
+#include "kit/core/NotificationCenter.h"
+#include "kit/ui/ActivityIndicatorView.h"
 #include "kit/ui/Animation.h"
 #include "kit/ui/Assets.h"
 #include "kit/ui/BarButtonItem.h"
+#include "kit/ui/CellReveal.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/NavigationItem.h"
 #include "kit/ui/Storyboard.h"
 #include "kit/ui/View.h"
 
+#include <QAccessible>
 #include <QEvent>
 #include <QLabel>
 
@@ -33,6 +37,9 @@ namespace {
 
 constexpr auto rowFadeDuration = kit::seconds(0.5);
 constexpr double rowFadeDelayPerIndex = 0.05;
+
+// Posted when the backend has accepted a rating: {"benefitId": int, "rating": double}.
+const QString benefitRatedNotification = QStringLiteral("OrvaneBenefitRated");
 
 // What a reply says, worked out where the reply is decoded (on a worker for a large one).
 struct ParsedReply {
@@ -65,6 +72,7 @@ void BenefitsViewController::loadView() {
     headerTextLabel = ui->headerTextLabel;
     headerImageView = ui->headerImageView;
     tableView = ui->tableView;
+    activityIndicator = ui->activityIndicator;
     headerViewHeightConstraint.header = ui->headerView;
     headerViewHeightConstraint.setConstant(headerViewMaxHeight);
 
@@ -79,6 +87,8 @@ void BenefitsViewController::loadView() {
     tableView->setDelegate(this);
     //% "Benefits"
     tableView->setAccessibleName(qtTrId("str_benefits_list"));
+    //% "Loading benefits"
+    activityIndicator->setAccessibleName(qtTrId("str_benefits_loading"));
     applyColors();
 }
 
@@ -104,7 +114,22 @@ void BenefitsViewController::viewDidLoad() {
     back->setAccessibleName(qtTrId("str_back"));
     navigationItem()->setLeftBarButtonItem(back);
 
+    // A rating accepted elsewhere (the details screen) shows on its row at once.
+    kit::env().notificationCenter->addObserver(
+        this, benefitRatedNotification, [this](const QVariantMap &userInfo) {
+            const QVariant id = userInfo.value(u"benefitId"_s);
+            const QVariant rating = userInfo.value(u"rating"_s);
+            if (id.canConvert<qint64>() && rating.canConvert<double>())
+                showRating(id.toLongLong(), rating.toDouble());
+        });
+
     if (categoryId == 0) {
+        // Every benefit: no category picture or text, so no header block; the list has a title of
+        // its own when the opener gave none.
+        headerViewHeightConstraint.setConstant(headerViewMinHeight);
+        ui->headerView->setHidden(true);
+        if (navigationItem()->title().isEmpty())
+            navigationItem()->setTitle(qtTrId("str_all_offers"));
         getAllBenefits();
         return;
     }
@@ -112,12 +137,46 @@ void BenefitsViewController::viewDidLoad() {
     loadHeader();
 }
 
+void BenefitsViewController::viewDidAppear(bool animated) {
+    MenuViewController::viewDidAppear(animated);
+    // Back from a row's details: the keyboard and a screen reader continue at that row.
+    if (focusOnReturn && !tableView->isHidden()) {
+        focusOnReturn = false;
+        tableView->setFocus(Qt::OtherFocusReason);
+    }
+}
+
 void BenefitsViewController::loadHeader() {
     loadImage(headerImageView, headerImageUrl.value_or(QString()));
     headerTextLabel->setText(headerText.value_or(QString()));
+    layoutHeader();
+}
+
+// The header stays whole and the spinner turns where the rows will come, named for a screen
+// reader, which is told that loading has begun.
+void BenefitsViewController::startLoading() {
+    activityIndicator->startAnimating();
+    QAccessibleEvent event(activityIndicator, QAccessible::Alert);
+    QAccessible::updateAccessibility(&event);
+}
+
+void BenefitsViewController::stopLoading() {
+    activityIndicator->stopAnimating();
+}
+
+void BenefitsViewController::showRating(qint64 benefitId, double rating) {
+    for (qsizetype row = 0; row < benefits.size(); ++row) {
+        Benefit &benefit = benefits[row];
+        if (benefit.id != benefitId)
+            continue;
+        benefit.rating = rating;
+        if (auto *cell = qobject_cast<BenefitTableViewCell *>(tableView->cellForRow({0, int(row)})))
+            cell->showRating(rating);
+    }
 }
 
 void BenefitsViewController::getBenefitsFor(qint64 category) {
+    startLoading();
     QPointer<BenefitsViewController> self(this);
     provider.request(OrvaneBenefitsProvider::getBenefitFor(category),
                      [self](const kit::net::Result &result) {
@@ -131,6 +190,7 @@ void BenefitsViewController::getBenefitsFor(qint64 category) {
 }
 
 void BenefitsViewController::getAllBenefits() {
+    startLoading();
     QPointer<BenefitsViewController> self(this);
     provider.request(OrvaneBenefitsProvider::getBenefits(), [self](const kit::net::Result &result) {
         if (!self)
@@ -144,12 +204,14 @@ void BenefitsViewController::getAllBenefits() {
 
 // No reply at all: the page lets the user try again, for a category as for all benefits.
 void BenefitsViewController::requestFailed(const kit::net::Result &result) {
+    stopLoading();
     showErrorScreen(this, this);
     Console::write(result);
 }
 
 void BenefitsViewController::parseBenefitsFor(const kit::net::Reply &response) {
     decodeReply<ParsedReply>(this, response.body, parseReply, [this](ParsedReply parsed) {
+        stopLoading();
         if (parsed.list.ok()) {
             benefits = std::move(parsed.list.value());
             if (isLocationEnabled)
@@ -198,11 +260,9 @@ qreal BenefitsViewController::heightForRowAt(kit::TableView *, const kit::IndexP
     return BenefitTableViewCell::rowHeight;
 }
 
-void BenefitsViewController::willDisplay(kit::TableView *, kit::TableViewCell *cell,
+void BenefitsViewController::willDisplay(kit::TableView *table, kit::TableViewCell *cell,
                                          const kit::IndexPath &indexPath) {
-    kit::setAlpha(cell, 0);
-    kit::animate(rowFadeDuration, kit::seconds(rowFadeDelayPerIndex * indexPath.row), {},
-                 [cell] { kit::setAlpha(cell, 1); });
+    kit::revealCell(table, cell, indexPath, rowFadeDuration, kit::seconds(rowFadeDelayPerIndex));
 }
 
 void BenefitsViewController::didSelectRowAt(kit::TableView *, const kit::IndexPath &indexPath) {
@@ -212,11 +272,16 @@ void BenefitsViewController::didSelectRowAt(kit::TableView *, const kit::IndexPa
         return;
     details->benefit = benefits.at(indexPath.row);
     details->navigationItem()->setTitle(navigationItem()->title());
-    if (kit::NavigationController *stack = navigationController())
+    if (kit::NavigationController *stack = navigationController()) {
+        focusOnReturn = true;
         stack->pushViewController(details, true);
+    }
 }
 
 void BenefitsViewController::scrollViewDidScroll(kit::ScrollView *scrollView) {
+    // Without a header (every benefit) there is nothing to collapse or to pull open.
+    if (ui->headerView->isHidden())
+        return;
     qreal height = headerViewHeightConstraint.constant();
     collapseHeader(height, *scrollView);
     headerViewHeightConstraint.setConstant(height);

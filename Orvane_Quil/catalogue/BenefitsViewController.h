@@ -20,8 +20,9 @@
 
 class QLabel;
 namespace kit {
+class ActivityIndicatorView;
 class ImageView;
-}
+} // namespace kit
 namespace Ui {
 class BenefitsViewController;
 }
@@ -53,6 +54,8 @@ public:
     QList<Benefit> benefits;
     kit::LocationManager *locationManager = nullptr;
     QPointer<kit::TableView> tableView;
+    // Spins where the rows will be while they load.
+    QPointer<kit::ActivityIndicatorView> activityIndicator;
     // True once a position has been received.
     bool isLocationEnabled = false;
     kit::LocationCoordinate2D currentLocation;
@@ -86,11 +89,18 @@ protected:
     void traitCollectionDidChange(const kit::TraitCollection &previous) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
+    void viewDidAppear(bool animated) override;
+
 private:
+    void startLoading();
+    void stopLoading();
+    void showRating(qint64 benefitId, double rating);
     void loadHeader();
     void requestFailed(const kit::net::Result &result);
     void layoutHeader();
     void applyColors();
 
     std::unique_ptr<Ui::BenefitsViewController> ui;
+    // A row was opened: the list takes the focus back when the user returns.
+    bool focusOnReturn = false;
 };

@@ -16,12 +16,14 @@
 #include "kit/ui/ActivityIndicatorView.h"
 #include "kit/ui/Animation.h"
 #include "kit/ui/Assets.h"
+#include "kit/ui/CellReveal.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/NavigationItem.h"
 #include "kit/ui/Storyboard.h"
 #include "kit/ui/View.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QEvent>
 #include <QLabel>
 
@@ -95,10 +97,32 @@ void CategoriesViewController::viewDidLoad() {
     getCategories();
 }
 
+void CategoriesViewController::viewDidAppear(bool animated) {
+    MenuViewController::viewDidAppear(animated);
+    // Back from a list: the keyboard and a screen reader continue at the tile (the grid's
+    // current item) or the button that opened it.
+    if (focusOnReturn && focusOnReturn->isVisible())
+        focusOnReturn->setFocus(Qt::OtherFocusReason);
+    focusOnReturn = nullptr;
+}
+
+void CategoriesViewController::focusFirstTile() {
+    if (collectionView->isHidden() || categories.isEmpty()) {
+        focusWhenLoaded = true;
+        return;
+    }
+    focusWhenLoaded = false;
+    collectionView->scrollToItem({0, 0}, kit::ScrollPosition::None);
+    collectionView->setFocus(Qt::OtherFocusReason);
+}
+
 void CategoriesViewController::getCategories() {
     collectionView->setHidden(true);
     activityIndicator->setHidden(false);
     activityIndicator->startAnimating();
+    // Heard under its name, as the toasts are.
+    QAccessibleEvent loading(activityIndicator, QAccessible::Alert);
+    QAccessible::updateAccessibility(&loading);
     provider.request(OrvaneBenefitsProvider::getCategories(),
                      [this](const kit::net::Result &result) { handleCategoriesReply(result); });
 }
@@ -128,6 +152,8 @@ void CategoriesViewController::showCategories(const QByteArray &body) {
     }
     categories = std::move(decoded.value());
     collectionView->reloadData();
+    if (focusWhenLoaded && isAppeared())
+        focusFirstTile();
 }
 
 void CategoriesViewController::showErrorReply(const QByteArray &body) {
@@ -145,6 +171,7 @@ void CategoriesViewController::displayerSessionExpiredError() {
 }
 
 void CategoriesViewController::allOfferButtonTapped() {
+    focusOnReturn = allOffersButton.data();
     performSegue(u"showBenefits"_s);
 }
 
@@ -176,12 +203,10 @@ QSizeF CategoriesViewController::sizeForItemAt(kit::CollectionView *grid,
     return {side, side};
 }
 
-void CategoriesViewController::willDisplay(kit::CollectionView *, kit::CollectionViewCell *cell,
+void CategoriesViewController::willDisplay(kit::CollectionView *grid, kit::CollectionViewCell *cell,
                                            const kit::IndexPath &indexPath) {
-    kit::setAlpha(cell, 0);
-    kit::animate(kit::seconds(tileFadeSeconds),
-                 kit::seconds(tileFadeStepSeconds * indexPath.item()), {},
-                 [cell] { kit::setAlpha(cell, 1); });
+    kit::revealCell(grid, cell, indexPath, kit::seconds(tileFadeSeconds),
+                    kit::seconds(tileFadeStepSeconds));
 }
 
 void CategoriesViewController::didSelectItemAt(kit::CollectionView *,
@@ -200,6 +225,7 @@ void CategoriesViewController::didSelectItemAt(kit::CollectionView *,
     list->headerImageUrl = category.headerImage;
     list->headerText = category.headerText.value_or(QString());
     list->navigationItem()->setTitle(category.name.value_or(QString()));
+    focusOnReturn = collectionView.data();
     stack->pushViewController(list, true);
 }
 

@@ -37,7 +37,7 @@ public:
     Q_DISABLE_COPY_MOVE(CategoriesViewController)
 
     static constexpr const char *cellIdentifier = "categoryCell";
-    // Tiles fade in one after another in index order.
+    // The tiles shown on loading fade in one after another, from the top one on screen.
     static constexpr double tileFadeSeconds = 0.5;
     static constexpr double tileFadeStepSeconds = 0.05;
 
@@ -48,6 +48,9 @@ public:
     QPointer<QAbstractButton> allOffersButton;
     QPointer<kit::CollectionView> collectionView;
     kit::net::Provider<OrvaneBenefitsProvider> provider{false};
+
+    // Puts the keyboard focus on the first tile, now or as soon as the tiles have come.
+    void focusFirstTile();
 
     void getCategories();
     void displayerSessionExpiredError();
@@ -74,6 +77,7 @@ public:
 protected:
     void loadView() override;
     void viewDidLoad() override;
+    void viewDidAppear(bool animated) override;
     void traitCollectionDidChange(const kit::TraitCollection &previous) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -85,4 +89,9 @@ private:
     void applyColors();
 
     std::unique_ptr<Ui::CategoriesViewController> ui;
+    // What opened the screen on top (the grid for a tile, or the all-offers button): it takes the
+    // focus back when the user returns.
+    QPointer<QWidget> focusOnReturn;
+    // The first tile is to have the focus once the tiles are there.
+    bool focusWhenLoaded = false;
 };

@@ -3,6 +3,8 @@
 #include "ui_CategoryCollectionViewCell.h"
 
 #include "api/Records.h"
+#include "components/Accessibility.h"
+#include "components/ElidedText.h"
 #include "components/ImageViewExtensions.h"
 
 #include "kit/ui/Assets.h"
@@ -38,8 +40,9 @@ CategoryCollectionViewCell::CategoryCollectionViewCell(QWidget *parent)
     benefitsCountLabel = ui->benefitsCountLabel;
 
     imageView->setContentMode(kit::ImageView::ContentMode::AspectFill);
-    // The picture only illustrates the name next to it.
-    imageView->setAccessibleName(QString());
+    // The picture only illustrates the name under it: a screen reader passes it by.
+    setAccessibilityHidden(imageView);
+    setAccessibilityHidden(imageContainerView);
     roundImageContainer();
     kit::setBorder(this, 0.5, kit::Assets::color(u"OrvaneBorderColor"_s, this));
     traitCollectionDidChange();
@@ -57,7 +60,8 @@ void CategoryCollectionViewCell::fill(const Category &category) {
     kit::setAlpha(titleLabel, alpha);
     kit::setAlpha(benefitsCountLabel, alpha);
 
-    titleLabel->setText(category.name.value_or(QString()));
+    // A long name ends with an ellipsis on the tile's last line; it is read whole.
+    setElidedText(titleLabel, category.name.value_or(QString()));
     const qint64 count = category.benefits.value_or(0);
     benefitsCountLabel->setText(QString::number(count));
     //% "%n benefits"

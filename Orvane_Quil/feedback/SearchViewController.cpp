@@ -21,6 +21,7 @@
 #include "kit/ui/ActivityIndicatorView.h"
 #include "kit/ui/Animation.h"
 #include "kit/ui/Assets.h"
+#include "kit/ui/CellReveal.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/NavigationItem.h"
@@ -382,11 +383,9 @@ qreal SearchViewController::heightForRowAt(kit::TableView *, const kit::IndexPat
     return BenefitTableViewCell::rowHeight;
 }
 
-void SearchViewController::willDisplay(kit::TableView *, kit::TableViewCell *cell,
+void SearchViewController::willDisplay(kit::TableView *table, kit::TableViewCell *cell,
                                        const kit::IndexPath &indexPath) {
-    kit::setAlpha(cell, 0);
-    kit::animate(rowFadeDuration, kit::seconds(rowFadeDelayPerIndex * indexPath.row), {},
-                 [cell] { kit::setAlpha(cell, 1); });
+    kit::revealCell(table, cell, indexPath, rowFadeDuration, kit::seconds(rowFadeDelayPerIndex));
 }
 
 void SearchViewController::didSelectRowAt(kit::TableView *, const kit::IndexPath &indexPath) {

@@ -1,6 +1,7 @@
 #include "MainTabBarController.h"
 
 #include "PlaceholderViewController.h"
+#include "catalogue/CategoriesViewController.h"
 #include "feedback/SearchViewController.h"
 #include "kit/ui/Assets.h"
 #include "kit/ui/NavigationBar.h"
@@ -50,6 +51,47 @@ MainTabBarController::MainTabBarController(QObject *parent) : kit::TabBarControl
 void MainTabBarController::viewDidLoad() {
     kit::TabBarController::viewDidLoad();
     applyColors();
+    connect(this, &kit::TabBarController::selectedIndexChanged, this, [this] { orderTabStops(); });
+}
+
+void MainTabBarController::viewDidAppear(bool animated) {
+    kit::TabBarController::viewDidAppear(animated);
+    orderTabStops();
+    if (appearedBefore)
+        return;
+    appearedBefore = true;
+    // Straight after sign-in the keyboard and a screen reader start on the content, not on
+    // whatever held the focus on the sign-in screens.
+    if (auto *catalogue = qobject_cast<CategoriesViewController *>(selectedViewController()))
+        catalogue->focusFirstTile();
+}
+
+// Tab runs down the screen as it is drawn: the bar at the top, the selected tab's content in its
+// own order, then the tab bar. The widgets are made in another order (the bar joins the window
+// after the content, a tab's screen when it is first shown), which Tab would otherwise follow.
+void MainTabBarController::orderTabStops() {
+    kit::NavigationController *stack = navigationController();
+    kit::ViewController *selected = selectedViewController();
+    if (!stack || !selected || !view()->window())
+        return;
+    const QWidget *bar = stack->navigationBar();
+    const QWidget *content = selected->view();
+    const QWidget *tabs = tabBar();
+    QList<QWidget *> top, middle, bottom;
+    QWidget *window = view()->window();
+    for (QWidget *w = window->nextInFocusChain(); w && w != window; w = w->nextInFocusChain()) {
+        if (w->focusPolicy() == Qt::NoFocus)
+            continue;
+        if (bar == w || bar->isAncestorOf(w))
+            top.append(w);
+        else if (content->isAncestorOf(w))
+            middle.append(w);
+        else if (tabs == w || tabs->isAncestorOf(w))
+            bottom.append(w);
+    }
+    const QList<QWidget *> order = top + middle + bottom;
+    for (qsizetype i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order.at(i - 1), order.at(i));
 }
 
 void MainTabBarController::viewWillAppear(bool animated) {

@@ -13,9 +13,14 @@ public:
 protected:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
     void traitCollectionDidChange(const kit::TraitCollection &previous) override;
 
 private:
     void applyColors();
     void colorNavigationBar();
+    void orderTabStops();
+
+    // The first appearance follows sign-in: the focus starts on the content.
+    bool appearedBefore = false;
 };

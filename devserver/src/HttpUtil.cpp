@@ -4,10 +4,16 @@
 
 #include <QJsonDocument>
 
+#include <zlib.h>
+
+#include <algorithm>
+#include <cctype>
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
 #include <fcntl.h>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <stdexcept>
 #include <unistd.h>
@@ -109,6 +115,96 @@ void sendHtml(httplib::Response &res, int status, const QString &title, const QS
     res.status = status;
     res.set_header("Cache-Control", "no-store");
     res.set_content(toUtf8(page), "text/html; charset=utf-8");
+}
+
+namespace {
+
+// Below this a reply is sent as it is: compressing it would gain little.
+constexpr std::size_t compressionThreshold = 1024;
+
+std::string lowerTrimmed(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    const auto last = text.find_last_not_of(" \t");
+    std::string out(text.substr(first, last - first + 1));
+    std::transform(out.begin(), out.end(), out.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return out;
+}
+
+std::optional<std::string> gzipFast(const std::string &data) {
+    z_stream stream{};
+    // 15 window bits plus 16: a gzip wrapper rather than a zlib one.
+    if (deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+        return std::nullopt;
+    }
+    std::string out(deflateBound(&stream, static_cast<uLong>(data.size())), '\0');
+    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.data()));
+    stream.avail_in = static_cast<uInt>(data.size());
+    stream.next_out = reinterpret_cast<Bytef *>(out.data());
+    stream.avail_out = static_cast<uInt>(out.size());
+    const int result = deflate(&stream, Z_FINISH);
+    out.resize(stream.total_out);
+    deflateEnd(&stream);
+    if (result != Z_STREAM_END) {
+        return std::nullopt;
+    }
+    return out;
+}
+
+} // namespace
+
+bool acceptsGzip(const httplib::Request &req) {
+    const std::string header = req.get_header_value("Accept-Encoding");
+    std::string_view rest = header;
+    while (!rest.empty()) {
+        const auto comma = rest.find(',');
+        const std::string_view item = rest.substr(0, comma);
+        rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+        const auto semicolon = item.find(';');
+        if (lowerTrimmed(item.substr(0, semicolon)) != "gzip") {
+            continue;
+        }
+        if (semicolon == std::string_view::npos) {
+            return true;
+        }
+        const std::string parameter = lowerTrimmed(item.substr(semicolon + 1));
+        if (parameter.rfind("q=", 0) != 0) {
+            return true;
+        }
+        return std::strtod(parameter.c_str() + 2, nullptr) > 0.0;
+    }
+    return false;
+}
+
+void compressReply(const httplib::Request &req, httplib::Response &res) {
+    if (req.method == "HEAD" || res.body.size() < compressionThreshold ||
+        res.has_header("Content-Encoding") ||
+        res.get_header_value("Content-Type").rfind("application/json", 0) != 0) {
+        return;
+    }
+    res.set_header("Vary", "Accept-Encoding");
+    std::optional<std::string> compressed;
+    if (acceptsGzip(req)) {
+        compressed = gzipFast(res.body);
+    }
+    const auto body =
+        std::make_shared<std::string>(compressed ? std::move(*compressed) : std::move(res.body));
+    res.body.clear();
+    if (compressed) {
+        res.set_header("Content-Encoding", "gzip");
+    }
+    // A body handed over with its length is sent as it is: the library compresses only a body
+    // it holds itself, and would otherwise compress this one again (or the plain one for a
+    // client that refused gzip with q=0).
+    res.set_content_provider(
+        body->size(), res.get_header_value("Content-Type"),
+        [body](std::size_t offset, std::size_t length, httplib::DataSink &sink) {
+            sink.write(body->data() + offset, std::min(length, body->size() - offset));
+            return true;
+        });
 }
 
 std::optional<QJsonObject> jsonObjectBody(const httplib::Request &req) {

@@ -36,6 +36,13 @@ void sendJson(httplib::Response &res, int status, const QJsonArray &body);
 void sendError(httplib::Response &res, int status, const char *errCode);
 void sendHtml(httplib::Response &res, int status, const QString &title, const QString &text);
 
+// Whether the request's Accept-Encoding takes gzip (a q of 0 refuses it).
+[[nodiscard]] bool acceptsGzip(const httplib::Request &req);
+// A large reply goes out gzip-compressed at zlib's fastest level when the client takes gzip. The
+// library's own compression runs at the default level, which spent seconds on a list of 10,000
+// benefits that the fastest level packs nearly as small in a fraction of the time.
+void compressReply(const httplib::Request &req, httplib::Response &res);
+
 // The request body as one JSON object, or nothing when it is not one.
 std::optional<QJsonObject> jsonObjectBody(const httplib::Request &req);
 

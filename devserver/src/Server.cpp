@@ -292,6 +292,8 @@ int Server::start() {
 
     const auto handler = [this](const httplib::Request &req, httplib::Response &res) {
         dispatch(req, res);
+        // Before the library's own compression, which would otherwise take the body.
+        compressReply(req, res);
     };
     // Everything goes through dispatch(), which routes on the raw target.
     const std::string any = "[\\s\\S]*";

@@ -4,6 +4,7 @@
 #include <httplib.h>
 #include <png.h>
 #include <sqlite3.h>
+#include <zlib.h>
 #ifdef ORVANE_HAVE_ZXING
 #define ZX_USE_UTF8 1 // text() as UTF-8 std::string
 #include <ZXing/ReadBarcode.h>
@@ -23,6 +24,7 @@
 #include <chrono>
 #include <cmath>
 #include <future>
+#include <optional>
 #include <thread>
 
 using Headers = std::multimap<std::string, std::string>;
@@ -47,6 +49,28 @@ Headers bearer(const std::string &token) {
 
 bool isWholeNumber(const QJsonValue &v) {
     return v.isDouble() && v.toDouble() == std::floor(v.toDouble());
+}
+
+// The body of a gzip stream, or nothing when it is not one.
+std::optional<std::string> gunzip(const std::string &data) {
+    z_stream stream{};
+    if (inflateInit2(&stream, 15 + 16) != Z_OK) {
+        return std::nullopt;
+    }
+    std::string out;
+    char buffer[65536];
+    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.data()));
+    stream.avail_in = static_cast<uInt>(data.size());
+    int result = Z_OK;
+    while (result == Z_OK) {
+        stream.next_out = reinterpret_cast<Bytef *>(buffer);
+        stream.avail_out = sizeof buffer;
+        result = inflate(&stream, Z_NO_FLUSH);
+        out.append(buffer, sizeof buffer - stream.avail_out);
+    }
+    const bool whole = result == Z_STREAM_END && stream.avail_in == 0;
+    inflateEnd(&stream);
+    return whole ? std::optional(out) : std::nullopt;
 }
 
 // Text after "key=" in a mailed link.
@@ -446,6 +470,41 @@ private slots:
                 QVERIFY(QByteArray::fromStdString(file.body).startsWith("<svg"));
             }
             QVERIFY2(scaled.stop(&error), qPrintable(error));
+        }
+    }
+
+    void largeRepliesAreGzippedOnlyForClientsThatTakeIt_data() {
+        QTest::addColumn<QString>("acceptEncoding");
+        QTest::addColumn<bool>("gzipped");
+        QTest::newRow("as the client sends it") << QStringLiteral("gzip, deflate") << true;
+        QTest::newRow("with a weight") << QStringLiteral("br;q=1.0, GZIP;q=0.5") << true;
+        QTest::newRow("refused with q=0") << QStringLiteral("gzip;q=0, deflate") << false;
+        QTest::newRow("not offered") << QStringLiteral("identity") << false;
+    }
+
+    void largeRepliesAreGzippedOnlyForClientsThatTakeIt() {
+        QFETCH(QString, acceptEncoding);
+        QFETCH(bool, gzipped);
+        const auto plain = server_->request("GET", "/mobile/v1/benefits", {}, bearer(anaToken_));
+        QCOMPARE(plain.status, 200);
+        QVERIFY(plain.body.size() > 1024);
+
+        auto client = server_->client();
+        client->set_decompress(false);
+        httplib::Headers headers{{"Authorization", "Bearer " + anaToken_},
+                                 {"Accept-Encoding", acceptEncoding.toStdString()}};
+        const auto reply = client->Get("/mobile/v1/benefits", headers);
+        QVERIFY(reply);
+        QCOMPARE(reply->status, 200);
+        QCOMPARE(reply->get_header_value("Content-Type"), std::string("application/json"));
+        QCOMPARE(reply->get_header_value("Vary"), std::string("Accept-Encoding"));
+        QCOMPARE(reply->get_header_value("Content-Encoding"), std::string(gzipped ? "gzip" : ""));
+        QCOMPARE(reply->get_header_value("Content-Length"), std::to_string(reply->body.size()));
+        if (gzipped) {
+            QVERIFY(reply->body.size() < plain.body.size() / 2);
+            QCOMPARE(gunzip(reply->body), std::optional(plain.body));
+        } else {
+            QCOMPARE(reply->body, plain.body);
         }
     }
 

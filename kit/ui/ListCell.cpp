@@ -58,11 +58,17 @@ public:
         QAccessible::State s = QAccessibleWidget::state();
         s.selectable = cell()->isUserInteractionEnabled();
         s.selected = cell()->isSelected();
-        s.focused = cell()->isKeyboardCurrent() && cell()->parentWidget() &&
-                    cell()->parentWidget()->parentWidget() &&
-                    cell()->parentWidget()->parentWidget()->hasFocus();
+        const auto *list = static_cast<const QWidget *>(cell()->list());
+        s.focused = cell()->isKeyboardCurrent() && list && list->hasFocus();
         s.disabled = !cell()->isUserInteractionEnabled();
         return s;
+    }
+
+    // The list is the parent a screen reader sees, whatever widget holds the cells.
+    [[nodiscard]] QAccessibleInterface *parent() const override {
+        if (auto *list = cell()->list())
+            return QAccessible::queryAccessibleInterface(list);
+        return QAccessibleWidget::parent();
     }
 
 private:

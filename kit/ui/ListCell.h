@@ -21,6 +21,8 @@ public:
     Q_DISABLE_COPY_MOVE(ListCell)
 
     [[nodiscard]] QString reuseIdentifier() const { return identifier; }
+    // The table or collection that shows the cell.
+    [[nodiscard]] ReusableCellView *list() const { return owner; }
 
     [[nodiscard]] bool isSelected() const { return selected; }
     void setSelected(bool selected);

@@ -3,6 +3,7 @@
 #include "ListCell.h"
 
 #include <QAccessible>
+#include <QAccessibleWidget>
 #include <QKeyEvent>
 
 #include <algorithm>
@@ -19,9 +20,50 @@ QRect pixelRect(const QRectF &frame) {
     const int bottom = static_cast<int>(std::lround(frame.bottom()));
     return {left, top, right - left, bottom - top};
 }
+// A screen reader meets the list as a list whose items are the cells on screen, in the order
+// they are shown. The viewport's own children would give them in the order they were made or
+// reused (the last cell to leave the screen is the first to come back), with the cells waiting
+// for reuse among them.
+class ListAccessible final : public QAccessibleWidget {
+public:
+    explicit ListAccessible(ReusableCellView *list) : QAccessibleWidget(list, QAccessible::List) {}
+
+    [[nodiscard]] int childCount() const override { return int(cells().size()); }
+
+    [[nodiscard]] QAccessibleInterface *child(int index) const override {
+        const QList<ListCell *> shown = cells();
+        if (index < 0 || index >= shown.size())
+            return nullptr;
+        return QAccessible::queryAccessibleInterface(shown.at(index));
+    }
+
+    [[nodiscard]] int indexOfChild(const QAccessibleInterface *child) const override {
+        if (!child)
+            return -1;
+        return int(cells().indexOf(qobject_cast<ListCell *>(child->object())));
+    }
+
+private:
+    [[nodiscard]] QList<ListCell *> cells() const {
+        return static_cast<const ReusableCellView *>(widget())->visibleCellsInOrder();
+    }
+};
+
+QAccessibleInterface *listAccessibleFactory(const QString &, QObject *object) {
+    if (auto *list = qobject_cast<ReusableCellView *>(object))
+        return new ListAccessible(list);
+    return nullptr;
+}
+
 } // namespace
 
-ReusableCellView::ReusableCellView(QWidget *parent) : ScrollView(parent) {}
+ReusableCellView::ReusableCellView(QWidget *parent) : ScrollView(parent) {
+    static const bool installed = [] {
+        QAccessible::installFactory(listAccessibleFactory);
+        return true;
+    }();
+    Q_UNUSED(installed)
+}
 
 ReusableCellView::~ReusableCellView() = default;
 
@@ -39,11 +81,16 @@ void ReusableCellView::reloadData() {
     selectedFlat.reset();
     currentFlat.reset();
     needsReload = true;
-    layoutContent();
+    revealing = true;
+    revealFirst.reset();
+    // Fewer items may end above the window: settle the offset before the new cells come, so that
+    // they come together at the place they stay.
+    ensureLayout();
     const QPointF highest = maximumContentOffset();
     if (contentOffset().y() > highest.y() || contentOffset().x() > highest.x())
         setContentOffset({std::min(contentOffset().x(), highest.x()),
                           std::min(contentOffset().y(), highest.y())});
+    layoutContent();
 }
 
 int ReusableCellView::numberOfSections() const {
@@ -149,6 +196,13 @@ std::optional<IndexPath> ReusableCellView::keyboardCurrentIndexPath() const {
     return pathForFlat(*currentFlat);
 }
 
+std::optional<int> ReusableCellView::revealPosition(const IndexPath &indexPath) const {
+    const int flat = flatIndex(indexPath);
+    if (!revealing || !revealFirst || flat < *revealFirst)
+        return std::nullopt;
+    return flat - *revealFirst;
+}
+
 void ReusableCellView::setFooterView(QWidget *newFooter) {
     if (footer == newFooter)
         return;
@@ -248,7 +302,16 @@ void ReusableCellView::layoutContent() {
         }
     }
 
+    // The first cells shown after a load make up the reveal; any scroll after them ends it.
+    if (revealing && revealFirst && offset != revealOffset)
+        revealing = false;
+    if (revealing && !revealFirst && !wanted.empty()) {
+        revealFirst = wanted.front();
+        revealOffset = offset;
+    }
+
     // Cells leaving the window go back to the pool first, so that the incoming rows reuse them.
+    bool left = false;
     for (auto it = visible.begin(); it != visible.end();) {
         if (std::binary_search(wanted.begin(), wanted.end(), it->first)) {
             ++it;
@@ -258,10 +321,13 @@ void ReusableCellView::layoutContent() {
         const int flat = it->first;
         it = visible.erase(it);
         recycle(cell, flat);
+        left = true;
     }
+    bool changed = false;
     for (const int flat : wanted) {
         if (visible.count(flat))
             continue;
+        changed = true;
         const IndexPath path = pathForFlat(flat);
         ListCell *cell = makeCellForItem(path);
         if (!cell)
@@ -287,6 +353,15 @@ void ReusableCellView::layoutContent() {
         footer->setGeometry(pixelRect(
             QRectF(0, itemsHeight, boundsSize().width(), footer->height()).translated(-offset)));
     layingOut = false;
+    if (changed || left)
+        announceReorder();
+}
+
+void ReusableCellView::announceReorder() {
+    if (!QAccessible::isActive())
+        return;
+    QAccessibleEvent event(this, QAccessible::ObjectReorder);
+    QAccessible::updateAccessibility(&event);
 }
 
 void ReusableCellView::recycle(ListCell *cell, int flat) {
@@ -335,8 +410,20 @@ void ReusableCellView::chooseFlat(int flat) {
     const auto it = visible.find(flat);
     if (it != visible.end() && !it->second->isUserInteractionEnabled())
         return;
+    markCurrent(flat);
     setSelectedFlat(flat);
     didSelectItem(pathForFlat(flat));
+}
+
+void ReusableCellView::markCurrent(int flat) {
+    if (currentFlat == flat)
+        return;
+    if (currentFlat)
+        if (const auto it = visible.find(*currentFlat); it != visible.end())
+            it->second->setKeyboardCurrent(false);
+    currentFlat = flat;
+    if (const auto it = visible.find(flat); it != visible.end())
+        it->second->setKeyboardCurrent(true);
 }
 
 void ReusableCellView::cellTapped(ListCell *cell) {
@@ -345,13 +432,7 @@ void ReusableCellView::cellTapped(ListCell *cell) {
     for (const auto &[flat, shown] : visible) {
         if (shown != cell)
             continue;
-        const int chosen = flat;
-        if (currentFlat)
-            if (const auto it = visible.find(*currentFlat); it != visible.end())
-                it->second->setKeyboardCurrent(false);
-        currentFlat = chosen;
-        cell->setKeyboardCurrent(true);
-        chooseFlat(chosen);
+        chooseFlat(flat);
         return;
     }
 }
@@ -482,9 +563,21 @@ void ReusableCellView::keyPressEvent(QKeyEvent *event) {
 
 void ReusableCellView::focusInEvent(QFocusEvent *event) {
     ScrollView::focusInEvent(event);
-    if (currentFlat)
-        if (const auto it = visible.find(*currentFlat); it != visible.end())
-            it->second->update();
+    ensureLayout();
+    // A list with the focus always shows where it is: the first item on screen unless an item is
+    // current already (the one last chosen, when the user comes back to the list).
+    if ((!currentFlat || *currentFlat >= total()) && !visible.empty())
+        markCurrent(visible.begin()->first);
+    if (!currentFlat)
+        return;
+    const auto it = visible.find(*currentFlat);
+    if (it == visible.end())
+        return;
+    it->second->update();
+    if (QAccessible::isActive()) {
+        QAccessibleEvent focused(it->second, QAccessible::Focus);
+        QAccessible::updateAccessibility(&focused);
+    }
 }
 
 void ReusableCellView::focusOutEvent(QFocusEvent *event) {

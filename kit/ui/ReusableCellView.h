@@ -68,8 +68,18 @@ public:
     void chooseItem(const IndexPath &indexPath);
     void scrollToItem(const IndexPath &indexPath, ScrollPosition position);
 
-    // The keyboard's current item, moved by the arrow keys.
+    // The cells on screen in the order they are shown (top to bottom, then left to right): the
+    // order a screen reader reads them in too.
+    [[nodiscard]] QList<ListCell *> visibleCellsInOrder() const;
+
+    // The keyboard's current item, moved by the arrow keys. Choosing an item makes it current,
+    // so that the list's focus comes back to it.
     [[nodiscard]] std::optional<IndexPath> keyboardCurrentIndexPath() const;
+
+    // The item's place among those the list shows together when it is first shown or reloaded,
+    // counted from the top one on screen (0); none for an item that came into view by scrolling
+    // since. Lets cells make an entrance in order without keeping scrolled-to rows waiting.
+    [[nodiscard]] std::optional<int> revealPosition(const IndexPath &indexPath) const;
 
     // Shown below the last item at the list's width and the footer's own height; the list owns it.
     void setFooterView(QWidget *footer);
@@ -89,7 +99,6 @@ protected:
 
     ListCell *dequeueCell(const QString &identifier);
     [[nodiscard]] ListCell *visibleCell(const IndexPath &indexPath) const;
-    [[nodiscard]] QList<ListCell *> visibleCellsInOrder() const;
     // The layout depends on something other than the width (row height, item size): redo it.
     void invalidateLayout();
 
@@ -105,6 +114,8 @@ private:
     void recycle(ListCell *cell, int flat);
     void setSelectedFlat(std::optional<int> flat);
     void setCurrentFlat(int flat);
+    void markCurrent(int flat);
+    void announceReorder();
     void chooseFlat(int flat);
     [[nodiscard]] int flatIndex(const IndexPath &indexPath) const;
     [[nodiscard]] IndexPath pathForFlat(int flat) const;
@@ -127,6 +138,10 @@ private:
     std::optional<int> selectedFlat;
     std::optional<int> currentFlat;
     QPointer<QWidget> footer;
+    // The items shown together after a load: open until the content offset first moves.
+    bool revealing = true;
+    std::optional<int> revealFirst;
+    QPointF revealOffset;
 };
 
 } // namespace kit

@@ -680,5 +680,9 @@ Server: %2</translation>
         <source>Discount: %1</source>
         <translation>Discount: %1</translation>
     </message>
+    <message id="str_benefits_loading">
+        <source>Loading benefits</source>
+        <translation>Loading benefits</translation>
+    </message>
 </context>
 </TS>

@@ -1,7 +1,7 @@
 // The catalogue against a real development backend over verified TLS, with the position given as
 // on the command line: an employee signs in, the categories load with their pictures and counts,
 // a tile opens its category's benefits nearest first with their distances, and the nearest row
-// opens its details.
+// opens its details; lists are read by a screen reader in the order they are shown.
 #include "SessionStore.h"
 #include "catalogue/BenefitDetailsViewController.h"
 #include "catalogue/BenefitTableViewCell.h"
@@ -31,6 +31,7 @@
 #include "kit/ui/StarRatingView.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -39,7 +40,9 @@
 #include <QNetworkAccessManager>
 #include <QPushButton>
 #include <QTemporaryDir>
+
 #include <QtTest>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -70,6 +73,35 @@ class CatalogueEndToEndTest final : public QObject, public ScreenFixture {
         if (!seed.open(QIODevice::ReadOnly))
             return {};
         return QJsonDocument::fromJson(seed.readAll()).object().value(u"categories"_s).toArray();
+    }
+
+    // Empty when the list's accessible children are its rows on screen, top to bottom, each a
+    // list item named by its row; otherwise what differs.
+    static QString readingOrder(kit::TableView *table) {
+        QAccessibleInterface *list = QAccessible::queryAccessibleInterface(table);
+        if (!list || list->role() != QAccessible::List)
+            return u"the table is not a list"_s;
+        QStringList read;
+        for (int i = 0; i < list->childCount(); ++i) {
+            QAccessibleInterface *item = list->child(i);
+            if (!item || item->role() != QAccessible::ListItem)
+                return u"child %1 is not a list item"_s.arg(i);
+            read.append(item->text(QAccessible::Name));
+        }
+        QStringList shown;
+        QList<int> tops;
+        for (const kit::IndexPath &path : table->indexPathsForVisibleRows()) {
+            kit::TableViewCell *cell = table->cellForRow(path);
+            shown.append(QAccessible::queryAccessibleInterface(cell)->text(QAccessible::Name));
+            tops.append(cell->mapToGlobal(QPoint()).y());
+        }
+        if (!std::is_sorted(tops.begin(), tops.end()))
+            return u"rows on screen out of order"_s;
+        if (shown.size() < 2)
+            return u"fewer than two rows on screen"_s;
+        if (read != shown)
+            return u"read: "_s + read.join(u" | "_s) + u"\nshown: "_s + shown.join(u" | "_s);
+        return {};
     }
 
     CategoriesViewController *signInToTheCatalogue() {
@@ -255,6 +287,38 @@ private slots:
         dialog = qobject_cast<RateViewController *>(details->presentedViewController());
         QCOMPARE(dialog->starRatingView->rating(), 4.0);
         QVERIFY(!dialog->submitButton->isEnabled());
+    }
+
+    // A screen reader reads a category's rows and the search results top to bottom, as they are
+    // shown, also after scrolling down and back up (cells reused on the way).
+    void listsAreReadInTheOrderTheyAreShown() {
+        QAccessible::setActive(true);
+        BenefitsViewController *list = nullptr;
+        openFirstCategory(list);
+        if (QTest::currentTestFailed())
+            return;
+        settle();
+        const qreal row = BenefitTableViewCell::rowHeight;
+        for (const qreal y : {0.0, row * 2.5, row * 5.2, row * 1.4}) {
+            list->tableView->setContentOffset({0, y});
+            const QString order = readingOrder(list->tableView);
+            QVERIFY2(order.isEmpty(), qPrintable(order));
+        }
+
+        stack->popViewController(false);
+        auto *tabs = top<MainTabBarController>();
+        QVERIFY(tabs);
+        tabs->setSelectedIndex(1);
+        auto *search = qobject_cast<SearchViewController *>(tabs->selectedViewController());
+        QVERIFY(search);
+        edit(search->searchTextField, u"Ljubljana"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(search->benefits.size() > 6, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(!search->tableView->visibleCells().isEmpty(), 15000);
+        for (const qreal y : {0.0, row * 3.3, row * 0.6}) {
+            search->tableView->setContentOffset({0, y});
+            const QString order = readingOrder(search->tableView);
+            QVERIFY2(order.isEmpty(), qPrintable(order));
+        }
     }
 
     // A seeded word typed in the Search tab finds its benefits at the backend (the keyword goes as

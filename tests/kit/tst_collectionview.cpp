@@ -1,7 +1,9 @@
 // The collection view's flow layout (tiles a third of the width, wrapping, spacing), the cells
-// alive in a 10,000-item grid, and moving through the grid with the keyboard.
+// alive in a 10,000-item grid, moving through the grid with the keyboard, and the order a screen
+// reader reads the tiles in.
 #include "kit/ui/CollectionView.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QTest>
 #include <QVBoxLayout>
@@ -194,6 +196,35 @@ private slots:
         QCOMPARE(view->indexPathsForVisibleItems(),
                  (QList<kit::IndexPath>{{0, 0}, {0, 1}, {2, 0}, {2, 1}}));
         QCOMPARE(view->frameForItem({1, 0}), QRectF());
+    }
+
+    // Tiles are read line by line, left to right, as they are shown, also once cells have been
+    // reused by scrolling down and back.
+    void theTilesAreReadInTheOrderTheyAreShown() {
+        QAccessible::setActive(true);
+        view->resize(390, 600);
+        kit::CollectionViewFlowLayout layout;
+        layout.minimumInteritemSpacing = 0;
+        layout.minimumLineSpacing = 0;
+        view->setCollectionViewLayout(layout);
+        grid->count = 60;
+        grid->size = third;
+        view->reloadData();
+        view->setContentOffset({0, 130 * 8});
+        view->setContentOffset({0, 130 * 2 + 20});
+        QAccessibleInterface *list = QAccessible::queryAccessibleInterface(view.get());
+        QVERIFY(list);
+        QCOMPARE(list->role(), QAccessible::List);
+        QStringList read;
+        for (int i = 0; i < list->childCount(); ++i) {
+            QCOMPARE(list->child(i)->role(), QAccessible::ListItem);
+            read.append(list->child(i)->text(QAccessible::Name).section(u',', 0, 0));
+        }
+        QStringList shown;
+        for (const kit::IndexPath &path : view->indexPathsForVisibleItems())
+            shown.append(u"Category "_qs + QString::number(path.item()));
+        QCOMPARE(shown.first(), u"Category 6"_qs);
+        QCOMPARE(read, shown);
     }
 
 private:

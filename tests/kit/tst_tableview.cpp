@@ -1,5 +1,6 @@
 // The table view at 10,000 rows: only the rows on screen are cells, cells are reused, offsets,
-// wheel, kinetic drags, keyboard, selection, the footer and what a screen reader hears.
+// wheel, kinetic drags, keyboard, selection, the footer, what a screen reader hears and in which
+// order, and which rows make their entrance together after a load.
 #include "kit/ui/TableView.h"
 
 #include <QAccessible>
@@ -387,6 +388,62 @@ private slots:
         QCOMPARE(QAccessible::queryAccessibleInterface(table->cellForRow({0, 8}))
                      ->text(QAccessible::Name),
                  u"Own name"_qs);
+    }
+
+    // A screen reader walks the list itself: a list whose items are the rows on screen, top to
+    // bottom, however the cells were reused on the way there.
+    void theRowsAreReadInTheOrderTheyAreShown_data() {
+        QTest::addColumn<QList<qreal>>("offsets");
+        QTest::newRow("as loaded") << QList<qreal>{};
+        QTest::newRow("down a few rows") << QList<qreal>{44 * 3 + 10};
+        QTest::newRow("down and back up") << QList<qreal>{44 * 12, 44 * 2};
+        QTest::newRow("to the end") << QList<qreal>{44.0 * (rowCount - 3)};
+    }
+
+    void theRowsAreReadInTheOrderTheyAreShown() {
+        QFETCH(QList<qreal>, offsets);
+        QAccessible::setActive(true);
+        for (const qreal y : std::as_const(offsets))
+            table->setContentOffset({0, std::min(y, table->maximumContentOffset().y())});
+        QAccessibleInterface *list = QAccessible::queryAccessibleInterface(table);
+        QVERIFY(list);
+        QCOMPARE(list->role(), QAccessible::List);
+        QList<int> read;
+        int previousTop = std::numeric_limits<int>::min();
+        for (int i = 0; i < list->childCount(); ++i) {
+            QAccessibleInterface *item = list->child(i);
+            QVERIFY(item);
+            QCOMPARE(item->role(), QAccessible::ListItem);
+            QVERIFY(!item->state().invisible);
+            QCOMPARE(list->indexOfChild(item), i);
+            QCOMPARE(item->parent()->object(), table);
+            QVERIFY(item->rect().top() > previousTop);
+            previousTop = item->rect().top();
+            read.append(item->text(QAccessible::Name).section(u',', 0, 0).mid(4).toInt());
+        }
+        QList<int> shown;
+        for (const kit::IndexPath &path : table->indexPathsForVisibleRows())
+            shown.append(path.row);
+        QVERIFY(shown.size() > 10);
+        QCOMPARE(read, shown);
+    }
+
+    // The rows shown together after a load count from the top one on screen; a scroll ends that.
+    void theRevealCountsFromTheTopRowOnScreenUntilTheFirstScroll() {
+        QCOMPARE(table->revealPosition({0, 0}), std::optional<int>(0));
+        QCOMPARE(table->revealPosition({0, 5}), std::optional<int>(5));
+
+        table->setContentOffset({0, 44 * 40});
+        QCOMPARE(table->revealPosition({0, 45}), std::nullopt);
+        QCOMPARE(table->revealPosition({0, 0}), std::nullopt);
+
+        // Reloaded where it stands: the top row on screen is first.
+        table->reloadData();
+        QCOMPARE(table->revealPosition({0, 40}), std::optional<int>(0));
+        QCOMPARE(table->revealPosition({0, 43}), std::optional<int>(3));
+        QCOMPARE(table->revealPosition({0, 39}), std::nullopt);
+        QTest::keyClick(table, Qt::Key_End);
+        QCOMPARE(table->revealPosition({0, rowCount - 1}), std::nullopt);
     }
 
 private:

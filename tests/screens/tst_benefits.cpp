@@ -1,22 +1,29 @@
 // The benefits list: reply and position combined in either order, distances on the rows, the
-// header, the failure reactions, the opened details, and a list of 10,000 from a large reply.
+// header, the failure reactions, the opened details, and a list of 10,000 from a large reply; the
+// rows' entrance, the wait for them, every benefit without a header, ratings given elsewhere,
+// focus on return and texts too long for a row.
 #include "api/BackgroundDecoding.h"
+#include "api/RecordDecoding.h"
 #include "catalogue/BenefitDetailsViewController.h"
 #include "catalogue/BenefitTableViewCell.h"
 #include "catalogue/BenefitsViewController.h"
+#include "catalogue/HeaderLimits.h"
 #include "components/ErrorViewController.h"
 #include "components/Translations.h"
 #include "shell/ScreenRegistry.h"
+#include "support/EndToEnd.h"
 #include "support/ScreenFixture.h"
 
 #include "kit/testing/FakeLocationSource.h"
+#include "kit/ui/ActivityIndicatorView.h"
+#include "kit/ui/Assets.h"
 #include "kit/ui/BarButtonItem.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/NavigationItem.h"
 #include "kit/ui/StarRatingView.h"
-#include "kit/ui/Assets.h"
 #include "kit/ui/View.h"
 
+#include <QAccessible>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -400,6 +407,188 @@ private slots:
         QCOMPARE(kit::presentationAlpha(third), 1.0);
     }
 
+    // The rows on screen when the list arrives fade in from the top one; rows reached by a scroll
+    // (End in a long list) are there at once, not after their index times 0.05 s.
+    void afterEndTheLastRowsShowAtOnce() {
+        open(7);
+        transport->respondJson(200, numberedBody(400));
+        transport->deliverAll();
+        screen->tableView->setFocus();
+        QTest::keyClick(screen->tableView.data(), Qt::Key_End);
+        const QList<kit::IndexPath> shown = screen->tableView->indexPathsForVisibleRows();
+        QVERIFY(shown.contains(kit::IndexPath{0, 399}));
+        for (const kit::IndexPath &path : shown)
+            QCOMPARE(kit::presentationAlpha(cellAt(path.row)), 1.0);
+    }
+
+    // A reload (here the position arriving) while scrolled far down fades the rows on screen in
+    // from the top one, as a first load does at the top.
+    void aReloadFadesInFromTheTopRowOnScreen() {
+        open(7);
+        transport->respondJson(200, numberedBody(400));
+        transport->deliverAll();
+        settle();
+        screen->tableView->setContentOffset({0, BenefitTableViewCell::rowHeight * 200});
+        const int top = screen->tableView->indexPathsForVisibleRows().first().row;
+        QVERIFY(top >= 199);
+        location->push({userLat, userLng});
+        QCOMPARE(screen->tableView->indexPathsForVisibleRows().first().row, top);
+        QWidget *first = cellAt(top);
+        QWidget *third = cellAt(top + 2);
+        QCOMPARE(kit::presentationAlpha(first), 0.0);
+        clock->advance(kit::seconds(0.09));
+        QVERIFY(kit::presentationAlpha(first) > 0.0);
+        QCOMPARE(kit::presentationAlpha(third), 0.0); // waits 0.1 s
+        clock->advance(kit::seconds(0.52));
+        QCOMPARE(kit::presentationAlpha(first), 1.0);
+        QCOMPARE(kit::presentationAlpha(third), 1.0);
+    }
+
+    // While the rows load, the category's header is whole and a named spinner that a screen
+    // reader finds turns where the rows will be; the rows replace it.
+    void whileLoadingTheHeaderIsWholeAndTheSpinnerIsNamedAndHeard() {
+        QAccessible::setActive(true);
+        open(7, u"Fresh bread and pastries from the corner bakery, every morning"_s);
+
+        QVERIFY(screen->tableView->isHidden());
+        kit::ActivityIndicatorView *spinner = screen->activityIndicator;
+        QVERIFY(spinner && spinner->isVisible() && spinner->isAnimating());
+        QAccessibleInterface *heard = QAccessible::queryAccessibleInterface(spinner);
+        QCOMPARE(heard->text(QAccessible::Name), u"Loading benefits"_s);
+        QVERIFY(reachable(QAccessible::queryAccessibleInterface(screen->view()), spinner));
+
+        QWidget *header = screen->headerTextLabel->parentWidget();
+        QCOMPARE(header->height(), int(headerViewMaxHeight));
+        QVERIFY(header->rect().contains(screen->headerTextLabel->geometry()));
+        QVERIFY(screen->headerTextLabel->height() >=
+                screen->headerTextLabel->heightForWidth(screen->headerTextLabel->width()));
+        QVERIFY(screen->headerImageView->geometry() == header->rect());
+        // In the list's place, below the header.
+        QVERIFY(spinner->mapTo(screen->view(), QPoint()).y() > header->geometry().bottom());
+        saveScreenshots(window.get(), u"benefits-loading"_s);
+
+        transport->respondJson(200, exampleBody());
+        transport->deliverAll();
+        QVERIFY(!spinner->isVisible());
+        QVERIFY(!screen->tableView->isHidden());
+    }
+
+    // Every benefit: no category header to leave an empty block, and a title of its own.
+    void allOffersHaveATitleAndNoHeader() {
+        open(0);
+        QCOMPARE(screen->navigationItem()->title(), u"All offers"_s);
+        transport->respondJson(200, numberedBody(30));
+        transport->deliverAll();
+        settle();
+        QCOMPARE(screen->tableView->mapTo(screen->view(), QPoint()).y(), 0);
+        saveScreenshots(window.get(), u"all-offers"_s);
+        screen->tableView->setContentOffset({0, -80}); // a pull does not open one either
+        settle();
+        QCOMPARE(screen->tableView->mapTo(screen->view(), QPoint()).y(), 0);
+        QVERIFY(screen->headerTextLabel->parentWidget()->isHidden());
+    }
+
+    // A rating accepted elsewhere shows on its row without reopening the list.
+    void aPostedRatingShowsOnItsRow() {
+        open(7);
+        transport->respondJson(
+            200, listBody({benefitJson(u"A"_s, 1, 1, 11), benefitJson(u"B"_s, 1, 1, 12)}));
+        transport->deliverAll();
+        notificationCenter->post(u"OrvaneBenefitRated"_s,
+                                 {{u"benefitId"_s, 12}, {u"rating"_s, 4.0}});
+        notificationCenter->post(u"OrvaneBenefitRated"_s,
+                                 {{u"benefitId"_s, 99}, {u"rating"_s, 2.0}});
+        QCOMPARE(screen->benefits.at(1).rating, std::optional(4.0));
+        QCOMPARE(screen->benefits.at(0).rating, std::nullopt);
+        auto *rated = static_cast<BenefitTableViewCell *>(cellAt(1));
+        QCOMPARE(rated->ratingView->rating(), 4.0);
+        QCOMPARE(rated->ratingView->accessibleName(), rated->ratingView->spokenValue());
+        QCOMPARE(static_cast<BenefitTableViewCell *>(cellAt(0))->ratingView->rating(), 0.0);
+    }
+
+    // Back from a row's details, the list has the focus again on that row.
+    void backFromTheDetailsTheFocusIsOnTheOpenedRow() {
+        open(7);
+        transport->respondJson(200, numberedBody(20));
+        transport->deliverAll();
+        settle();
+        screen->tableView->setFocus();
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(screen->tableView.data(), Qt::Key_Down);
+        QTest::keyClick(screen->tableView.data(), Qt::Key_Return);
+        settle();
+        QVERIFY(qobject_cast<BenefitDetailsViewController *>(stack->topViewController()));
+        stack->popViewController(true);
+        settle();
+        QCOMPARE(stack->topViewController(), screen);
+        QVERIFY(screen->tableView->hasFocus());
+        QCOMPARE(screen->tableView->keyboardCurrentIndexPath(),
+                 std::optional(kit::IndexPath{0, 3}));
+        QVERIFY(QAccessible::queryAccessibleInterface(cellAt(3))->state().focused);
+    }
+
+    // Texts that do not fit their row end with an ellipsis after a whole word; they are read
+    // whole.
+    void longTextsEndWithAnEllipsisAfterAWholeWord_data() {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("description");
+        QTest::addColumn<bool>("cut");
+        QTest::newRow("short") << u"Bakery"_s << u"Main street 1"_s << u"Fresh bread."_s << false;
+        const QString words = u"Wholegrain sourdough loaves and seasonal pastries baked on the "
+                              u"premises"_s;
+        QTest::newRow("long") << words << QString(words + u" at Old Town square 12"_s)
+                              << QString(words + u", "_s + words + u", "_s + words) << true;
+    }
+
+    void longTextsEndWithAnEllipsisAfterAWholeWord() {
+        QFETCH(QString, title);
+        QFETCH(QString, address);
+        QFETCH(QString, description);
+        QFETCH(bool, cut);
+        BenefitTableViewCell cell;
+        cell.resize(390, int(BenefitTableViewCell::rowHeight));
+        cell.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&cell));
+        QJsonObject json = benefitJson(title, 1, 1);
+        json[u"descriptionShort"_s] = description;
+        json[u"locations"_s] = QJsonArray{QJsonObject{{u"address"_s, address}}};
+        const auto decoded = decodeBenefitList(listBody({json}));
+        QVERIFY(decoded.ok());
+        cell.fill(decoded.value().first());
+
+        const QList<std::pair<QWidget *, QString>> texts{{cell.titleLabel, title},
+                                                         {cell.adressButton, address},
+                                                         {cell.shortDescriptionLabel, description}};
+        for (const auto &[widget, whole] : texts) {
+            const QString shown = widget == cell.adressButton.data()
+                                      ? cell.adressButton->text()
+                                      : static_cast<QLabel *>(widget)->text();
+            QCOMPARE(widget->accessibleName(), whole);
+            if (!cut) {
+                QCOMPARE(shown, whole);
+                continue;
+            }
+            QVERIFY2(shown.endsWith(u"\u2026"_s), qPrintable(shown));
+            const QString kept = QString(shown).replace(u'\n', u' ').chopped(1);
+            QVERIFY2(whole.startsWith(kept), qPrintable(kept));
+            QVERIFY2(whole.at(kept.size()).isSpace() || whole.at(kept.size()).isPunct(),
+                     qPrintable(kept));
+            const QFontMetrics metrics(widget->font());
+            for (const QString &line : shown.split(u'\n'))
+                QVERIFY(metrics.horizontalAdvance(line) <= widget->contentsRect().width());
+        }
+        if (cut) {
+            // Room to spare later: the whole text again.
+            cell.resize(3000, int(BenefitTableViewCell::rowHeight));
+            QCOMPARE(cell.titleLabel->text(), title);
+        }
+        // The address reads as text, not as a button.
+        QCOMPARE(QAccessible::queryAccessibleInterface(cell.adressButton)->role(),
+                 QAccessible::StaticText);
+        QVERIFY(QAccessible::queryAccessibleInterface(cell.logoImageView)->state().invisible);
+    }
+
     void headerTakesTheScrollBetweenItsLimits_data() {
         QTest::addColumn<qreal>("height");
         QTest::addColumn<qreal>("offset");
@@ -541,6 +730,26 @@ private:
             shown.append(cell->distanceLabel->isHidden() ? QString() : cell->distanceLabel->text());
         }
         return shown;
+    }
+
+    // `count` benefits "benefit 0", "benefit 1", … nearest first, each a metre further.
+    static QByteArray numberedBody(int count) {
+        QJsonArray benefits;
+        for (int i = 0; i < count; ++i)
+            benefits.append(benefitJson(u"benefit %1"_s.arg(i), northBy(100.0 + i), userLng, i));
+        return listBody(benefits);
+    }
+
+    // Whether a screen reader walking down from `from` meets `target`.
+    static bool reachable(QAccessibleInterface *from, QObject *target) {
+        if (!from)
+            return false;
+        if (from->object() == target)
+            return true;
+        for (int i = 0; i < from->childCount(); ++i)
+            if (reachable(from->child(i), target))
+                return true;
+        return false;
     }
 
     static QByteArray largeBody(int count) {

@@ -1,6 +1,7 @@
 // The categories screen: loading and its outcomes, the grid of square tiles, dimmed empty
-// categories and reused tiles, the tiles fading in by index, the collapsing header, and the ways
-// into the benefits list (a tile, the all-offers button, the catalogue tab).
+// categories and reused tiles, the tiles' entrance, the collapsing header, the ways into the
+// benefits list (a tile, the all-offers button, the catalogue tab) and back, and the keyboard's
+// way through the main screen.
 #include "api/SessionStore.h"
 #include "catalogue/BenefitsViewController.h"
 #include "catalogue/CategoriesViewController.h"
@@ -10,6 +11,7 @@
 #include "components/Translations.h"
 #include "shell/MainTabBarController.h"
 #include "shell/ScreenRegistry.h"
+#include "support/EndToEnd.h"
 #include "support/ScreenFixture.h"
 
 #include "kit/ui/ActivityIndicatorView.h"
@@ -17,11 +19,15 @@
 #include "kit/ui/Appearance.h"
 #include "kit/ui/Assets.h"
 #include "kit/ui/ImageView.h"
+#include "kit/ui/NavigationBar.h"
 #include "kit/ui/NavigationItem.h"
 #include "kit/ui/Storyboard.h"
+#include "kit/ui/TabBar.h"
 #include "kit/ui/View.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
+#include <QApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -232,34 +238,129 @@ private slots:
     void tilesFadeInAfterTheirIndexTimesAStep_data() {
         QTest::addColumn<int>("item");
         QTest::addColumn<int>("delayMs");
+        QTest::newRow("first tile") << 0 << 0;
         QTest::newRow("tenth tile, on screen at once") << 9 << 450;
-        QTest::newRow("tile 30, scrolled into view later") << 30 << 1500;
     }
 
-    // A tile waits its index times 0.05 s from the moment it comes into view, then fades in over
-    // 0.5 s; its model value is whole at once.
+    // A tile on screen when the grid loads waits its place from the top one times 0.05 s, then
+    // fades in over 0.5 s; its model value is whole at once.
     void tilesFadeInAfterTheirIndexTimesAStep() {
         QFETCH(int, item);
         QFETCH(int, delayMs);
         open();
         transport->respondJson(200, numberedCategories(40));
         transport->deliverAll();
-        if (item > 9) {
-            settle(10);
-            QVERIFY(!tile(item));
-            screen->collectionView->scrollToItem({0, item}, kit::ScrollPosition::Middle);
-        }
         CategoryCollectionViewCell *cell = tile(item);
         QVERIFY(cell);
         QCOMPARE(kit::alpha(cell), 1.0);
         QCOMPARE(kit::presentationAlpha(cell), 0.0);
-        clock->advance(kit::Duration(delayMs - 10));
-        QCOMPARE(kit::presentationAlpha(cell), 0.0);
-        clock->advance(kit::Duration(260));
+        clock->advance(kit::Duration(std::max(0, delayMs - 10)));
+        if (delayMs > 0)
+            QCOMPARE(kit::presentationAlpha(cell), 0.0);
+        clock->advance(kit::Duration(delayMs > 0 ? 260 : 250));
         QVERIFY(kit::presentationAlpha(cell) > 0.1);
         QVERIFY(kit::presentationAlpha(cell) < 0.9);
         clock->advance(kit::Duration(250));
         QCOMPARE(kit::presentationAlpha(cell), 1.0);
+    }
+
+    void tilesReachedByScrollingShowAtOnce_data() {
+        QTest::addColumn<int>("key"); // 0: scrolled to tile 30 in code
+        QTest::newRow("scrolled into view") << 0;
+        QTest::newRow("End") << int(Qt::Key_End);
+        QTest::newRow("Page Down") << int(Qt::Key_PageDown);
+    }
+
+    // Tiles that come into view after the grid is shown do not wait for their index: tile 300
+    // would otherwise stay blank for 15 s.
+    void tilesReachedByScrollingShowAtOnce() {
+        QFETCH(int, key);
+        open();
+        transport->respondJson(200, numberedCategories(301));
+        transport->deliverAll();
+        const QList<kit::IndexPath> before = screen->collectionView->indexPathsForVisibleItems();
+        if (key == 0) {
+            screen->collectionView->scrollToItem({0, 30}, kit::ScrollPosition::Middle);
+        } else {
+            screen->collectionView->setFocus();
+            QTest::keyClick(screen->collectionView.data(), Qt::Key(key));
+        }
+        const QList<kit::IndexPath> shown = screen->collectionView->indexPathsForVisibleItems();
+        QVERIFY(shown.first().item() > 0);
+        if (key == Qt::Key_End)
+            QVERIFY(shown.contains(kit::IndexPath{0, 300}));
+        // Those still on screen from the first page may finish their fade.
+        for (const kit::IndexPath &path : shown)
+            if (!before.contains(path))
+                QCOMPARE(kit::presentationAlpha(tile(path.item())), 1.0);
+    }
+
+    // With the focus the grid shows its current tile (the first one, until another is chosen)
+    // with a ring, and tells a screen reader which tile that is.
+    void theFocusedGridShowsItsCurrentTile() {
+        QAccessible::setActive(true);
+        open();
+        answer(200, numberedCategories(9));
+        QCOMPARE(screen->collectionView->keyboardCurrentIndexPath(), std::nullopt);
+        screen->collectionView->setFocus(Qt::TabFocusReason);
+        QCOMPARE(screen->collectionView->keyboardCurrentIndexPath(),
+                 std::optional(kit::IndexPath{0, 0}));
+        QVERIFY(QAccessible::queryAccessibleInterface(tile(0))->state().focused);
+        QVERIFY(!QAccessible::queryAccessibleInterface(tile(1))->state().focused);
+        const QColor ring = *kit::Assets::color(u"OrvaneBlue"_s, tile(0));
+        const QImage drawn = tile(0)->grab().toImage();
+        QCOMPARE(drawn.pixelColor(1, drawn.height() / 2), ring);
+        QVERIFY(tile(1)->grab().toImage().pixelColor(1, drawn.height() / 2) != ring);
+
+        QTest::keyClick(screen->collectionView.data(), Qt::Key_Right);
+        settle();
+        saveScreenshots(window.get(), u"categories-focus"_s);
+        QVERIFY(QAccessible::queryAccessibleInterface(tile(1))->state().focused);
+        QCOMPARE(tile(1)->grab().toImage().pixelColor(1, drawn.height() / 2), ring);
+    }
+
+    // Back from a category's list or from every offer, the focus is where the user left.
+    void backFromAListTheFocusIsWhereTheUserLeft() {
+        open();
+        answer(200, numberedCategories(9));
+        screen->collectionView->setFocus();
+        QTest::keyClick(screen->collectionView.data(), Qt::Key_Down);
+        QTest::keyClick(screen->collectionView.data(), Qt::Key_Right);
+        QTest::keyClick(screen->collectionView.data(), Qt::Key_Return);
+        letTheListLoad();
+        settle();
+        QCOMPARE(openedList()->categoryId, 5);
+        stack->popViewController(true);
+        settle();
+        QVERIFY(screen->collectionView->hasFocus());
+        QCOMPARE(screen->collectionView->keyboardCurrentIndexPath(),
+                 std::optional(kit::IndexPath{0, 4}));
+
+        screen->allOffersButton->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(screen->allOffersButton.data(), Qt::Key_Space);
+        letTheListLoad();
+        settle();
+        QVERIFY(openedList());
+        stack->popViewController(true);
+        settle();
+        QVERIFY(screen->allOffersButton->hasFocus());
+    }
+
+    // A long name ends with an ellipsis on the tile's last line, after a whole word.
+    void aLongNameEndsWithAnEllipsis() {
+        open();
+        const QString name =
+            u"Restaurants, cafés and bakeries in the old town and along the river"_s;
+        answer(200, listOf({QJsonObject{{u"id"_s, 1}, {u"name"_s, name}, {u"benefits"_s, 2}}}));
+        const QString shown = tile(0)->titleLabel->text();
+        QVERIFY2(shown.endsWith(u"\u2026"_s), qPrintable(shown));
+        QVERIFY(name.startsWith(QString(shown).replace(u'\n', u' ').chopped(1)));
+        QVERIFY(tile(0)->titleLabel->heightForWidth(tile(0)->titleLabel->width()) <=
+                tile(0)->titleLabel->height());
+        QCOMPARE(tile(0)->titleLabel->accessibleName(), name);
+        QVERIFY(QAccessible::queryAccessibleInterface(tile(0))
+                    ->text(QAccessible::Name)
+                    .startsWith(name));
     }
 
     void theHeaderTakesTheScrollBetweenItsLimits_data() {
@@ -459,6 +560,41 @@ private slots:
         QVERIFY(openedList());
         QCOMPARE(openedList()->categoryId, 2);
         QCOMPARE(stack->viewControllers().size(), 2);
+    }
+
+    // As after sign-in: the focus starts on the first tile once the tiles are there, and Tab
+    // runs down the screen: the bar's buttons, the content, the tab bar.
+    void theMainScreenStartsOnTheFirstTileAndTabRunsTopToBottom() {
+        auto *tabs = new MainTabBarController;
+        auto *categories =
+            qobject_cast<CategoriesViewController *>(tabs->viewControllers().first());
+        openStack(new PlainScreen);
+        stack->pushViewController(tabs, false);
+        stack->setViewControllers({tabs}, false);
+        settle();
+        answer(200, numberedCategories(6));
+        QVERIFY(categories->collectionView->hasFocus());
+        QCOMPARE(categories->collectionView->keyboardCurrentIndexPath(),
+                 std::optional(kit::IndexPath{0, 0}));
+
+        // One full round of Tab from the grid.
+        QList<QWidget *> stops;
+        QWidget *at = QApplication::focusWidget();
+        for (int i = 0; i < 12 && !stops.contains(at); ++i) {
+            stops.append(at);
+            QTest::keyClick(at, Qt::Key_Tab);
+            at = QApplication::focusWidget();
+        }
+        QCOMPARE(at, categories->collectionView.data());
+        const auto top = [this](QWidget *w) { return w->mapTo(window.get(), QPoint()).y(); };
+        // From the grid the round goes on to the tab bar, to the top bar, and down again.
+        QVERIFY(stops.size() >= 4);
+        QVERIFY(tabs->tabBar()->isAncestorOf(stops.at(1)));
+        QVERIFY(stack->navigationBar()->isAncestorOf(stops.at(2)));
+        for (qsizetype i = 3; i < stops.size(); ++i)
+            QVERIFY2(top(stops.at(i)) >= top(stops.at(i - 1)),
+                     qPrintable(stops.at(i)->objectName()));
+        QVERIFY(stops.contains(categories->allOffersButton.data()));
     }
 };
 
