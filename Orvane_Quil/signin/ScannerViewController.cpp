@@ -3,15 +3,21 @@
 #include "api/Console.h"
 #include "api/ErrorReply.h"
 #include "api/SessionStore.h"
+#include "components/UnderlinedTextField.h"
 #include "kit/core/CameraSource.h"
 #include "kit/core/Environment.h"
 #include "kit/ui/AlertController.h"
+#include "kit/ui/Assets.h"
 #include "kit/ui/NavigationBar.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Storyboard.h"
 #include "kit/ui/View.h"
 
 #include <QAccessible>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScopeGuard>
 #include <QShortcut>
 #include <QVBoxLayout>
 
@@ -37,8 +43,8 @@ void ScannerViewController::viewDidLoad() {
     setUpCamera();
 }
 
-// Without a camera the screen stays black and says nothing; a camera that cannot take part in a
-// capture is explained in an alert.
+// Without a camera the screen says so and offers typing the code; a camera that cannot take part
+// in a capture is explained in an alert, with the same way in beneath it.
 void ScannerViewController::setUpCamera() {
     captureSession = kit::env().camera ? kit::env().camera->makeSession() : nullptr;
     // A session without a camera has nothing to run: drop it, so that coming back starts nothing.
@@ -46,6 +52,8 @@ void ScannerViewController::setUpCamera() {
         captureSession.reset();
         //% "No camera found"
         describeState(qtTrId("str_scanner_no_camera"));
+        //% "No camera found. Type your visitor code below."
+        showCodeEntry(qtTrId("str_scanner_type_code_no_camera"));
         return;
     }
     if (!captureSession->canAddInput()) {
@@ -66,8 +74,103 @@ void ScannerViewController::setUpCamera() {
     describeState(qtTrId("str_scanner_scanning"));
 }
 
-// Nothing on this screen says what is going on, so its description does, for screen readers.
+// A card over the black screen: what to do, the code field and the button that sends the code as
+// a scanned one would be sent.
+void ScannerViewController::showCodeEntry(const QString &hint) {
+    if (codePanel) {
+        codeHintLabel->setText(hint);
+        return;
+    }
+    codePanel = new QWidget(view());
+    codePanel->setAutoFillBackground(true);
+    kit::setCornerRadius(codePanel, 12);
+    auto *column = new QVBoxLayout(codePanel);
+    column->setContentsMargins(20, 20, 20, 20);
+    column->setSpacing(16);
+
+    codeHintLabel = new QLabel(hint, codePanel);
+    codeHintLabel->setWordWrap(true);
+    codeHintLabel->setTextInteractionFlags(Qt::NoTextInteraction);
+    column->addWidget(codeHintLabel);
+
+    codeTextField = new UnderlinedTextField(codePanel);
+    //% "Visitor code"
+    codeTextField->setPlaceholderText(qtTrId("str_scanner_code_field"));
+    codeTextField->setAccessibleName(codeTextField->placeholderText());
+    codeTextField->setAccessibleDescription(hint);
+    codeTextField->setMinimumHeight(44);
+    codeTextField->setInputMethodHints(Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase);
+    codeHintLabel->setBuddy(codeTextField);
+    column->addWidget(codeTextField);
+
+    //% "Sign in with code"
+    codeButton = new QPushButton(qtTrId("str_scanner_code_button"), codePanel);
+    codeButton->setAccessibleName(codeButton->text());
+    codeButton->setMinimumHeight(44);
+    codeButton->setFocusPolicy(Qt::StrongFocus);
+    codeButton->setCursor(Qt::PointingHandCursor);
+    codeButton->setAutoDefault(false);
+    column->addWidget(codeButton);
+
+    trackEditing(codeTextField);
+    connect(codeTextField, &QLineEdit::textChanged, this, [this] { updatePrimaryButton(); });
+    connect(codeTextField, &QLineEdit::returnPressed, this,
+            &ScannerViewController::codeButtonTapped);
+    connect(codeButton, &QPushButton::clicked, this, &ScannerViewController::codeButtonTapped);
+
+    auto *page = qobject_cast<QVBoxLayout *>(view()->layout());
+    page->addStretch(1);
+    auto *row = new QHBoxLayout;
+    row->setContentsMargins(24, 0, 24, 0);
+    row->addWidget(codePanel);
+    page->addLayout(row);
+    page->addStretch(2);
+    styleCodeEntry();
+    updatePrimaryButton();
+}
+
+void ScannerViewController::styleCodeEntry() {
+    if (!codePanel)
+        return;
+    QPalette card = codePanel->palette();
+    if (auto background = kit::Assets::color(u"OrvaneBackground"_qs, codePanel))
+        card.setColor(QPalette::Window, *background);
+    codePanel->setPalette(card);
+    styleText(codeHintLabel, u"OrvaneText"_qs, 16);
+    styleText(codeTextField, u"OrvaneText"_qs, 17);
+    stylePrimaryButton(codeButton);
+    stylePrimaryButtonTitle(codeButton, 18);
+}
+
+void ScannerViewController::traitCollectionDidChange(const kit::TraitCollection &previous) {
+    LoginFlowController::traitCollectionDidChange(previous);
+    styleCodeEntry();
+}
+
+QAbstractButton *ScannerViewController::primaryButton() const {
+    return codeButton;
+}
+
+bool ScannerViewController::fieldsPass() const {
+    return codeTextField && !checkingTypedCode && !codeTextField->text().trimmed().isEmpty();
+}
+
+// Spaces around a typed code are not part of it; everything else goes as typed.
+void ScannerViewController::codeButtonTapped() {
+    if (!fieldsPass())
+        return;
+    const QString code = codeTextField->text().trimmed();
+    checkingTypedCode = true;
+    updatePrimaryButton();
+    describeState(qtTrId("str_scanner_checking"));
+    found(code);
+}
+
+// Nothing on this screen says what is going on, so its description does, for screen readers; a
+// visitor typing a code reads it above the field.
 void ScannerViewController::describeState(const QString &state) {
+    if (checkingTypedCode && codeHintLabel)
+        codeHintLabel->setText(state);
     view()->setAccessibleDescription(state);
     if (previewLayer)
         previewLayer->setAccessibleDescription(state);
@@ -94,6 +197,8 @@ void ScannerViewController::failed() {
     alert->addAction({qtTrId("str_ok"), kit::AlertActionStyle::Default, {}});
     present(alert, true);
     captureSession.reset();
+    //% "This camera cannot read codes. Type your visitor code below."
+    showCodeEntry(qtTrId("str_scanner_type_code_unsupported"));
 }
 
 // Only the first code of the first picture counts: the session stops at once and the preview
@@ -121,6 +226,11 @@ void ScannerViewController::found(const QString &code) {
 }
 
 void ScannerViewController::handleReply(const kit::net::Result &result) {
+    // A typed code may be corrected and sent again once its answer is in.
+    auto answered = qScopeGuard([this] {
+        checkingTypedCode = false;
+        updatePrimaryButton();
+    });
     const auto *reply = std::get_if<kit::net::Reply>(&result);
     if (!reply) {
         Console::write(result);
@@ -129,11 +239,14 @@ void ScannerViewController::handleReply(const kit::net::Result &result) {
         return;
     }
     // Whatever the status, a reply that carries a token lets the visitor in; one without changes
-    // nothing the visitor can see.
+    // nothing the visitor can see. Visitors share one account on the device, so what an earlier
+    // visitor left behind (a session that ended without logout) goes first.
     if (const std::optional<QString> token = idToken(reply->body)) {
         kit::env().analytics->logEvent(u"guest_logged_in"_qs);
+        SessionStore::forgetAccountData(SessionStore::visitorAccount);
         SessionStore::setToken(*token);
         SessionStore::setGuestLogin(true);
+        SessionStore::setAccount(SessionStore::visitorAccount);
         if (kit::NavigationController *stack = navigationController()) {
             kit::Storyboard main(u"Main"_qs);
             stack->setNavigationBarHidden(true);
