@@ -3,6 +3,7 @@
 #include "api/Console.h"
 #include "api/ErrorReply.h"
 #include "api/SessionStore.h"
+#include "components/ButtonExtensions.h"
 #include "components/UnderlinedTextField.h"
 #include "kit/core/CameraSource.h"
 #include "kit/core/Environment.h"
@@ -82,7 +83,6 @@ void ScannerViewController::showCodeEntry(const QString &hint) {
         return;
     }
     codePanel = new QWidget(view());
-    codePanel->setAutoFillBackground(true);
     kit::setCornerRadius(codePanel, 12);
     auto *column = new QVBoxLayout(codePanel);
     column->setContentsMargins(20, 20, 20, 20);
@@ -129,22 +129,49 @@ void ScannerViewController::showCodeEntry(const QString &hint) {
     updatePrimaryButton();
 }
 
+// The camera screen is black in either appearance, so its card always wears the dark
+// appearance's colours: light text on a dark card, the bright orange button.
 void ScannerViewController::styleCodeEntry() {
-    if (!codePanel)
-        return;
-    QPalette card = codePanel->palette();
-    if (auto background = kit::Assets::color(u"OrvaneBackground"_qs, codePanel))
-        card.setColor(QPalette::Window, *background);
-    codePanel->setPalette(card);
-    styleText(codeHintLabel, u"OrvaneText"_qs, 16);
-    styleText(codeTextField, u"OrvaneText"_qs, 17);
-    stylePrimaryButton(codeButton);
-    stylePrimaryButtonTitle(codeButton, 18);
-}
+    const auto dark = [](const QString &name) {
+        return kit::Assets::color(name, kit::InterfaceStyle::Dark);
+    };
+    const QColor card = dark(u"OrvaneBackground"_qs).value_or(QColor(Qt::black));
+    const QColor text = dark(u"OrvaneText"_qs).value_or(QColor(Qt::white));
+    const QColor orange = dark(u"Orvane Orange"_qs).value_or(QColor(Qt::darkYellow));
+    codePanel->setAttribute(Qt::WA_StyledBackground);
+    kit::setBackgroundColor(codePanel, card);
 
-void ScannerViewController::traitCollectionDidChange(const kit::TraitCollection &previous) {
-    LoginFlowController::traitCollectionDidChange(previous);
-    styleCodeEntry();
+    if (auto font = kit::Assets::font(u"Roboto-Light"_qs, 16))
+        codeHintLabel->setFont(*font);
+    QPalette hint = codeHintLabel->palette();
+    hint.setColor(QPalette::WindowText, text);
+    codeHintLabel->setPalette(hint);
+
+    if (auto font = kit::Assets::font(u"Roboto-Light"_qs, 17))
+        codeTextField->setFont(*font);
+    QPalette field = codeTextField->palette();
+    field.setColor(QPalette::Base, card);
+    field.setColor(QPalette::Text, text);
+    if (auto grey = dark(u"OrvaneDarkGrey"_qs))
+        field.setColor(QPalette::PlaceholderText, *grey);
+    codeTextField->setPalette(field);
+    // Under the card's style sheet the field would take the platform's white base.
+    kit::setBackgroundColor(codeTextField, card);
+    if (auto blue = dark(u"OrvaneBlue"_qs))
+        codeTextField->setSelectedLineColor(*blue);
+    codeTextField->setLineColor(dark(u"OrvaneDarkGrey"_qs).value_or(text));
+
+    if (auto font = kit::Assets::font(u"Roboto-Light"_qs, 18))
+        codeButton->setFont(*font);
+    kit::setBorder(codeButton, 1, orange);
+    setBackgroundColor(codeButton, orange, ButtonState::Normal);
+    setBackgroundColor(codeButton, QColor(Qt::transparent), ButtonState::Disabled);
+    QPalette button = codeButton->palette();
+    const QColor onOrange = dark(u"OrvaneOnOrange"_qs).value_or(QColor(Qt::black));
+    button.setColor(QPalette::Active, QPalette::ButtonText, onOrange);
+    button.setColor(QPalette::Inactive, QPalette::ButtonText, onOrange);
+    button.setColor(QPalette::Disabled, QPalette::ButtonText, orange);
+    codeButton->setPalette(button);
 }
 
 QAbstractButton *ScannerViewController::primaryButton() const {

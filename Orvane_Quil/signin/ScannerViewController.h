@@ -47,7 +47,6 @@ protected:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
-    void traitCollectionDidChange(const kit::TraitCollection &previous) override;
     [[nodiscard]] QAbstractButton *primaryButton() const override;
     [[nodiscard]] bool fieldsPass() const override;
 
