@@ -26,6 +26,9 @@ Self Self::setPushNotificationsToken(const QString &token) {
 Self Self::deletePushNotificationsToken(const QString &token) {
     return {DeletePushNotificationsToken{token}};
 }
+Self Self::unregisterPushNotificationsToken(const QString &token) {
+    return {UnregisterPushNotificationsToken{token}};
+}
 Self Self::loginAsGuest(const QString &hashCode) {
     return {LoginAsGuest{hashCode}};
 }
@@ -54,6 +57,9 @@ QStringList Self::pathSegments() const {
                           [](const DeletePushNotificationsToken &) {
                               return QStringList{u"user"_qs, u"token"_qs};
                           },
+                          [](const UnregisterPushNotificationsToken &c) {
+                              return QStringList{u"user"_qs, c.token};
+                          },
                           [](const LoginAsGuest &c) {
                               return QStringList{u"users"_qs, u"guest"_qs, c.hashCode};
                           },
@@ -67,6 +73,7 @@ QByteArray Self::method() const {
         Overloaded{
             [](const SetPushNotificationsToken &) { return QByteArrayLiteral("PUT"); },
             [](const DeletePushNotificationsToken &) { return QByteArrayLiteral("DELETE"); },
+            [](const UnregisterPushNotificationsToken &) { return QByteArrayLiteral("DELETE"); },
             [](const LoginAsGuest &) { return QByteArrayLiteral("GET"); },
             [](const auto &) { return QByteArrayLiteral("POST"); },
         },
@@ -99,7 +106,8 @@ kit::net::Task Self::task() const {
 
 kit::net::Headers Self::headers() const {
     const bool pushToken = std::holds_alternative<SetPushNotificationsToken>(value) ||
-                           std::holds_alternative<DeletePushNotificationsToken>(value);
+                           std::holds_alternative<DeletePushNotificationsToken>(value) ||
+                           std::holds_alternative<UnregisterPushNotificationsToken>(value);
     if (pushToken)
         return {{ApiBase::authorizationHeader, ApiBase::bearer()}};
     return {{ApiBase::contentTypeHeader, ApiBase::jsonContentType}};

@@ -30,13 +30,18 @@ struct OrvaneUserApiProvider {
     struct DeletePushNotificationsToken {
         QString token;
     };
+    // This device's token leaves the signed-in account (logout); the account's other devices keep
+    // theirs, unlike DeletePushNotificationsToken.
+    struct UnregisterPushNotificationsToken {
+        QString token;
+    };
     struct LoginAsGuest {
         QString hashCode;
     };
     struct ChangePassword {}; // declared by the API, issued by no screen
     using Case = std::variant<ResetPassword, Authenticate, RegisterAccount, ResetPasswordFinish,
-                              SetPushNotificationsToken, DeletePushNotificationsToken, LoginAsGuest,
-                              ChangePassword>;
+                              SetPushNotificationsToken, DeletePushNotificationsToken,
+                              UnregisterPushNotificationsToken, LoginAsGuest, ChangePassword>;
 
     Case value;
 
@@ -49,6 +54,8 @@ struct OrvaneUserApiProvider {
                                                                    const QString &password);
     [[nodiscard]] static OrvaneUserApiProvider setPushNotificationsToken(const QString &token);
     [[nodiscard]] static OrvaneUserApiProvider deletePushNotificationsToken(const QString &token);
+    [[nodiscard]] static OrvaneUserApiProvider
+    unregisterPushNotificationsToken(const QString &token);
     [[nodiscard]] static OrvaneUserApiProvider loginAsGuest(const QString &hashCode);
     [[nodiscard]] static OrvaneUserApiProvider changePassword();
 

@@ -6,6 +6,7 @@
 #include "BenefitTableViewCell.h"
 #include "api/BackgroundDecoding.h"
 #include "api/BenefitOrdering.h"
+#include "api/BenefitRating.h"
 #include "api/Console.h"
 #include "api/ErrorReply.h"
 #include "api/RecordDecoding.h"
@@ -37,9 +38,6 @@ namespace {
 
 constexpr auto rowFadeDuration = kit::seconds(0.5);
 constexpr double rowFadeDelayPerIndex = 0.05;
-
-// Posted when the backend has accepted a rating: {"benefitId": int, "rating": double}.
-const QString benefitRatedNotification = QStringLiteral("OrvaneBenefitRated");
 
 // What a reply says, worked out where the reply is decoded (on a worker for a large one).
 struct ParsedReply {
@@ -117,8 +115,8 @@ void BenefitsViewController::viewDidLoad() {
     // A rating accepted elsewhere (the details screen) shows on its row at once.
     kit::env().notificationCenter->addObserver(
         this, benefitRatedNotification, [this](const QVariantMap &userInfo) {
-            const QVariant id = userInfo.value(u"benefitId"_s);
-            const QVariant rating = userInfo.value(u"rating"_s);
+            const QVariant id = userInfo.value(benefitRatedIdKey);
+            const QVariant rating = userInfo.value(benefitRatedRatingKey);
             if (id.canConvert<qint64>() && rating.canConvert<double>())
                 showRating(id.toLongLong(), rating.toDouble());
         });

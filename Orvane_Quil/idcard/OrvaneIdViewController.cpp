@@ -6,6 +6,7 @@
 #include "PhotoFile.h"
 
 #include "api/SessionStore.h"
+#include "components/ViewControllerExtensions.h"
 #include "kit/core/Environment.h"
 #include "kit/ui/AlertController.h"
 #include "kit/ui/Assets.h"
@@ -194,11 +195,14 @@ void OrvaneIdViewController::getImage(SourceType sourceType) {
         openLibrary();
 }
 
-// Without a camera that can take part in a capture the action does nothing.
+// Without a camera that can take part in a capture a toast says so, instead of nothing happening.
 void OrvaneIdViewController::openCamera() {
     std::unique_ptr<kit::CaptureSession> session = PhotoCaptureViewController::openCamera();
-    if (!session)
+    if (!session) {
+        //% "No camera found"
+        showToast(this, qtTrId("str_idcard_no_camera"));
         return;
+    }
     auto *camera = new PhotoCaptureViewController(std::move(session));
     QPointer<PhotoCaptureViewController> taking = camera;
     QPointer<OrvaneIdViewController> self = this;

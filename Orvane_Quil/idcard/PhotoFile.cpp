@@ -1,7 +1,7 @@
 #include "PhotoFile.h"
 
 #include "api/Console.h"
-#include "kit/core/Environment.h"
+#include "api/SessionStore.h"
 #include "kit/core/Files.h"
 
 #include <QBuffer>
@@ -15,13 +15,8 @@ using namespace Qt::StringLiterals;
 
 namespace PhotoFile {
 
-QString documentsDirectory() {
-    const QString data = kit::env().files.dataDirectory;
-    return data.isEmpty() ? QString() : data + u"/Documents"_s;
-}
-
 QString path(const QString &name) {
-    const QString folder = documentsDirectory();
+    const QString folder = SessionStore::accountFolder();
     return folder.isEmpty() ? QString() : folder + u'/' + name;
 }
 

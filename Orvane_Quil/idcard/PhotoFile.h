@@ -17,8 +17,8 @@ inline constexpr qint64 maxPixels = 50'000'000;
 // The decoder's own ceiling, in megabytes, for anything the header check lets through.
 inline constexpr int allocationLimitMb = 256;
 
-// Where the card keeps its photo: the app's own documents folder, readable by the owner only.
-[[nodiscard]] QString documentsDirectory();
+// Where the card keeps its photo: the signed-in account's own folder, readable by the owner
+// only. Empty when the application has no data folder.
 [[nodiscard]] QString path(const QString &name);
 
 // Decodes the picture with its orientation applied, scaled down to fit `maxSide` (0: no

@@ -4,6 +4,7 @@
 #include "SceneDelegate.h"
 #include "SessionStore.h"
 #include "catalogue/BenefitDetailsViewController.h"
+#include "idcard/OrvaneIdViewController.h"
 #include "kit/core/DesktopNotifications.h"
 #include "kit/core/Environment.h"
 #include "kit/core/net/NetworkLog.h"
@@ -66,6 +67,8 @@ AppDelegate::~AppDelegate() {
 
 bool AppDelegate::didFinishLaunching() {
     auto &env = kit::env();
+    // The session is known by now: what an earlier version kept for everybody goes to it.
+    SessionStore::adoptUnscopedData({OrvaneIdViewController::photoFileName});
     handsOutCallbacksTo = env.messaging;
     // Asking for permission and registering for remote notifications happen in one step on the
     // desktop: the messaging client connects to the push channel when it starts. The answer is
@@ -98,7 +101,13 @@ bool AppDelegate::didFinishLaunching() {
     return true;
 }
 
+// Only a session can own a device token: without one the backend could only refuse it. Sign-in
+// hands the current token over itself.
 void AppDelegate::didReceiveRegistrationToken(const QString &token) {
+    if (!SessionStore::token()) {
+        Console::write(QStringLiteral("push token kept for the next sign-in"));
+        return;
+    }
     provider.request(OrvaneUserApiProvider::setPushNotificationsToken(token),
                      [token](const kit::net::Result &result) {
                          if (const auto *reply = std::get_if<kit::net::Reply>(&result);

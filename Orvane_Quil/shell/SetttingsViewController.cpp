@@ -123,15 +123,18 @@ void SetttingsViewController::displayLogoutDialogue() {
                           if (self)
                               self->performLogout();
                       }});
+    // The cancel style lets Escape choose it, as it only closes the alert.
     //% "Cancel"
-    alert->addAction({qtTrId("str_logout_cancel"), kit::AlertActionStyle::Destructive, {}});
+    alert->addAction({qtTrId("str_logout_cancel"), kit::AlertActionStyle::Cancel, {}});
     present(alert, true);
 }
 
-// The landing screen goes beneath everything on this screen's stack and the stack returns to it;
-// the session ends once that return has started. A screen outside any stack returns on the
+// The device leaves the account first, while the session still opens the backend's door. The
+// landing screen then goes beneath everything on this screen's stack and the stack returns to
+// it; the session ends once that return has started. A screen outside any stack returns on the
 // window's root stack, so a confirmed logout always ends the session.
 void SetttingsViewController::performLogout() {
+    unregisterThisDevice();
     kit::NavigationController *stack = navigationController();
     if (!stack) {
         kit::Window *window = hostWindow();
@@ -150,8 +153,20 @@ void SetttingsViewController::performLogout() {
             stack->popToRootViewController(true);
         }
     }
-    SessionStore::removeToken();
-    SessionStore::removeGuestLogin();
+    SessionStore::endSession();
+}
+
+// The request is built (with the stored session) and handed to the network at once, so it goes
+// out even though this screen is gone before the answer comes; the answer only reaches the
+// console.
+void SetttingsViewController::unregisterThisDevice() {
+    if (!SessionStore::token())
+        return;
+    const std::optional<QString> device = kit::env().messaging->registrationToken();
+    if (!device)
+        return;
+    provider.request(OrvaneUserApiProvider::unregisterPushNotificationsToken(*device),
+                     [](const kit::net::Result &result) { Console::write(result); });
 }
 
 void SetttingsViewController::applyColors() {

@@ -45,6 +45,7 @@ protected:
 
 private:
     void performLogout();
+    void unregisterThisDevice();
     void showCurrentAppearance();
     void applyColors();
     [[nodiscard]] kit::Window *hostWindow();

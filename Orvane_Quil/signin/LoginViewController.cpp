@@ -149,8 +149,7 @@ void LoginViewController::showActivityIndicator(bool show) {
     showBusy(show, loginButton, activityIndicator);
 }
 
-// The hand-over is built now, before this login's token is stored, so it carries the token of
-// the previous session (or none at all on a first login).
+// Sent once this login's token is stored: the device's token goes to the account signing in.
 void LoginViewController::setPushToken(const QString &token) {
     provider.request(OrvaneUserApiProvider::setPushNotificationsToken(token),
                      [](const kit::net::Result &result) {
@@ -163,6 +162,7 @@ void LoginViewController::setPushToken(const QString &token) {
 
 void LoginViewController::login() {
     const QString userName = CredentialRules::trimmedSpaces(userNameTextField->text());
+    signingInAs = userName;
     provider.request(OrvaneUserApiProvider::authenticate(userName, passwordTextField->text()),
                      [this](const kit::net::Result &result) { handleLoginReply(result); });
 }
@@ -198,13 +198,14 @@ void LoginViewController::handleLoginReply(const kit::net::Result &result) {
 }
 
 void LoginViewController::openMainScreen(const QByteArray &body) {
-    if (const auto pushToken = kit::env().messaging->registrationToken())
-        setPushToken(*pushToken);
     kit::ViewController *main =
         kit::Storyboard(u"Main"_qs).instantiateViewController(u"MainTabBarController"_qs);
     if (const auto token = idToken(body)) {
         kit::env().analytics->logEvent(u"user_logged_in"_qs);
         SessionStore::setToken(*token);
+        SessionStore::setAccount(SessionStore::employeeAccount(signingInAs));
+        if (const auto pushToken = kit::env().messaging->registrationToken())
+            setPushToken(*pushToken);
     }
     kit::NavigationController *stack = navigationController();
     if (!stack || !main) {

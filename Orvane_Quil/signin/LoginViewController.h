@@ -64,4 +64,6 @@ private:
     void applyColors();
 
     std::unique_ptr<Ui::LoginViewController> ui;
+    // The address the last sign-in request was sent with: the account its token opens.
+    QString signingInAs;
 };

@@ -12,7 +12,10 @@
 
 #include <memory>
 
+class QLabel;
+class QPushButton;
 class QShortcut;
+class UnderlinedTextField;
 
 // Lets a visitor in without an account: the camera reads the visitor's QR code, the backend
 // trades it for a session token, and the main tab screen follows.
@@ -28,6 +31,10 @@ public:
     std::unique_ptr<kit::CaptureSession> captureSession;
     // The live picture, filling the screen.
     QPointer<QWidget> previewLayer;
+    // Where a visitor types the code when the screen cannot scan it; absent while it can.
+    QPointer<QLabel> codeHintLabel;
+    QPointer<UnderlinedTextField> codeTextField;
+    QPointer<QPushButton> codeButton;
     kit::net::Provider<OrvaneUserApiProvider> provider{false};
 
     // The codes the camera recognised in one picture.
@@ -40,10 +47,18 @@ protected:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
+    [[nodiscard]] QAbstractButton *primaryButton() const override;
+    [[nodiscard]] bool fieldsPass() const override;
 
 private:
     void setUpCamera();
+    void showCodeEntry(const QString &hint);
+    void codeButtonTapped();
+    void styleCodeEntry();
     void describeState(const QString &state);
     void handleReply(const kit::net::Result &result);
 
+    QPointer<QWidget> codePanel;
+    // A typed code waits for its answer; the button stays off meanwhile.
+    bool checkingTypedCode = false;
 };

@@ -166,4 +166,16 @@ void Server::deletePushToken(Context &ctx) {
     sendJson(ctx.res, 200, QJsonObject{});
 }
 
+// One device signs out: only its token goes, and only from the account that signs out, so the
+// account's other devices keep their notifications. A token the account never had is fine.
+void Server::unregisterPushToken(Context &ctx) {
+    const std::string &deviceToken = ctx.params.at(0);
+    if (deviceToken.empty() || deviceToken.size() > 4096) {
+        sendError(ctx.res, 400, "errBadRequest");
+        return;
+    }
+    db_->removeDeviceToken(*ctx.principal, deviceToken);
+    sendJson(ctx.res, 200, QJsonObject{});
+}
+
 } // namespace devserver

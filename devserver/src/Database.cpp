@@ -548,6 +548,14 @@ void Database::removeDeviceTokens(const Principal &owner) {
     Stmt(db_, "DELETE FROM device_tokens WHERE principal = ?").bind(owner.key()).step();
 }
 
+void Database::removeDeviceToken(const Principal &owner, const std::string &deviceToken) {
+    std::lock_guard lock(mutex_);
+    Stmt(db_, "DELETE FROM device_tokens WHERE principal = ? AND token = ?")
+        .bind(owner.key())
+        .bind(deviceToken)
+        .step();
+}
+
 std::vector<std::string> Database::deviceTokensOfUser(std::int64_t userId) {
     std::lock_guard lock(mutex_);
     Stmt s(db_, "SELECT DISTINCT token FROM device_tokens WHERE principal = ? ORDER BY token");

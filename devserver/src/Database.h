@@ -144,6 +144,7 @@ public:
 
     void addDeviceToken(const Principal &owner, const std::string &deviceToken);
     void removeDeviceTokens(const Principal &owner);
+    void removeDeviceToken(const Principal &owner, const std::string &deviceToken);
     std::vector<std::string> deviceTokensOfUser(std::int64_t userId);
     std::vector<std::string> allDeviceTokens();
 

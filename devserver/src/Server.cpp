@@ -107,6 +107,7 @@ void Server::addRoutes() {
     // The fixed "token" segment wins over a device token that happens to read "token".
     addRoute("DELETE", "/mobile/v1/user/token", B, &Server::deletePushToken);
     addRoute("PUT", "/mobile/v1/user/{token}", B, &Server::setPushToken);
+    addRoute("DELETE", "/mobile/v1/user/{token}", B, &Server::unregisterPushToken);
     addRoute("GET", "/mobile/v1/categories", B, &Server::getCategories);
     addRoute("GET", "/mobile/v1/benefits", B, &Server::getBenefits);
     addRoute("GET", "/mobile/v1/benefits/{id}", B, &Server::getBenefit);

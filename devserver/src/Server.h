@@ -92,6 +92,7 @@ private:
     void loginAsGuest(Context &ctx);
     void setPushToken(Context &ctx);
     void deletePushToken(Context &ctx);
+    void unregisterPushToken(Context &ctx);
 
     // Catalogue and feedback targets.
     void getCategories(Context &ctx);

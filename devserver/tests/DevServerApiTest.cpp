@@ -559,6 +559,7 @@ private slots:
             {"GET", "/mobile/v1/search/kava"},         {"POST", "/mobile/v1/benefits/1/rating/4"},
             {"POST", "/mobile/v1/contact-us"},         {"POST", "/mobile/v1/suggest/benefit"},
             {"PUT", "/mobile/v1/user/device-1"},       {"DELETE", "/mobile/v1/user/token"},
+            {"DELETE", "/mobile/v1/user/device-1"},
         };
         const std::pair<const char *, QString> headers[] = {
             {"no header", QString()},
@@ -1091,6 +1092,59 @@ private slots:
         QCOMPARE(server_->request("DELETE", "/mobile/v1/user/token", {}, bearer(anaToken_)).status,
                  200);
         QCOMPARE(send(forAna), 0);
+    }
+
+    // Signing out on one device takes that device's token from that account alone: the account's
+    // other device, and another account on the same device, keep their notifications.
+    void oneDeviceUnregistersItsOwnToken() {
+        const std::string marko = login(*server_, seedEmail(1), seedPassword(1));
+        QVERIFY(!marko.empty());
+        std::vector<std::string> devices;
+        for (int i = 0; i < 2; ++i) {
+            const auto registration =
+                server_->request("POST", "/dev/push/register", {}, devHeaders());
+            QCOMPARE(registration.status, 200);
+            devices.push_back(objectOf(registration.body)
+                                  .value(QStringLiteral("registrationToken"))
+                                  .toString()
+                                  .toStdString());
+            secretsSeen_ << QString::fromStdString(devices.back());
+        }
+        const auto put = [&](const std::string &session, const std::string &device) {
+            return server_->request("PUT", "/mobile/v1/user/" + device, {}, bearer(session)).status;
+        };
+        const auto remove = [&](const std::string &session, const std::string &device) {
+            return server_->request("DELETE", "/mobile/v1/user/" + device, {}, bearer(session))
+                .status;
+        };
+        const auto send = [&](int account) {
+            const QJsonObject message{
+                {QStringLiteral("title"), QStringLiteral("t")},
+                {QStringLiteral("body"), QStringLiteral("b")},
+                {QStringLiteral("email"), QString::fromStdString(seedEmail(account))}};
+            const auto reply =
+                server_->request("POST", "/dev/push/send", jsonText(message), devHeaders());
+            return objectOf(reply.body).value(QStringLiteral("delivered")).toInt(-1);
+        };
+        QCOMPARE(put(anaToken_, devices[0]), 200);
+        QCOMPARE(put(anaToken_, devices[1]), 200);
+        QCOMPARE(put(marko, devices[0]), 200);
+        QCOMPARE(send(0), 2);
+        QCOMPARE(send(1), 1);
+
+        // Another account cannot take Ana's token away; Ana's sign-out on device 0 does.
+        QCOMPARE(remove(marko, devices[1]), 200);
+        QCOMPARE(send(0), 2);
+        QCOMPARE(remove(anaToken_, devices[0]), 200);
+        QCOMPARE(send(0), 1);
+        QCOMPARE(send(1), 1);
+        // Unknown to the account, or gone already: nothing to do, and no error.
+        QCOMPARE(remove(anaToken_, devices[0]), 200);
+
+        QCOMPARE(remove(anaToken_, devices[1]), 200);
+        QCOMPARE(remove(marko, devices[0]), 200);
+        QCOMPARE(send(0), 0);
+        QCOMPARE(send(1), 0);
     }
 
     void analyticsAreCollected() {

@@ -68,7 +68,9 @@ void SettingsUserDefaults::removeObject(const QString &key) {
     writeThrough();
 }
 
-QString SettingsUserDefaults::filePath() const { return settings->fileName(); }
+QString SettingsUserDefaults::filePath() const {
+    return settings->fileName();
+}
 
 void SettingsUserDefaults::writeThrough() {
     settings->sync();
@@ -87,6 +89,12 @@ void MemoryUserDefaults::setValue(const QString &key, const QVariant &value) {
     values.insert(key, value);
 }
 
-void MemoryUserDefaults::removeObject(const QString &key) { values.remove(key); }
+// As QSettings does, removing a key also removes every key below it ("a" takes "a/b" along).
+void MemoryUserDefaults::removeObject(const QString &key) {
+    values.remove(key);
+    const QString group = key + u'/';
+    values.removeIf(
+        [&group](QVariantMap::iterator entry) { return entry.key().startsWith(group); });
+}
 
 } // namespace kit

@@ -258,6 +258,12 @@ bool AlertController::eventFilter(QObject *watched, QEvent *event) {
                 return true;
             }
         }
+        // A lone acknowledgement ("OK" under a message) is the way out, so Escape takes it; a
+        // lone destructive choice is never taken without being pressed.
+        if (choices.size() == 1 && choices.first().style == AlertActionStyle::Default) {
+            choose(0);
+            return true;
+        }
     }
     if (watched == view() && event->type() == QEvent::Resize)
         placeCard();

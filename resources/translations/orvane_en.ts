@@ -684,5 +684,25 @@ Server: %2</translation>
         <source>Loading benefits</source>
         <translation>Loading benefits</translation>
     </message>
+    <message id="str_scanner_type_code_no_camera">
+        <source>No camera found. Type your visitor code below.</source>
+        <translation>No camera found. Type your visitor code below.</translation>
+    </message>
+    <message id="str_scanner_type_code_unsupported">
+        <source>This camera cannot read codes. Type your visitor code below.</source>
+        <translation>This camera cannot read codes. Type your visitor code below.</translation>
+    </message>
+    <message id="str_scanner_code_field">
+        <source>Visitor code</source>
+        <translation>Visitor code</translation>
+    </message>
+    <message id="str_scanner_code_button">
+        <source>Sign in with code</source>
+        <translation>Sign in with code</translation>
+    </message>
+    <message id="str_idcard_no_camera">
+        <source>No camera found</source>
+        <translation>No camera found</translation>
+    </message>
 </context>
 </TS>

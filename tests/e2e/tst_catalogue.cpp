@@ -266,8 +266,7 @@ private slots:
         QTRY_VERIFY(closed);
 
         // Four stars, accepted by the backend, stored, and shown again on the next opening.
-        const QString key = QString::number(*chosen.id);
-        QVERIFY(!defaults->doubleValue(key));
+        QVERIFY(!SessionStore::rating(*chosen.id));
         QTest::mouseClick(details->rateButton.data(), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(
             qobject_cast<RateViewController *>(details->presentedViewController()), 15000);
@@ -278,7 +277,7 @@ private slots:
         saveScreenshots(window.get(), u"rating"_s);
         QTest::mouseClick(dialog->submitButton.data(), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(!details->presentedViewController(), 15000);
-        QCOMPARE(defaults->doubleValue(key), std::optional<double>(4.0));
+        QCOMPARE(SessionStore::rating(*chosen.id), std::optional<double>(4.0));
         QVERIFY(analytics->events.contains(u"user rated an offer"_s));
 
         QTest::mouseClick(details->rateButton.data(), Qt::LeftButton);

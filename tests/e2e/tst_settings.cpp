@@ -1,12 +1,16 @@
 // The settings tab against a real development backend over verified TLS: an employee signs in,
-// the push switch registers and withdraws the device, and logout returns to the landing screen,
-// which a new start opens as well.
+// the push switch registers and withdraws the device, logout returns to the landing screen, which
+// a new start opens as well, and the next person to sign in on the computer finds nothing of the
+// previous one.
 #include "SessionStore.h"
 #include "catalogue/BenefitDetailsViewController.h"
 #include "catalogue/BenefitsViewController.h"
 #include "catalogue/CategoriesViewController.h"
 #include "components/Translations.h"
 #include "components/UnderlinedTextField.h"
+#include "feedback/RateViewController.h"
+#include "idcard/CircularCropViewController.h"
+#include "idcard/OrvaneIdViewController.h"
 #include "shell/MainTabBarController.h"
 #include "shell/SceneDelegate.h"
 #include "shell/ScreenRegistry.h"
@@ -22,11 +26,16 @@
 #include "kit/ui/Assets.h"
 #include "kit/ui/CollectionView.h"
 #include "kit/ui/NavigationBar.h"
+#include "kit/ui/StarRatingView.h"
+#include "kit/ui/Storyboard.h"
 #include "kit/ui/Switch.h"
 #include "kit/ui/TabBar.h"
 #include "kit/ui/TableView.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -156,6 +165,124 @@ private slots:
         QCOMPARE(window->overrideUserInterfaceStyle(), kit::InterfaceStyle::Light);
         QCOMPARE(drawnAt(stack->navigationBar(), {2, 2}),
                  *kit::Assets::color(u"OrvaneBackground"_s, kit::InterfaceStyle::Light));
+    }
+
+    // How many of the account's devices a notification reaches now.
+    int notificationsReach(const QString &email) {
+        const QJsonObject message{
+            {u"title"_s, u"New benefit"_s}, {u"body"_s, u"For you"_s}, {u"email"_s, email}};
+        const auto [status, answer] =
+            server.call("POST", u"/dev/push/send"_s, QJsonDocument(message).toJson());
+        return status == 200
+                   ? QJsonDocument::fromJson(answer).object().value(u"delivered"_s).toInt(-1)
+                   : -1;
+    }
+
+    // The ID card tab of the main screen on top.
+    OrvaneIdViewController *idCard() {
+        auto *tabs = top<MainTabBarController>();
+        if (!tabs)
+            return nullptr;
+        tabs->setSelectedIndex(2);
+        return qobject_cast<OrvaneIdViewController *>(tabs->selectedViewController());
+    }
+
+    RateViewController *openRating(qint64 benefitId) {
+        auto *tabs = top<MainTabBarController>();
+        auto *dialog = qobject_cast<RateViewController *>(
+            kit::Storyboard(u"Main"_s).instantiateViewController(u"RateViewController"_s));
+        if (!tabs || !dialog)
+            return nullptr;
+        dialog->benefitId = benefitId;
+        tabs->present(dialog, false);
+        return dialog;
+    }
+
+    bool logOut() {
+        auto *tabs = top<MainTabBarController>();
+        if (!tabs)
+            return false;
+        tabs->setSelectedIndex(3);
+        auto *settings = qobject_cast<SetttingsViewController *>(tabs->selectedViewController());
+        if (!settings)
+            return false;
+        QTest::mouseClick(settings->logoutButton, Qt::LeftButton);
+        if (!QTest::qWaitFor([settings] {
+                return qobject_cast<kit::AlertController *>(settings->presentedViewController());
+            }))
+            return false;
+        auto *alert = qobject_cast<kit::AlertController *>(settings->presentedViewController());
+        return alert->tapAction(qtTrId("str_ok")) &&
+               QTest::qWaitFor(
+                   [this] {
+                       return stack->viewControllers().size() == 1 && top<LandingViewController>();
+                   },
+                   5000);
+    }
+
+    // Ana and then Marko on one computer: Ana's photo, rating and notifications stay hers.
+    void theNextAccountGetsNothingOfThePrevious() {
+        QTemporaryDir data;
+        QVERIFY(data.isValid());
+        installEnvironment([&](kit::Environment &e) {
+            server.useIn(e);
+            e.files.dataDirectory = data.filePath(u"app"_s);
+        });
+        openStack(new LandingViewController);
+        // This computer's push registration, as the messaging client gets it.
+        const auto [status, registration] = server.call("POST", u"/dev/push/register"_s);
+        QCOMPARE(status, 200);
+        messaging->token =
+            QJsonDocument::fromJson(registration).object().value(u"registrationToken"_s).toString();
+        QVERIFY(!messaging->token->isEmpty());
+        const QString ana = u"ana.novak@orvane.example"_s;
+        const QString marko = u"marko.kovac@orvane.example"_s;
+        constexpr qint64 benefitId = 2;
+
+        QVERIFY(signInFromLanding(stack, ana, u"Ljubljana-2024"_s));
+        QTRY_COMPARE_WITH_TIMEOUT(notificationsReach(ana), 1, 15000);
+        OrvaneIdViewController *card = idCard();
+        QVERIFY(card);
+        QImage picture(120, 120, QImage::Format_RGB32);
+        picture.fill(QColor(30, 120, 200));
+        card->didFinishPicking(picture);
+        QTRY_VERIFY(qobject_cast<CircularCropViewController *>(stack->topViewController()));
+        QTest::mouseClick(
+            qobject_cast<CircularCropViewController *>(stack->topViewController())->chooseButton,
+            Qt::LeftButton);
+        QTRY_VERIFY(card->isShowingPhoto());
+        RateViewController *dialog = openRating(benefitId);
+        QVERIFY(dialog);
+        QTest::keyClick(dialog->starRatingView.data(), Qt::Key_5);
+        QTest::mouseClick(dialog->submitButton.data(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!top<MainTabBarController>()->presentedViewController(), 15000);
+
+        QVERIFY(logOut());
+        QTRY_COMPARE_WITH_TIMEOUT(notificationsReach(ana), 0, 15000);
+
+        QVERIFY(signInFromLanding(stack, marko, u"Triglav-2864"_s));
+        QTRY_COMPARE_WITH_TIMEOUT(notificationsReach(marko), 1, 15000);
+        QCOMPARE(notificationsReach(ana), 0);
+        card = idCard();
+        QVERIFY(card);
+        QVERIFY(!card->isShowingPhoto());
+        dialog = openRating(benefitId);
+        QVERIFY(dialog);
+        QCOMPARE(dialog->starRatingView->rating(), 0.0);
+        top<MainTabBarController>()->dismiss(false);
+        QVERIFY(logOut());
+        QTRY_COMPARE_WITH_TIMEOUT(notificationsReach(marko), 0, 15000);
+
+        // Ana's own things wait for her.
+        QVERIFY(signInFromLanding(stack, ana, u"Ljubljana-2024"_s));
+        card = idCard();
+        QVERIFY(card);
+        QVERIFY(card->isShowingPhoto());
+        dialog = openRating(benefitId);
+        QVERIFY(dialog);
+        QCOMPARE(dialog->starRatingView->rating(), 5.0);
+        QVERIFY2(consoleLines.filter(u"HTTP 401"_s).isEmpty(),
+                 qPrintable(consoleLines.join(u'\n')));
     }
 
     void logoutReturnsToTheLandingScreenAlsoOnTheNextStart() {

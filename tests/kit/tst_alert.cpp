@@ -40,8 +40,8 @@ class AlertTest final : public QObject {
     QStringList chosen;
 
     kit::AlertController *logoutAlert(kit::AlertControllerStyle style) {
-        auto *alert = new kit::AlertController(QString(), u"Are you sure you want to logout"_s,
-                                               style);
+        auto *alert =
+            new kit::AlertController(QString(), u"Are you sure you want to logout"_s, style);
         alert->addAction({u"OK"_s, kit::AlertActionStyle::Default, [this] { chosen << u"OK"_s; }});
         alert->addAction(
             {u"Cancel"_s, kit::AlertActionStyle::Cancel, [this] { chosen << u"Cancel"_s; }});
@@ -94,10 +94,10 @@ private slots:
         QTest::addColumn<kit::AlertControllerStyle>("style");
         QTest::addColumn<int>("key");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("alert, Enter") << kit::AlertControllerStyle::Alert << int(Qt::Key_Return)
-                                      << u"OK"_s;
-        QTest::newRow("alert, Escape") << kit::AlertControllerStyle::Alert << int(Qt::Key_Escape)
-                                       << u"Cancel"_s;
+        QTest::newRow("alert, Enter")
+            << kit::AlertControllerStyle::Alert << int(Qt::Key_Return) << u"OK"_s;
+        QTest::newRow("alert, Escape")
+            << kit::AlertControllerStyle::Alert << int(Qt::Key_Escape) << u"Cancel"_s;
         QTest::newRow("sheet, Escape")
             << kit::AlertControllerStyle::ActionSheet << int(Qt::Key_Escape) << u"Cancel"_s;
     }
@@ -113,6 +113,34 @@ private slots:
         QTest::keyClick(focused, Qt::Key(key));
         clock->advance(kit::seconds(1));
         QCOMPARE(chosen, QStringList{expected});
+    }
+
+    // Without a cancel action Escape takes a lone plain acknowledgement, and nothing else.
+    void escapeWithoutACancelAction_data() {
+        QTest::addColumn<QList<kit::AlertActionStyle>>("styles");
+        QTest::addColumn<QStringList>("expected");
+        using S = kit::AlertActionStyle;
+        QTest::newRow("one plain choice") << QList<S>{S::Default} << QStringList{u"A0"_s};
+        QTest::newRow("one destructive choice") << QList<S>{S::Destructive} << QStringList{};
+        QTest::newRow("two plain choices") << QList<S>{S::Default, S::Default} << QStringList{};
+        QTest::newRow("plain and destructive")
+            << QList<S>{S::Default, S::Destructive} << QStringList{};
+    }
+    void escapeWithoutACancelAction() {
+        QFETCH(QList<kit::AlertActionStyle>, styles);
+        QFETCH(QStringList, expected);
+        auto *alert =
+            new kit::AlertController(u"About"_s, u"Version 1"_s, kit::AlertControllerStyle::Alert);
+        for (int i = 0; i < styles.size(); ++i) {
+            const QString title = u"A"_s + QString::number(i);
+            alert->addAction({title, styles[i], [this, title] { chosen.append(title); }});
+        }
+        screen->present(alert, false);
+        QVERIFY(window->focusWidget());
+        QTest::keyClick(window->focusWidget(), Qt::Key_Escape);
+        clock->advance(kit::seconds(1));
+        QCOMPARE(chosen, expected);
+        QCOMPARE(screen->presentedViewController() == nullptr, !expected.isEmpty());
     }
 
     void tabCyclesThroughTheChoicesOnly() {
@@ -201,8 +229,7 @@ private slots:
         QTest::addColumn<QString>("allow");
         QTest::addColumn<bool>("inRow");
         QTest::newRow("short choices") << u"No"_s << u"Yes"_s << true;
-        QTest::newRow("long choices") << u"Don’t Allow"_s << u"Allow While Using App"_s
-                                      << false;
+        QTest::newRow("long choices") << u"Don’t Allow"_s << u"Allow While Using App"_s << false;
     }
 
     void longTextsWrapAndLongChoicesStack() {

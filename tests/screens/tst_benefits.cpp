@@ -3,6 +3,7 @@
 // rows' entrance, the wait for them, every benefit without a header, ratings given elsewhere,
 // focus on return and texts too long for a row.
 #include "api/BackgroundDecoding.h"
+#include "api/BenefitRating.h"
 #include "api/RecordDecoding.h"
 #include "catalogue/BenefitDetailsViewController.h"
 #include "catalogue/BenefitTableViewCell.h"
@@ -494,9 +495,9 @@ private slots:
         transport->respondJson(
             200, listBody({benefitJson(u"A"_s, 1, 1, 11), benefitJson(u"B"_s, 1, 1, 12)}));
         transport->deliverAll();
-        notificationCenter->post(u"OrvaneBenefitRated"_s,
+        notificationCenter->post(benefitRatedNotification,
                                  {{u"benefitId"_s, 12}, {u"rating"_s, 4.0}});
-        notificationCenter->post(u"OrvaneBenefitRated"_s,
+        notificationCenter->post(benefitRatedNotification,
                                  {{u"benefitId"_s, 99}, {u"rating"_s, 2.0}});
         QCOMPARE(screen->benefits.at(1).rating, std::optional(4.0));
         QCOMPARE(screen->benefits.at(0).rating, std::nullopt);

@@ -102,8 +102,9 @@ class IdCardTest final : public QObject, public ScreenFixture {
     QPointer<OrvaneIdViewController> card;
     QString pickedFile; // what the file dialog answers
 
-    [[nodiscard]] QString photoPath() const {
-        return folder->filePath(u"data/Documents/userPhoto.png"_s);
+    // The signed-in account's photo file.
+    [[nodiscard]] static QString photoPath() {
+        return PhotoFile::path(OrvaneIdViewController::photoFileName);
     }
 
     void openCard() {
@@ -270,8 +271,8 @@ private slots:
         QCOMPARE(QFile::exists(photoPath()), withPhoto);
     }
 
-    // The camera: nothing without one; the shutter keeps the frame shown, and only once there is
-    // one; the frame goes on to the crop step.
+    // The camera: without one a toast says so; the shutter keeps the frame shown, and only once
+    // there is one; the frame goes on to the crop step.
     void takePhoto_data() {
         QTest::addColumn<bool>("hasDevice");
         QTest::addColumn<bool>("frameShown");
@@ -293,8 +294,10 @@ private slots:
         if (!hasDevice) {
             QVERIFY(!card->presentedViewController());
             QCOMPARE(stack->topViewController(), card.data());
+            QCOMPARE(toastTexts(card), QStringList{u"No camera found"_s});
             return;
         }
+        QVERIFY(toastTexts(card).isEmpty());
         QVERIFY(capture);
         QVERIFY(camera->session() && camera->session()->isRunning());
         QVERIFY(capture->previewLayer);
@@ -492,9 +495,11 @@ private slots:
         QVERIFY(saved.peek(3) == QByteArray::fromHex("ffd8ff"));
         QCOMPARE(saved.permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
                  QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        QCOMPARE(QFileInfo(folder->filePath(u"data/Documents"_s)).permissions() &
-                     (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::ExeOther),
-                 QFileDevice::Permissions());
+        for (const QString &created :
+             {folder->filePath(u"data/Documents"_s), QFileInfo(photoPath()).absolutePath()})
+            QCOMPARE(QFileInfo(created).permissions() &
+                         (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::ExeOther),
+                     QFileDevice::Permissions());
         saved.close();
 
         reopenCard();
@@ -529,7 +534,7 @@ private slots:
         QFile after(photoPath());
         QVERIFY(after.open(QIODevice::ReadOnly));
         QCOMPARE(after.readAll(), old);
-        QCOMPARE(QDir(folder->filePath(u"data/Documents"_s)).entryList(QDir::Files),
+        QCOMPARE(QFileInfo(photoPath()).dir().entryList(QDir::Files),
                  QStringList{u"userPhoto.png"_s});
         QVERIFY(!consoleLines.isEmpty());
     }

@@ -371,7 +371,8 @@ private slots:
         QCOMPARE(analytics->events, events);
     }
 
-    // The hand-over is built before the new token is kept, so it carries the previous one.
+    // The hand-over goes out once the new token is kept, so it carries the session it belongs
+    // to, whatever session came before (none on a first login).
     void pushTokenHandOver_data() {
         QTest::addColumn<std::optional<QString>>("previousToken");
         QTest::addColumn<std::optional<QString>>("registrationToken");
@@ -398,13 +399,15 @@ private slots:
         settle();
         QVERIFY(mainScreenShown());
         QCOMPARE(SessionStore::token(), std::optional(u"new-token"_qs));
+        // The session's account is named after the address signed in with, not by it.
+        QCOMPARE(SessionStore::account(), SessionStore::employeeAccount(user));
+        QVERIFY(!SessionStore::account().contains(user.section(u'@', 0, 0)));
         const QList<kit::net::Request> puts = requests("PUT");
         QCOMPARE(puts.size(), registrationToken ? 1 : 0);
         if (!registrationToken)
             return;
         QCOMPARE(puts.first().url.path(), u"/mobile/v1/user/push-1"_qs);
-        QCOMPARE(header(puts.first(), "Authorization"),
-                 QByteArray("Bearer " + previousToken.value_or(QString()).toUtf8()));
+        QCOMPARE(header(puts.first(), "Authorization"), QByteArray("Bearer new-token"));
     }
 
     // The hand-over's reply only reaches the console; nothing is stored and nothing is shown.

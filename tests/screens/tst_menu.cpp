@@ -349,7 +349,15 @@ private slots:
         registerScreens();
     }
 
+    // The alert closes with its "OK", and with Esc as an alert's way out.
+    void aboutShowsTheVersionAndTheBackend_data() {
+        QTest::addColumn<bool>("byEscape");
+        QTest::newRow("OK") << false;
+        QTest::newRow("Esc") << true;
+    }
+
     void aboutShowsTheVersionAndTheBackend() {
+        QFETCH(bool, byEscape);
         // Whatever a process sets for itself, the alert tells what `--version` prints.
         QCoreApplication::setApplicationVersion(u"9.8.7"_s);
         const QString versionLine =
@@ -368,7 +376,13 @@ private slots:
                  u"Version: "_s + versionLine + u"\nServer: api.test.example:8443"_s);
         QCOMPARE(alert->actions().size(), 1);
         QCOMPARE(alert->actions().first().title, u"OK"_s);
-        QVERIFY(alert->tapAction(u"OK"_s));
+        if (byEscape) {
+            QWidget *focused = QApplication::focusWidget();
+            QVERIFY(focused && alert->view()->isAncestorOf(focused));
+            QTest::keyClick(focused, Qt::Key_Escape);
+        } else {
+            QVERIFY(alert->tapAction(u"OK"_s));
+        }
         settle();
         QVERIFY(!menu->presentedViewController());
     }

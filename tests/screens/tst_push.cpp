@@ -215,29 +215,45 @@ private slots:
         QCOMPARE(detailsOnTop(app)->benefitIdFromPush, std::optional<qint64>(12));
     }
 
+    // The token goes to the backend with the session and is kept once the backend takes it;
+    // without a session nothing is sent (the backend could only refuse it), and sign-in hands it
+    // over later.
     void tokenIsKeptOnlyWhenTheBackendTakesIt_data() {
-        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("signedIn");
+        QTest::addColumn<int>("status"); // 0: nothing sent
         QTest::addColumn<bool>("kept");
-        QTest::newRow("accepted") << 200 << true;
-        QTest::newRow("signed out") << 401 << false;
-        QTest::newRow("server error") << 500 << false;
+        QTest::newRow("accepted") << true << 200 << true;
+        QTest::newRow("session refused") << true << 401 << false;
+        QTest::newRow("server error") << true << 500 << false;
+        QTest::newRow("signed out") << false << 0 << false;
     }
 
     void tokenIsKeptOnlyWhenTheBackendTakesIt() {
+        QFETCH(bool, signedIn);
         QFETCH(int, status);
         QFETCH(bool, kept);
         ConsoleCapture capture;
         auto app = launch();
-        transport->enqueue(kit::net::Reply{status, QByteArrayLiteral("{}"), {}});
+        if (signedIn) // since launch: the callback comes at times of the client's choosing
+            SessionStore::setToken(u"session-3"_s);
+        if (status)
+            transport->enqueue(kit::net::Reply{status, QByteArrayLiteral("{}"), {}});
         messaging->onRegistrationToken(u"REG-1"_s);
-        QCOMPARE(transport->requests().size(), 1);
-        QCOMPARE(transport->lastRequest().method, QByteArray("PUT"));
+        QCOMPARE(transport->requests().size(), status ? 1 : 0);
+        if (status) {
+            QCOMPARE(transport->lastRequest().method, QByteArray("PUT"));
+            QCOMPARE(transport->lastRequest().url.path(), u"/mobile/v1/user/REG-1"_s);
+            QCOMPARE(transport->lastRequest().header("Authorization"),
+                     QByteArray("Bearer session-3"));
+        }
         transport->deliverAll();
 
         QCOMPARE(defaults->string(SessionStore::pushTokenKey),
                  kept ? std::optional<QString>(u"REG-1"_s) : std::nullopt);
         QCOMPARE(consoleLines.contains(u"set user token"_s), kept);
-        QCOMPARE(linesStartingWith(u"HTTP "_s + QString::number(status)).size(), 1);
+        QCOMPARE(linesStartingWith(u"HTTP "_s).size(), status ? 1 : 0);
+        if (status)
+            QCOMPARE(linesStartingWith(u"HTTP "_s + QString::number(status)).size(), 1);
     }
 
     // The messaging client lives on after the delegates: what it delivers then reaches nothing.

@@ -135,7 +135,7 @@ private slots:
         QFETCH(kit::net::Result, result);
         QFETCH(bool, accepted);
         QFETCH(bool, errorPage);
-        defaults->setDouble(u"17"_s, 2);
+        SessionStore::setRating(17, 2);
         QList<QVariantMap> heard;
         QObject listener;
         notificationCenter->addObserver(&listener, benefitRatedNotification,
@@ -281,7 +281,7 @@ private slots:
     }
     void storedZeroOrNegativeGivesNoVerdict() {
         QFETCH(double, stored);
-        defaults->setDouble(u"17"_s, stored);
+        SessionStore::setRating(17, stored);
         present(17);
         QCOMPARE(dialog->rateInfoLabel->text(), qtTrId("str_rate_info_initial"));
     }

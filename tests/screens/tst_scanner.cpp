@@ -2,6 +2,7 @@
 // from a QR picture in front of the camera to the visitor request.
 #include "SessionStore.h"
 #include "components/Translations.h"
+#include "components/UnderlinedTextField.h"
 #include "kit/ui/Assets.h"
 #include "kit/ui/BarButtonItem.h"
 #include "signin/ScannerViewController.h"
@@ -20,7 +21,9 @@
 #include <ZXing/BitMatrix.h>
 #include <ZXing/MultiFormatWriter.h>
 
+#include <QAccessible>
 #include <QLabel>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -79,6 +82,20 @@ class ScannerTest final : public QObject, public ScreenFixture {
         settle();
     }
 
+    // With ORVANE_SCREENSHOTS naming a folder, the window in both appearances.
+    void shoot(const QString &name) {
+        const QString shots = qEnvironmentVariable("ORVANE_SCREENSHOTS");
+        if (shots.isEmpty())
+            return;
+        for (const auto style : {kit::InterfaceStyle::Light, kit::InterfaceStyle::Dark}) {
+            window->setOverrideUserInterfaceStyle(style);
+            settle();
+            const QString suffix = style == kit::InterfaceStyle::Dark ? u"-dark"_qs : u"-light"_qs;
+            QVERIFY(window->grab().save(shots + u'/' + name + suffix + u".png"_qs));
+        }
+        window->setOverrideUserInterfaceStyle(kit::InterfaceStyle::Unspecified);
+    }
+
     kit::AlertController *shownAlert() const {
         return qobject_cast<kit::AlertController *>(stack->presentedViewController());
     }
@@ -121,8 +138,7 @@ private slots:
         QTest::addColumn<bool>("alert");
 
         QTest::newRow("working camera") << true << false << false << false << true << false;
-        QTest::newRow("no camera: black, no message")
-            << false << false << false << false << false << false;
+        QTest::newRow("no camera: no alert") << false << false << false << false << false << false;
         QTest::newRow("input cannot be created: silent")
             << true << true << false << false << false << false;
         QTest::newRow("input refused") << true << false << true << false << false << true;
@@ -148,6 +164,8 @@ private slots:
         QCOMPARE(sessionRunning(), scanning);
         QCOMPARE(camera->startCount(), scanning ? 1 : 0);
         QCOMPARE(!scanner->previewLayer.isNull(), scanning);
+        // Where the camera cannot scan, the code can be typed instead.
+        QCOMPARE(scanner->codeTextField.isNull(), scanning);
         QVERIFY(scanner->navigationItem()->leftBarButtonItem());
         // No alert for a missing camera, but a screen reader is told why the screen is black;
         // the back control is drawn in the appearance's text colour on its own button face.
@@ -179,6 +197,72 @@ private slots:
         settle();
         QVERIFY(!scanner->captureSession);
         QCOMPARE(camera->sessionsMade(), 1);
+    }
+
+    // Without a camera the screen says what to do and takes the code typed: the field has the
+    // focus, Enter or the button after it sends the code as a scanned one is sent (the spaces
+    // around it dropped), and a refusal is told above the field, which keeps the code.
+    void typedCodeWithoutACamera_data() {
+        QTest::addColumn<bool>("byEnter");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("Enter, accepted") << true << 200 << acceptedBody;
+        QTest::newRow("button, accepted") << false << 200 << acceptedBody;
+        QTest::newRow("button, refused")
+            << false << 404 << QByteArray(R"({"err_code":"errInvalidCode"})");
+    }
+
+    void typedCodeWithoutACamera() {
+        QFETCH(bool, byEnter);
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        const bool accepted = body == acceptedBody;
+        camera->hasDevice = false;
+        openScanner();
+        QVERIFY(scanner->codeHintLabel && scanner->codeTextField && scanner->codeButton);
+        QVERIFY(scanner->codeHintLabel->isVisible() && scanner->codeButton->isVisible());
+        QCOMPARE(scanner->codeHintLabel->text(),
+                 u"No camera found. Type your visitor code below."_qs);
+        const auto name = [](QWidget *widget) {
+            return QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name);
+        };
+        QCOMPARE(name(scanner->codeTextField), u"Visitor code"_qs);
+        QCOMPARE(name(scanner->codeButton), u"Sign in with code"_qs);
+        QCOMPARE(QApplication::focusWidget(), scanner->codeTextField.data());
+        QVERIFY(!scanner->codeButton->isEnabled());
+
+        type(scanner->codeTextField, u"  "_qs + pathLikeCode + u" "_qs);
+        QVERIFY(scanner->codeButton->isEnabled());
+        shoot(u"scanner-code"_qs);
+        transport->respondJson(status, body);
+        if (byEnter) {
+            QTest::keyClick(scanner->codeTextField, Qt::Key_Return);
+        } else {
+            QTest::keyClick(scanner->codeTextField, Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), scanner->codeButton.data());
+            QTest::keyClick(scanner->codeButton, Qt::Key_Space);
+        }
+        QCOMPARE(transport->requests().size(), 1);
+        QCOMPARE(transport->lastRequest().method, QByteArrayLiteral("GET"));
+        QCOMPARE(guestSegment(transport->lastRequest()), pathLikeCode);
+        // One answer at a time.
+        QVERIFY(!scanner->codeButton->isEnabled());
+        QCOMPARE(scanner->codeHintLabel->text(), qtTrId("str_scanner_checking"));
+        replyAndSettle();
+
+        QCOMPARE(haptics->vibrations, 0);
+        QCOMPARE(SessionStore::isGuestLogin(), accepted);
+        if (accepted) {
+            QCOMPARE(SessionStore::token(), std::optional<QString>(u"VISITOR-TOKEN-9"_qs));
+            QCOMPARE(stack->topViewController()->objectName(), u"MainTabBarController"_qs);
+            QCOMPARE(analytics->events.count(u"guest_logged_in"_qs), 1);
+            return;
+        }
+        QVERIFY(!SessionStore::token());
+        QCOMPARE(stack->topViewController(), scanner.data());
+        QCOMPARE(scanner->codeHintLabel->text(), qtTrId("str_scanner_code_refused"));
+        QCOMPARE(scanner->codeTextField->text(), u"  "_qs + pathLikeCode + u" "_qs);
+        QVERIFY(scanner->codeButton->isEnabled());
     }
 
     void acceptedCodeSignsTheVisitorIn_data() {

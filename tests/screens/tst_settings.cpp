@@ -1,28 +1,37 @@
 // The settings tab: the push switch's requests, the dark-mode switch reaching the whole window
-// (other tabs, the bars, a screen pushed afterwards), logout with its confirmation, and a new
-// start after it.
+// (other tabs, the bars, a screen pushed afterwards), logout with its confirmation, a new start
+// after it, and two people signing in one after the other on the same computer.
 #include "api/SessionStore.h"
 #include "catalogue/BenefitDetailsViewController.h"
 #include "components/Translations.h"
 #include "components/UnderlinedTextField.h"
+#include "feedback/RateViewController.h"
 #include "feedback/SearchViewController.h"
+#include "idcard/CircularCropViewController.h"
+#include "idcard/OrvaneIdViewController.h"
 #include "shell/MainTabBarController.h"
 #include "shell/SceneDelegate.h"
 #include "shell/ScreenRegistry.h"
 #include "shell/SetttingsViewController.h"
 #include "signin/LandingViewController.h"
+#include "signin/LoginViewController.h"
+#include "signin/ScannerViewController.h"
 #include "support/ScreenFixture.h"
 
 #include "kit/ui/AlertController.h"
 #include "kit/ui/Assets.h"
 #include "kit/ui/NavigationBar.h"
 #include "kit/ui/NavigationController.h"
+#include "kit/ui/StarRatingView.h"
+#include "kit/ui/Storyboard.h"
 #include "kit/ui/Switch.h"
 #include "kit/ui/TabBar.h"
 #include "kit/ui/View.h"
 
 #include <QAccessible>
+#include <QDirIterator>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -39,6 +48,7 @@ void captureConsole(QtMsgType type, const QMessageLogContext &context, const QSt
         testOutput(type, context, message);
 }
 
+constexpr int idCardTab = 2;
 constexpr int settingsTab = 3;
 
 } // namespace
@@ -83,6 +93,128 @@ class SettingsTest final : public QObject, public ScreenFixture {
 
     static QColor catalogue(const QString &name, kit::InterfaceStyle style) {
         return kit::Assets::color(name, style).value_or(QColor());
+    }
+
+    // Signs in on the window's stack as a person does, the backend answering with `token`: an
+    // employee (an address) on the login screen, a visitor (a code) by holding the code in front
+    // of the scanner's camera. The main tab screen once it is on top.
+    MainTabBarController *signIn(const QString &who, const QByteArray &token) {
+        const QByteArray accepted = "{\"id_token\":\"" + token + "\"}";
+        if (!who.contains(u'@')) {
+            stack->pushViewController(new ScannerViewController, false);
+            settle();
+            transport->respondJson(200, accepted);
+            transport->respondJson(200, "{\"data\":[]}"); // the first tab's categories
+            if (!camera->deliver({who}))
+                return nullptr;
+        } else {
+            auto *login = qobject_cast<LoginViewController *>(
+                kit::Storyboard(u"LoginFlow"_s)
+                    .instantiateViewController(u"LoginViewController"_s));
+            if (!login)
+                return nullptr;
+            stack->pushViewController(login, false);
+            settle();
+            edit(login->userNameTextField, who);
+            edit(login->passwordTextField, u"secret-1"_s);
+            transport->respondJson(200, accepted);
+            transport->respondJson(200, "{}"); // this device's token handed over
+            transport->respondJson(200, "{\"data\":[]}");
+            QTest::mouseClick(login->loginButton, Qt::LeftButton);
+        }
+        transport->deliverAll();
+        settle();
+        transport->deliverAll();
+        return qobject_cast<MainTabBarController *>(stack->topViewController());
+    }
+
+    // The ID card tab of the signed-in main screen.
+    OrvaneIdViewController *idCard(MainTabBarController *tabs) {
+        tabs->setSelectedIndex(idCardTab);
+        settle();
+        return qobject_cast<OrvaneIdViewController *>(tabs->selectedViewController());
+    }
+
+    // A picture through the card's crop step, which saves it as the card's photo.
+    bool setPhoto(MainTabBarController *tabs) {
+        OrvaneIdViewController *card = idCard(tabs);
+        if (!card)
+            return false;
+        QImage picture(120, 120, QImage::Format_RGB32);
+        picture.fill(QColor(200, 40, 90));
+        card->didFinishPicking(picture);
+        settle();
+        auto *crop = qobject_cast<CircularCropViewController *>(stack->topViewController());
+        if (!crop)
+            return false;
+        QTest::keyClick(crop->chooseButton, Qt::Key_Space);
+        settle();
+        return card->isShowingPhoto();
+    }
+
+    RateViewController *openRating(MainTabBarController *tabs, qint64 benefitId) {
+        auto *dialog = qobject_cast<RateViewController *>(
+            kit::Storyboard(u"Main"_s).instantiateViewController(u"RateViewController"_s));
+        if (!dialog)
+            return nullptr;
+        dialog->benefitId = benefitId;
+        tabs->present(dialog, true);
+        settle();
+        return dialog;
+    }
+
+    // Stars chosen with the keyboard and sent; the backend takes them.
+    bool rate(MainTabBarController *tabs, qint64 benefitId, int stars) {
+        RateViewController *dialog = openRating(tabs, benefitId);
+        if (!dialog)
+            return false;
+        dialog->starRatingView->setFocus();
+        QTest::keyClick(dialog->starRatingView, static_cast<Qt::Key>(Qt::Key_0 + stars));
+        transport->respondJson(200, "{}");
+        QTest::mouseClick(dialog->submitButton, Qt::LeftButton);
+        transport->deliverAll();
+        settle();
+        return !tabs->presentedViewController();
+    }
+
+    // The stars a new rating dialog for the benefit opens on; it is closed again.
+    double storedStars(MainTabBarController *tabs, qint64 benefitId) {
+        RateViewController *dialog = openRating(tabs, benefitId);
+        if (!dialog)
+            return -1;
+        const double stars = dialog->starRatingView->rating();
+        tabs->dismiss(false);
+        settle();
+        return stars;
+    }
+
+    // "Logout" on the settings tab, confirmed; whatever the logout asks the backend is answered.
+    bool logOut(MainTabBarController *tabs) {
+        tabs->setSelectedIndex(settingsTab);
+        settle();
+        auto *settings = qobject_cast<SetttingsViewController *>(tabs->selectedViewController());
+        if (!settings)
+            return false;
+        QTest::mouseClick(settings->logoutButton, Qt::LeftButton);
+        settle();
+        auto *alert = qobject_cast<kit::AlertController *>(settings->presentedViewController());
+        if (!alert || !alert->tapAction(u"OK"_s))
+            return false;
+        settle();
+        for (int i = transport->pendingCount(); i > 0; --i)
+            transport->respondJson(200, "{}");
+        transport->deliverAll();
+        return qobject_cast<LandingViewController *>(stack->topViewController()) != nullptr;
+    }
+
+    // Every ID photo file anywhere in the application's data folder.
+    static QStringList photoFiles(const QString &dataFolder) {
+        QStringList found;
+        QDirIterator files(dataFolder, {OrvaneIdViewController::photoFileName}, QDir::Files,
+                           QDirIterator::Subdirectories);
+        while (files.hasNext())
+            found.append(files.next());
+        return found;
     }
 
 private slots:
@@ -244,24 +376,31 @@ private slots:
         QVERIFY(settings->darkModeSwitch->isOn());
     }
 
-    // "OK" puts the landing screen at the root and ends the session, employee or visitor; what is
-    // not the session stays. "Cancel" changes nothing. A new start then opens what the store says.
+    // "OK" puts the landing screen at the root and ends the session, employee or visitor, after
+    // taking this device's token from the account with that session; an employee's ratings stay
+    // with the account, a visitor's go. "Cancel" (also by Esc) changes nothing. A new start then
+    // opens what the store says.
     void logoutAsksFirst_data() {
         QTest::addColumn<bool>("visitor");
-        QTest::addColumn<QString>("choice");
+        QTest::addColumn<QString>("choice"); // an action's title, or "Esc"
         QTest::newRow("employee, OK") << false << u"OK"_s;
         QTest::newRow("visitor, OK") << true << u"OK"_s;
         QTest::newRow("employee, Cancel") << false << u"Cancel"_s;
+        QTest::newRow("visitor, Esc") << true << u"Esc"_s;
     }
 
     void logoutAsksFirst() {
         QFETCH(bool, visitor);
         QFETCH(QString, choice);
+        const QString account = visitor ? SessionStore::visitorAccount
+                                        : SessionStore::employeeAccount(u"ana@orvane.example"_s);
         SessionStore::setToken(u"session-7"_s);
         if (visitor)
             SessionStore::setGuestLogin(true);
+        SessionStore::setAccount(account);
         SessionStore::setPushToken(u"device-0"_s);
         SessionStore::setRating(42, 4.0);
+        messaging->token = u"device-1"_s;
         auto *settings = openSettings();
         QVERIFY(settings);
         auto *tabs = stack->viewControllers().constFirst();
@@ -277,9 +416,15 @@ private slots:
         QCOMPARE(alert->actions()[0].title, u"OK"_s);
         QCOMPARE(alert->actions()[0].style, kit::AlertActionStyle::Default);
         QCOMPARE(alert->actions()[1].title, u"Cancel"_s);
-        QCOMPARE(alert->actions()[1].style, kit::AlertActionStyle::Destructive);
+        QCOMPARE(alert->actions()[1].style, kit::AlertActionStyle::Cancel);
 
-        QVERIFY(alert->tapAction(choice));
+        if (choice == u"Esc"_s) {
+            QVERIFY(QApplication::focusWidget());
+            QVERIFY(alert->view()->isAncestorOf(QApplication::focusWidget()));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        } else {
+            QVERIFY(alert->tapAction(choice));
+        }
         settle();
         const bool out = choice == u"OK"_s;
         QVERIFY(!tabs->presentedViewController());
@@ -291,9 +436,20 @@ private slots:
         QCOMPARE(SessionStore::isGuestLogin(), visitor && !out);
         QVERIFY(!defaults->value(SessionStore::guestLoginKey) || !out);
         QCOMPARE(defaults->string(SessionStore::pushTokenKey),
-                 std::optional<QString>(u"device-0"_s));
-        QCOMPARE(SessionStore::rating(42), std::optional<double>(4.0));
-        QVERIFY(transport->requests().isEmpty());
+                 out ? std::nullopt : std::optional<QString>(u"device-0"_s));
+        QCOMPARE(transport->requests().size(), out ? 1 : 0);
+        if (out) {
+            const kit::net::Request sent = transport->lastRequest();
+            QCOMPARE(sent.method, QByteArray("DELETE"));
+            QCOMPARE(sent.url.path(), u"/mobile/v1/user/device-1"_s);
+            QCOMPARE(sent.header("Authorization"), QByteArray("Bearer session-7"));
+            transport->respondJson(200, "{}");
+            transport->deliverAll();
+        }
+        QCOMPARE(SessionStore::account(), out ? SessionStore::noAccount : account);
+        SessionStore::setAccount(account);
+        QCOMPARE(SessionStore::rating(42),
+                 out && visitor ? std::nullopt : std::optional<double>(4.0));
 
         // A new start on the same stores.
         window.reset();
@@ -303,6 +459,66 @@ private slots:
         QCOMPARE(first.size(), 1);
         QCOMPARE(qobject_cast<LandingViewController *>(first.constFirst()) != nullptr, out);
         QCOMPARE(qobject_cast<MainTabBarController *>(first.constFirst()) != nullptr, !out);
+    }
+
+    // Two people on one computer. What the first kept (the ID photo, a rating) is not shown to
+    // the second after the first logs out; the logout takes this device's token from the first
+    // account while that session still opens the backend's door. An employee finds both again at
+    // the next sign-in; a visitor's are gone from the disk with the logout.
+    void theNextAccountSeesNothingOfThePrevious_data() {
+        QTest::addColumn<QString>("first");
+        QTest::newRow("employee after employee") << u"ana.novak@orvane.example"_s;
+        QTest::newRow("employee after visitor") << u"OQ-VISITOR-7K2P-9XMA"_s;
+    }
+
+    void theNextAccountSeesNothingOfThePrevious() {
+        QFETCH(QString, first);
+        const bool visitor = !first.contains(u'@');
+        QTemporaryDir data;
+        QVERIFY(data.isValid());
+        installEnvironment(
+            [&](kit::Environment &e) { e.files.dataDirectory = data.filePath(u"app"_s); });
+        messaging->token = u"device-1"_s;
+        openStack(new LandingViewController);
+
+        MainTabBarController *tabs = signIn(first, "first-token");
+        QVERIFY(tabs);
+        QVERIFY(setPhoto(tabs));
+        QVERIFY(rate(tabs, 17, 5));
+        QCOMPARE(storedStars(tabs, 17), 5.0);
+        transport->clear();
+        QVERIFY(logOut(tabs));
+        QVERIFY(!SessionStore::token());
+        QCOMPARE(photoFiles(data.path()).isEmpty(), visitor);
+
+        tabs = signIn(u"marko.kovac@orvane.example"_s, "second-token");
+        QVERIFY(tabs);
+        QVERIFY(!idCard(tabs)->isShowingPhoto());
+        QCOMPARE(storedStars(tabs, 17), 0.0);
+
+        // The device left the first account with that account's session, and went to the second
+        // with the second's.
+        const auto sent = [this](const QByteArray &method) {
+            QList<kit::net::Request> found;
+            for (const kit::net::Request &request : transport->requests())
+                if (request.method == method)
+                    found.append(request);
+            return found;
+        };
+        const QList<kit::net::Request> unregister = sent("DELETE");
+        QCOMPARE(unregister.size(), 1);
+        QCOMPARE(unregister.first().url.toString(),
+                 u"https://api.test.example/mobile/v1/user/device-1"_s);
+        QCOMPARE(unregister.first().header("Authorization"), QByteArray("Bearer first-token"));
+        const QList<kit::net::Request> handOver = sent("PUT");
+        QCOMPARE(handOver.size(), 1);
+        QCOMPARE(handOver.first().header("Authorization"), QByteArray("Bearer second-token"));
+        QVERIFY(logOut(tabs));
+
+        tabs = signIn(first, "third-token");
+        QVERIFY(tabs);
+        QCOMPARE(idCard(tabs)->isShowingPhoto(), !visitor);
+        QCOMPARE(storedStars(tabs, 17), visitor ? 0.0 : 5.0);
     }
 
     // Switches read as named check boxes that show their state, logout as a named button; the

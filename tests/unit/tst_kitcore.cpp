@@ -9,6 +9,7 @@
 #include "kit/core/UserDefaults.h"
 #include "kit/testing/ManualClock.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -94,6 +95,32 @@ private slots:
         QCOMPARE(defaults.doubleValue(u"42"_qs), std::nullopt);
     }
 
+    // Removing a key takes the keys below it along, in the product's store as in the tests'.
+    void userDefaultsRemoveAGroup_data() {
+        QTest::addColumn<bool>("onDisk");
+        QTest::newRow("settings file") << true;
+        QTest::newRow("memory") << false;
+    }
+
+    void userDefaultsRemoveAGroup() {
+        QFETCH(bool, onDisk);
+        QTemporaryDir dir;
+        std::unique_ptr<kit::UserDefaults> defaults;
+        if (onDisk)
+            defaults = std::make_unique<kit::SettingsUserDefaults>(dir.filePath(u"s.ini"_qs));
+        else
+            defaults = std::make_unique<kit::MemoryUserDefaults>();
+        defaults->setDouble(u"ratings/a/1"_qs, 1);
+        defaults->setDouble(u"ratings/a/2"_qs, 2);
+        defaults->setDouble(u"ratings/ab/1"_qs, 3);
+        defaults->setDouble(u"ratings/a"_qs, 4);
+        defaults->removeObject(u"ratings/a"_qs);
+        QCOMPARE(defaults->doubleValue(u"ratings/a"_qs), std::nullopt);
+        QCOMPARE(defaults->doubleValue(u"ratings/a/1"_qs), std::nullopt);
+        QCOMPARE(defaults->doubleValue(u"ratings/a/2"_qs), std::nullopt);
+        QCOMPARE(defaults->doubleValue(u"ratings/ab/1"_qs), std::optional<double>(3));
+    }
+
     void userDefaultsWritesAreOnDiskAtOnceAndOwnerOnly() {
         QTemporaryDir dir;
         const QString path = dir.filePath(u"store/settings.ini"_qs);
@@ -174,6 +201,112 @@ private slots:
         QCOMPARE(defaults->string(SessionStore::pushTokenKey), std::optional<QString>(u"push"_qs));
         QCOMPARE(SessionStore::rating(42), std::optional<double>(4));
         QCOMPARE(SessionStore::rating(43), std::nullopt);
+    }
+
+    // Ratings and files belong to the account signed in: another account does not see them, the
+    // same address however written does; forgetting an account takes its ratings and its folder
+    // and nothing of another's.
+    void ratingsAndFilesBelongToTheirAccount() {
+        QTemporaryDir data;
+        QVERIFY(data.isValid());
+        auto defaults = std::make_shared<kit::MemoryUserDefaults>();
+        kit::EnvironmentOverride scope{[&](kit::Environment &e) {
+            e.defaults = defaults;
+            e.files.dataDirectory = data.path();
+        }};
+        const QString ana = SessionStore::employeeAccount(u"ana.novak@orvane.example"_qs);
+        QCOMPARE(SessionStore::employeeAccount(u" Ana.Novak@ORVANE.example "_qs), ana);
+        QVERIFY(ana != SessionStore::employeeAccount(u"marko.kovac@orvane.example"_qs));
+        QVERIFY(!ana.contains(u"novak"_qs));
+        QCOMPARE(SessionStore::account(), SessionStore::noAccount);
+
+        const auto keepFile = [](const QString &account) {
+            return kit::ensurePrivateDirectory(SessionStore::accountFolder(account)) &&
+                   kit::writePrivateFile(SessionStore::accountFolder(account) + u"/kept"_qs, "x");
+        };
+        SessionStore::setAccount(ana);
+        SessionStore::setRating(17, 5);
+        QVERIFY(keepFile(ana));
+        SessionStore::setAccount(SessionStore::visitorAccount);
+        QCOMPARE(SessionStore::rating(17), std::nullopt);
+        SessionStore::setRating(17, 2);
+        QVERIFY(keepFile(SessionStore::visitorAccount));
+        QVERIFY(SessionStore::accountFolder() != SessionStore::accountFolder(ana));
+
+        SessionStore::forgetAccountData(SessionStore::visitorAccount);
+        QCOMPARE(SessionStore::rating(17), std::nullopt);
+        QVERIFY(!QFileInfo::exists(SessionStore::accountFolder()));
+        SessionStore::setAccount(ana);
+        QCOMPARE(SessionStore::rating(17), std::optional<double>(5));
+        QVERIFY(QFileInfo::exists(SessionStore::accountFolder() + u"/kept"_qs));
+    }
+
+    // The first start that tells accounts apart gives what was kept for everybody (ratings under
+    // a bare benefit id, the photo in the shared documents folder) to the session it finds; with
+    // nobody signed in nobody may claim it. It happens once.
+    void unscopedDataGoesToTheSessionOnce_data() {
+        QTest::addColumn<bool>("signedIn");
+        QTest::addColumn<bool>("visitor");
+        QTest::newRow("employee session") << true << false;
+        QTest::newRow("visitor session") << true << true;
+        QTest::newRow("nobody signed in") << false << false;
+    }
+
+    void unscopedDataGoesToTheSessionOnce() {
+        QFETCH(bool, signedIn);
+        QFETCH(bool, visitor);
+        QTemporaryDir data;
+        QVERIFY(data.isValid());
+        // The product's store, whose file lists what an earlier version kept.
+        auto defaults =
+            std::make_shared<kit::SettingsUserDefaults>(data.filePath(u"settings.ini"_qs));
+        auto secure = std::make_shared<kit::MemorySecureStore>();
+        kit::EnvironmentOverride scope{[&](kit::Environment &e) {
+            e.defaults = defaults;
+            e.secureStore = secure;
+            e.files.dataDirectory = data.path();
+        }};
+        if (signedIn)
+            SessionStore::setToken(u"older-session-token"_qs);
+        SessionStore::setGuestLogin(visitor);
+        SessionStore::setPushToken(u"push"_qs);
+        defaults->setDouble(u"17"_qs, 4);
+        defaults->setDouble(u"0"_qs, 1);
+        const QString shared = data.filePath(u"Documents/userPhoto.png"_qs);
+        QVERIFY(QDir().mkpath(data.filePath(u"Documents"_qs)));
+        QVERIFY(kit::writePrivateFile(shared, "photo"));
+
+        SessionStore::adoptUnscopedData({u"userPhoto.png"_qs});
+
+        const QString owner = SessionStore::account();
+        const QString moved = SessionStore::accountFolder() + u"/userPhoto.png"_qs;
+        QCOMPARE(owner == SessionStore::noAccount, !signedIn);
+        if (signedIn) {
+            QCOMPARE(owner == SessionStore::visitorAccount, visitor);
+            QVERIFY(!owner.contains(u"older-session-token"_qs));
+            QCOMPARE(SessionStore::rating(17), std::optional<double>(4));
+            QCOMPARE(SessionStore::rating(0), std::optional<double>(1));
+            QVERIFY(!defaults->value(u"17"_qs) && !defaults->value(u"0"_qs));
+            QVERIFY(!QFileInfo::exists(shared));
+            QFile photo(moved);
+            QVERIFY(photo.open(QIODevice::ReadOnly));
+            QCOMPARE(photo.readAll(), QByteArray("photo"));
+        } else {
+            QCOMPARE(SessionStore::rating(17), std::nullopt);
+            QCOMPARE(defaults->doubleValue(u"17"_qs), std::optional<double>(4));
+            QVERIFY(QFileInfo::exists(shared));
+            QVERIFY(!QFileInfo::exists(moved));
+        }
+        // Nothing else of the store moves.
+        QCOMPARE(defaults->string(SessionStore::pushTokenKey), std::optional<QString>(u"push"_qs));
+        QCOMPARE(SessionStore::isGuestLogin(), visitor);
+
+        // Once only: what a later start finds in the old places stays there.
+        defaults->setDouble(u"18"_qs, 3);
+        SessionStore::adoptUnscopedData({u"userPhoto.png"_qs});
+        QCOMPARE(SessionStore::account(), owner);
+        QCOMPARE(SessionStore::rating(18), std::nullopt);
+        QCOMPARE(defaults->doubleValue(u"18"_qs), std::optional<double>(3));
     }
 
     void notificationCenterForgetsDestroyedObservers() {

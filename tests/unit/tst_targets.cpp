@@ -98,6 +98,9 @@ private slots:
         row("deletePushNotificationsToken signed out",
             account(Account::deletePushNotificationsToken(u"x/y"_qs)), false, "DELETE",
             u"/mobile/v1/user/token"_qs, {noAuth}, "");
+        row("unregisterPushNotificationsToken",
+            account(Account::unregisterPushNotificationsToken(u"fcm:AB/c d"_qs)), true, "DELETE",
+            u"/mobile/v1/user/fcm%3AAB%2Fc%20d"_qs, {auth}, "");
         row("loginAsGuest", account(Account::loginAsGuest(u"abc123"_qs)), true, "GET",
             u"/mobile/v1/users/guest/abc123"_qs, {json}, "");
         row("loginAsGuest code with separators", account(Account::loginAsGuest(u"a/../b?c#d"_qs)),
