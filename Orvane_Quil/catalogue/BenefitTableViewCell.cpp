@@ -57,6 +57,10 @@ BenefitTableViewCell::BenefitTableViewCell(QWidget *parent) : kit::TableViewCell
     titleLabel = new QLabel(this);
     titleLabel->setFont(fontOf(17));
     titleLabel->setWordWrap(false);
+    // Marks above capitals ("Čajnica Žabica") rise above the font's ascent: a few points of room
+    // over the line keep them whole.
+    titleLabel->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+    titleLabel->setMinimumHeight(titleLabel->fontMetrics().height() + 4);
 
     adressButton = new QPushButton(this);
     adressButton->setFlat(true);

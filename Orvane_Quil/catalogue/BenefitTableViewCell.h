@@ -27,7 +27,9 @@ class BenefitTableViewCell final : public kit::TableViewCell {
 
 public:
     static inline const QString reuseIdentifier = QStringLiteral("BenefitCell");
-    static constexpr qreal rowHeight = 132;
+    // Room for the title, a whole discount that its badge had to shorten, the address, a line of
+    // description and the stars, without squeezing any of them.
+    static constexpr qreal rowHeight = 152;
     // The badge's text is never smaller than this; a longer discount is shortened in it.
     static constexpr qreal smallestBadgePoints = 10;
     static constexpr qreal largestBadgePoints = 11;
