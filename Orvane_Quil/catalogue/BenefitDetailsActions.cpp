@@ -22,41 +22,41 @@ void logEvent(const QString &name) {
     kit::env().analytics->logEvent(name);
 }
 
+// A contact value from the backend, handed to the desktop as a link, or a toast saying why not.
+void openContactLink(BenefitDetailsViewController *screen, const QString &value,
+                     std::optional<QUrl> (*link)(const QString &), const QString &missing,
+                     const QString &refused) {
+    if (value.trimmed().isEmpty()) {
+        showToast(screen, missing);
+        return;
+    }
+    if (const std::optional<QUrl> url = link(value))
+        openExternally(screen, *url);
+    else
+        showToast(screen, refused.arg(value));
+}
+
 } // namespace
 
 // No action ends in silence: each hands its address to the desktop, or a toast says why not.
 void BenefitDetailsViewController::phoneButtonTapped(QAbstractButton *) {
     logEvent(u"user clicked on phone"_s);
-    const QString phone = benefit ? benefit->contactPhone.value_or(QString()) : QString();
-    if (phone.trimmed().isEmpty()) {
-        //% "This benefit has no phone number."
-        showToast(this, qtTrId("str_details_no_phone"));
-        return;
-    }
-    const std::optional<QUrl> url = BenefitLinks::phoneUrl(phone);
-    if (!url) {
-        //% "%1 is not a number that can be called."
-        showToast(this, qtTrId("str_details_cannot_call").arg(phone));
-        return;
-    }
-    openExternally(this, *url);
+    openContactLink(this, benefit ? benefit->contactPhone.value_or(QString()) : QString(),
+                    BenefitLinks::phoneUrl,
+                    //% "This benefit has no phone number."
+                    qtTrId("str_details_no_phone"),
+                    //% "%1 is not a number that can be called."
+                    qtTrId("str_details_cannot_call"));
 }
 
 void BenefitDetailsViewController::mailButtonTapped(QAbstractButton *) {
     logEvent(u"user clicked on email"_s);
-    const QString email = benefit ? benefit->contactEmail.value_or(QString()) : QString();
-    if (email.trimmed().isEmpty()) {
-        //% "This benefit has no e-mail address."
-        showToast(this, qtTrId("str_details_no_email"));
-        return;
-    }
-    const std::optional<QUrl> url = BenefitLinks::mailUrl(email);
-    if (!url) {
-        //% "%1 is not an e-mail address that can be written to."
-        showToast(this, qtTrId("str_details_cannot_mail").arg(email));
-        return;
-    }
-    openExternally(this, *url);
+    openContactLink(this, benefit ? benefit->contactEmail.value_or(QString()) : QString(),
+                    BenefitLinks::mailUrl,
+                    //% "This benefit has no e-mail address."
+                    qtTrId("str_details_no_email"),
+                    //% "%1 is not an e-mail address that can be written to."
+                    qtTrId("str_details_cannot_mail"));
 }
 
 // The desktop has no in-app browser: the page opens in the platform's browser, and only a web
