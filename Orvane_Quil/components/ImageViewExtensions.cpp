@@ -1,5 +1,7 @@
 #include "ImageViewExtensions.h"
 
+#include "SvgSanitiser.h"
+
 #include "kit/core/Environment.h"
 #include "kit/ui/ImageView.h"
 
@@ -14,7 +16,9 @@
 namespace {
 
 // Null unless the bytes are a picture of acceptable dimensions. Runs on a worker thread.
-QImage decodePicture(const QByteArray &bytes) {
+QImage decodePicture(const QByteArray &received) {
+    // An SVG reaches the renderer with nothing in it that reads outside the document.
+    const QByteArray bytes = SvgSanitiser::selfContained(received);
     QBuffer buffer;
     buffer.setData(bytes);
     if (!buffer.open(QIODevice::ReadOnly))

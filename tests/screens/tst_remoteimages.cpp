@@ -1,5 +1,6 @@
 #include "catalogue/BenefitTableViewCell.h"
 #include "components/ImageViewExtensions.h"
+#include "components/SvgSanitiser.h"
 
 #include "kit/core/Environment.h"
 #include "kit/core/PictureNetwork.h"
@@ -163,6 +164,51 @@ QByteArray encoded(QSize size, QColor color, const char *format = "PNG") {
 const QUrl pictureUrl(QStringLiteral("https://pictures.orvane.example/benefits/7/logo.png"));
 const QUrl otherPictureUrl(QStringLiteral("https://pictures.orvane.example/benefits/8/logo.png"));
 
+// The same document as an .svgz file carries it, which the image reader also takes for SVG.
+QByteArray gzip(const QByteArray &data) {
+    quint32 crc = 0xffffffffu;
+    for (const char byte : data) {
+        crc ^= static_cast<quint8>(byte);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+    }
+    crc ^= 0xffffffffu;
+    const QByteArray zlib = qCompress(data); // 4-byte length, zlib header, deflate, adler
+    const QByteArray deflate = zlib.mid(6, zlib.size() - 10);
+    QByteArray out("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03", 10);
+    out += deflate;
+    for (quint32 value : {crc, static_cast<quint32>(data.size())})
+        for (int i = 0; i < 4; ++i)
+            out += static_cast<char>((value >> (8 * i)) & 0xff);
+    return out;
+}
+
+// A 20 x 20 white SVG picture with `content` drawn over it.
+QByteArray svgPicture(const QByteArray &content, const QByteArray &prologue = {}) {
+    return prologue +
+           "<svg xmlns=\"http://www.w3.org/2000/svg\" "
+           "xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"20\" height=\"20\">"
+           "<rect width=\"20\" height=\"20\" fill=\"#ffffff\"/>" +
+           content + "</svg>";
+}
+
+QByteArray imageElement(const QByteArray &link) {
+    return "<image x=\"0\" y=\"0\" width=\"20\" height=\"20\" xlink:href=\"" + link + "\"/>";
+}
+
+bool shows(const QImage &image, QColor color) {
+    const QImage pixels = image.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < pixels.height(); ++y)
+        for (int x = 0; x < pixels.width(); ++x)
+            if (pixels.pixel(x, y) == color.rgb())
+                return true;
+    return false;
+}
+
+// Colours that appear nowhere else: what a picture shows of them came from where they are kept.
+const QColor localColor(0x13, 0x57, 0x9b);
+const QColor embeddedColor(0x24, 0x68, 0xac);
+
 QUrl rowPictureUrl(int row) {
     return QUrl(QStringLiteral("https://pictures.orvane.example/rows/%1.png").arg(row));
 }
@@ -208,6 +254,10 @@ private slots:
     void laterLoadOnTheSameViewSupersedesTheEarlierOne_data();
     void laterLoadOnTheSameViewSupersedesTheEarlierOne();
     void rowsScrolledPastDoNotKeepDownloadsAlive();
+    void svgDrawsNothingFromOutsideItself_data();
+    void svgDrawsNothingFromOutsideItself();
+    void svgSanitiserRewritesOrRefuses_data();
+    void svgSanitiserRewritesOrRefuses();
     void cacheFoldersAreOwnerOnly();
 
 private:
@@ -403,6 +453,100 @@ void TestRemoteImages::rowsScrolledPastDoNotKeepDownloadsAlive() {
         QVERIFY2(!shown.isNull(), qPrintable(QStringLiteral("row %1 has no picture").arg(row)));
         QCOMPARE(shown.pixelColor(0, 0), rowColor(row));
     }
+}
+
+// A remote SVG that points at files of this computer, by any way the renderer would follow: the
+// files are not drawn, and what the document carries itself still is.
+void TestRemoteImages::svgDrawsNothingFromOutsideItself_data() {
+    QTest::addColumn<QByteArray>("svg");  // "LOCAL" stands for the folder of the local files
+    QTest::addColumn<QString>("carried"); // as it is, "compressed", or "embedded" in another SVG
+    QTest::addColumn<QColor>("shown");
+    const QColor white(Qt::white);
+    const QByteArray localPicture = svgPicture(imageElement("LOCAL/secret.png"));
+    QTest::newRow("a plain path") << localPicture << QString() << white;
+    QTest::newRow("a file address")
+        << svgPicture(imageElement("file://LOCAL/secret.png")) << QString() << white;
+    QTest::newRow("a path in an embedded SVG")
+        << localPicture << QStringLiteral("embedded") << white;
+    QTest::newRow("a style sheet from a path")
+        << svgPicture("<circle cx=\"10\" cy=\"10\" r=\"5\"/>",
+                      "<?xml-stylesheet type=\"text/css\" href=\"LOCAL/secret.css\"?>")
+        << QString() << white;
+    // Not read at all: the sanitiser reads no compressed document.
+    QTest::newRow("a path in a compressed document")
+        << localPicture << QStringLiteral("compressed") << QColor(Qt::gray);
+    QTest::newRow("an embedded picture")
+        << svgPicture(
+               imageElement("data:image/png;base64," + encoded({20, 20}, embeddedColor).toBase64()))
+        << QString() << embeddedColor;
+}
+
+void TestRemoteImages::svgDrawsNothingFromOutsideItself() {
+    QFETCH(QByteArray, svg);
+    QFETCH(QString, carried);
+    QFETCH(QColor, shown);
+    QTemporaryDir local;
+    QFile picture(local.filePath(QStringLiteral("secret.png")));
+    QVERIFY(picture.open(QIODevice::WriteOnly));
+    picture.write(encoded({20, 20}, localColor));
+    picture.close();
+    QFile styleSheet(local.filePath(QStringLiteral("secret.css")));
+    QVERIFY(styleSheet.open(QIODevice::WriteOnly));
+    styleSheet.write("circle { fill: " + localColor.name().toLatin1() + " }");
+    styleSheet.close();
+    svg.replace("LOCAL", local.path().toUtf8());
+    if (carried == u"compressed")
+        svg = gzip(svg);
+    else if (carried == u"embedded")
+        svg = svgPicture(imageElement("data:image/svg+xml;base64," + svg.toBase64()));
+    network->replies.insert(pictureUrl, {200, svg});
+
+    kit::ImageView view;
+    QImage placeholder(20, 20, QImage::Format_RGB32);
+    placeholder.fill(Qt::gray);
+    view.setImage(placeholder);
+    loadImage(&view, pictureUrl.toString());
+    settle(1);
+    QVERIFY2(!shows(view.image(), localColor), "a local file was drawn");
+    QVERIFY(shows(view.image(), shown));
+}
+
+void TestRemoteImages::svgSanitiserRewritesOrRefuses_data() {
+    QTest::addColumn<QByteArray>("svg");
+    QTest::addColumn<QByteArrayList>("kept");
+    QTest::addColumn<QByteArrayList>("dropped"); // empty "kept": the document is refused
+    QTest::newRow("document type with entities")
+        << svgPicture("<text>&greeting;</text>",
+                      "<!DOCTYPE svg [<!ENTITY greeting \"hello\">"
+                      "<!ENTITY passwords SYSTEM \"file:///etc/passwd\">]>")
+        << QByteArrayList{"<text>hello</text>"}
+        << QByteArrayList{"DOCTYPE", "ENTITY", "/etc/passwd"};
+    QTest::newRow("an image under another prefix")
+        << svgPicture("<svg:image xmlns:svg=\"http://www.w3.org/2000/svg\" "
+                      "xlink:href=\"/home/ana/secret.png\"/>")
+        << QByteArrayList{"<rect"} << QByteArrayList{"image", "secret.png"};
+    QTest::newRow("links to another document and within this one")
+        << svgPicture("<use xlink:href=\"/home/ana/other.svg#a\"/><use href=\"#b\"/>")
+        << QByteArrayList{"<use/>", "<use href=\"#b\"/>"} << QByteArrayList{"other.svg"};
+    QTest::newRow("not well-formed") << svgPicture("<g>") << QByteArrayList() << QByteArrayList();
+    QTest::newRow("an undeclared entity")
+        << svgPicture("<text>&passwords;</text>") << QByteArrayList() << QByteArrayList();
+}
+
+void TestRemoteImages::svgSanitiserRewritesOrRefuses() {
+    QFETCH(QByteArray, svg);
+    QFETCH(QByteArrayList, kept);
+    QFETCH(QByteArrayList, dropped);
+    QVERIFY(SvgSanitiser::isSvg(svg));
+    const QByteArray result = SvgSanitiser::sanitised(svg);
+    if (kept.isEmpty()) {
+        QVERIFY(result.isEmpty());
+        return;
+    }
+    for (const QByteArray &text : std::as_const(kept))
+        QVERIFY2(result.contains(text), result.constData());
+    for (const QByteArray &text : std::as_const(dropped))
+        QVERIFY2(!result.contains(text), result.constData());
 }
 
 QTEST_MAIN(TestRemoteImages)
