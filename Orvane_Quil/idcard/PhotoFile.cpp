@@ -2,9 +2,11 @@
 
 #include "api/Console.h"
 #include "api/SessionStore.h"
+#include "kit/core/Environment.h"
 #include "kit/core/Files.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
@@ -32,6 +34,26 @@ void refuse(const QString &filePath, const QString &why) {
 bool isCompleteJpeg(const QByteArray &bytes) {
     const qsizetype lastScan = bytes.lastIndexOf(QByteArray::fromHex("ffda"));
     return lastScan >= 0 && bytes.indexOf(QByteArray::fromHex("ffd9"), lastScan) >= 0;
+}
+
+// Folders are created owner-only, but one that already exists keeps its mode, and earlier
+// versions made theirs with the umask (0755). The photo's folder, and every folder of the
+// application's data on the way to it, are closed to everyone else; nothing above the data folder
+// is the application's to change.
+bool makeOwnerOnly(const QString &photoFolder) {
+    const QString dataDirectory = kit::env().files.dataDirectory;
+    const QString data = dataDirectory.isEmpty()
+                             ? QString()
+                             : QDir::cleanPath(QFileInfo(dataDirectory).absoluteFilePath());
+    QString folder = QDir::cleanPath(photoFolder);
+    while (true) {
+        if (!QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                               QFileDevice::ExeOwner))
+            return false;
+        if (data.isEmpty() || !folder.startsWith(data + u'/'))
+            return true;
+        folder = QFileInfo(folder).absolutePath();
+    }
 }
 
 } // namespace
@@ -103,7 +125,8 @@ bool write(const QString &filePath, const QImage &image,
     }
     if (bytes.isEmpty() || filePath.isEmpty())
         return false;
-    if (!kit::ensurePrivateDirectory(QFileInfo(filePath).absolutePath())) {
+    const QString folder = QFileInfo(filePath).absolutePath();
+    if (!kit::ensurePrivateDirectory(folder) || !makeOwnerOnly(folder)) {
         Console::write(u"Could not create the folder of the ID photo"_s);
         return false;
     }

@@ -26,7 +26,8 @@ inline constexpr int allocationLimitMb = 256;
 // a missing one, a console line.
 [[nodiscard]] QImage read(const QString &filePath, int maxSide = 0);
 
-// JPEG at best quality (PNG only when JPEG yields nothing), written atomically and owner-only.
+// JPEG at best quality (PNG only when JPEG yields nothing), written atomically and owner-only,
+// after its folder and the application's folders above it have been made owner-only.
 // `beforeCommit` sees the file just before it replaces the old one.
 bool write(const QString &filePath, const QImage &image,
            const std::function<void(QSaveFile &)> &beforeCommit = {});

@@ -539,6 +539,32 @@ private slots:
         QVERIFY(!consoleLines.isEmpty());
     }
 
+    // Folders of the application's data that others could read (made with the umask, as older
+    // versions did) are closed before the photo goes in; a folder above them is not the
+    // application's and stays as it is.
+    void photoFoldersBecomeOwnerOnly() {
+        const QString data = folder->filePath(u"data"_s);
+        const QString photoFolder = QFileInfo(photoPath()).absolutePath();
+        QVERIFY(photoFolder.startsWith(data + u'/'));
+        QVERIFY(QDir().mkpath(photoFolder));
+        QStringList ownFolders;
+        for (QString f = photoFolder; f.size() >= data.size(); f = QFileInfo(f).absolutePath())
+            ownFolders.append(f);
+        QCOMPARE(ownFolders.size(), 4); // data, Documents, accounts, the account's own
+        const auto userBits = QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser;
+        const auto ownerOnly =
+            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+        const auto readable = ownerOnly | QFileDevice::ReadGroup | QFileDevice::ExeGroup |
+                              QFileDevice::ReadOther | QFileDevice::ExeOther;
+        for (const QString &f : ownFolders + QStringList{folder->path()})
+            QVERIFY(QFile::setPermissions(f, readable));
+
+        QVERIFY(PhotoFile::write(photoPath(), coordinatePicture(50, 50)));
+        for (const QString &f : std::as_const(ownFolders))
+            QVERIFY2((QFile::permissions(f) & ~userBits) == ownerOnly, qPrintable(f));
+        QCOMPARE(QFile::permissions(folder->path()) & ~userBits, readable);
+    }
+
     // Pictures that must not be used, stored as the photo or picked: the card keeps its default
     // picture, says why in the console, and memory stays small.
     void refusedPictures_data() {
