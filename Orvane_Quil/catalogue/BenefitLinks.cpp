@@ -1,5 +1,6 @@
 #include "BenefitLinks.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -12,6 +13,29 @@ namespace {
 
 bool isHexDigit(QChar c) {
     return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+}
+
+// Dot-separated words of letters, digits and the symbols an address may hold, less those a mail
+// client reads as the start of headers or another recipient ("?", "&", "#", "%", "/").
+bool isLocalPart(QStringView text) {
+    static const QString symbols = u"!$'*+-=^_`{|}~"_s;
+    const auto words = text.split(u'.');
+    return std::all_of(words.begin(), words.end(), [](QStringView word) {
+        return !word.isEmpty() && std::all_of(word.begin(), word.end(), [](QChar c) {
+            return c.isLetterOrNumber() || (c.unicode() < 0x80 && symbols.contains(c));
+        });
+    });
+}
+
+// Dot-separated labels of letters, digits and inner dashes.
+bool isHostName(QStringView text) {
+    const auto labels = text.split(u'.');
+    return std::all_of(labels.begin(), labels.end(), [](QStringView label) {
+        return !label.isEmpty() && label.size() <= 63 && !label.startsWith(u'-') &&
+               !label.endsWith(u'-') && std::all_of(label.begin(), label.end(), [](QChar c) {
+                   return c.isLetterOrNumber() || c == u'-';
+               });
+    });
 }
 
 std::optional<QUrl> strictUrl(const QString &text) {
@@ -50,7 +74,8 @@ std::optional<QUrl> phoneUrl(const QString &phone) {
         number.append(c);
     }
     const qsizetype firstDigit = number.startsWith(u'+') ? 1 : 0;
-    if (number.size() <= firstDigit)
+    const qsizetype digits = number.size() - firstDigit;
+    if (digits < minimumPhoneDigits || digits > maximumPhoneDigits)
         return std::nullopt;
     for (qsizetype i = firstDigit; i < number.size(); ++i) {
         if (number.at(i) < u'0' || number.at(i) > u'9')
@@ -60,14 +85,10 @@ std::optional<QUrl> phoneUrl(const QString &phone) {
 }
 
 std::optional<QUrl> mailUrl(const QString &email) {
-    static const QString refused = u"?#&,;:/\\<>()[]\"%"_s;
-    const qsizetype at = email.indexOf(u'@');
-    if (at <= 0 || at == email.size() - 1 || email.indexOf(u'@', at + 1) >= 0)
+    const qsizetype at = email.lastIndexOf(u'@');
+    if (at < 0 || !isLocalPart(QStringView(email).left(at)) ||
+        !isHostName(QStringView(email).mid(at + 1)))
         return std::nullopt;
-    for (const QChar c : email) {
-        if (c.isSpace() || c.category() == QChar::Other_Control || refused.contains(c))
-            return std::nullopt;
-    }
     QUrl url(u"mailto:"_s + email, QUrl::TolerantMode);
     if (!url.isValid() || url.path() != email)
         return std::nullopt;

@@ -9,17 +9,22 @@
 // browser and the maps. Each returns nothing when the benefit's text cannot make a sound address.
 namespace BenefitLinks {
 
+inline constexpr int minimumPhoneDigits = 3;
+inline constexpr int maximumPhoneDigits = 20;
+
 // True when the text is a URI as RFC 3986 writes it: only its characters, and "%" only as the
 // start of an escape. A phone number with spaces is not one.
 [[nodiscard]] bool isUriText(const QString &text);
 
 // The dialer's address for a number as partners write it ("+386 1 207 13 31", "(01) 207-13.31"):
-// spaces, dashes, dots and parentheses go, a leading "+" stays, and what remains must be digits.
+// spaces, dashes, dots and parentheses go, a leading "+" stays, and what remains must be digits,
+// from a short service number to the longest international one.
 // It is "tel:" + number, never "tel://": Qt reads what follows "//" as a host name, which turns a
 // number of digits into an IPv4 address (0721123456 becomes 7.68.167.46).
 [[nodiscard]] std::optional<QUrl> phoneUrl(const QString &phone);
-// "mailto:" followed by the address. Only a plain address is taken: no spaces, one "@", and
-// nothing a mail client would read as further recipients or headers ("?", "&", ",", ";").
+// "mailto:" followed by the address. Only a plain address is taken: dot-separated words before
+// the one "@", a host name after it, and nothing a mail client would read as further recipients
+// or headers ("?", "&", ",", ";", "%", spaces, a name around the address).
 // Mail clients misread the "mailto://" form as a host.
 [[nodiscard]] std::optional<QUrl> mailUrl(const QString &email);
 

@@ -403,6 +403,23 @@ private slots:
                                      << u"+ is not a number that can be called."_s;
         QTest::newRow("empty phone") << u"phone"_s << u" "_s << QStringList() << QString()
                                      << u"This benefit has no phone number."_s;
+        // Whatever is not a number never becomes a link the desktop would hand to a dialer.
+        const std::pair<const char *, QString> notNumbers[] = {
+            {"phone, a script", u"javascript:alert(1)"_s},
+            {"phone, an option", u"--foo"_s},
+            {"phone, letters", u"ABCDEFG"_s},
+            {"phone, two digits", u"12"_s},
+            {"phone, twenty-one digits", u"+123 4567 8901 2345 678901"_s},
+            {"phone, digits of another script", u"0721\u0661\u0662"_s},
+            {"phone, a tab inside", u"0721\t123"_s}};
+        for (const auto &[name, notANumber] : notNumbers)
+            QTest::newRow(name) << u"phone"_s << notANumber << QStringList() << QString()
+                                << notANumber + u" is not a number that can be called."_s;
+        QTest::newRow("phone, three digits")
+            << u"phone"_s << u"112"_s << QStringList() << u"tel:112"_s << QString();
+        QTest::newRow("phone, twenty digits")
+            << u"phone"_s << u"+123 4567 8901 2345 67890"_s << QStringList()
+            << u"tel:+12345678901234567890"_s << QString();
         QTest::newRow("no telephone application")
             << u"phone"_s << u"0721123456"_s << QStringList{u"tel"_s} << u"tel:0721123456"_s
             << noApp;
@@ -419,6 +436,27 @@ private slots:
         QTest::newRow("mail without a domain")
             << u"mail"_s << u"ana@"_s << QStringList() << QString()
             << u"ana@ is not an e-mail address that can be written to."_s;
+        // An address alone: no headers, no further recipients, nothing around it.
+        const std::pair<const char *, QString> notAddresses[] = {
+            {"mail with headers",
+             u"info@partner.example?bcc=spy@evil.example&attach=/etc/passwd"_s},
+            {"mail with an attachment", u"info@partner.example?attach=/etc/passwd"_s},
+            {"mail with an ampersand", u"ana&eve@partner.example"_s},
+            {"mail with a comma", u"ana,eve@partner.example"_s},
+            {"mail with a name", u"Ana <ana@partner.example>"_s},
+            {"mail with a header line", u"ana@partner.example\r\nBcc: eve"_s},
+            {"mail with an escape", u"ana@partner.example%3Fbcc"_s},
+            {"mail, domain not a host name", u"ana@partner.example!"_s},
+            {"mail, empty domain label", u"ana@partner..example"_s},
+            {"mail, domain label with a leading dash", u"ana@-partner.example"_s},
+            {"mail, local part with a leading dot", u".ana@partner.example"_s}};
+        for (const auto &[name, notAnAddress] : notAddresses)
+            QTest::newRow(name) << u"mail"_s << notAnAddress << QStringList() << QString()
+                                << notAnAddress +
+                                       u" is not an e-mail address that can be written to."_s;
+        QTest::newRow("mail with a tag and a subdomain")
+            << u"mail"_s << u"ana.novak+offers@mail.partner-shop.example"_s << QStringList()
+            << u"mailto:ana.novak+offers@mail.partner-shop.example"_s << QString();
         QTest::newRow("no mail application")
             << u"mail"_s << u"ana@partner.example"_s << QStringList{u"mailto"_s}
             << u"mailto:ana@partner.example"_s << noApp;
