@@ -53,6 +53,26 @@ const char *errorCodeForStatus(int status) {
     }
 }
 
+// Request text as a log line may hold it: bytes a terminal acts on (line breaks, escape
+// sequences), bytes beyond ASCII and the backslash itself are written as \xHH, so one request
+// stays one line and the line still shows what was sent.
+std::string printable(std::string_view text) {
+    static constexpr char hex[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte >= 0x7f || byte == '\\') {
+            out += "\\x";
+            out += hex[byte >> 4];
+            out += hex[byte & 0xf];
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 // The address clients use to reach the server: wildcard listeners are reached on loopback.
 std::string publicHost(const std::string &host) {
     if (host == "0.0.0.0" || host == "::" || host.empty()) {
@@ -164,12 +184,10 @@ std::string Server::logLabel(const std::string &target) const {
         if (!matches(route, parsed->segments, &params)) {
             continue;
         }
+        // A file's path holds no secret: it is logged as it was sent, still percent-encoded
+        // (decoded, "%0a" would start a line of its own), without the query.
         if (route.pattern.back() == "{*}") {
-            std::string path = "/static";
-            for (const auto &p : params) {
-                path += "/" + p;
-            }
-            return path;
+            return printable(target.substr(0, target.find_first_of("?#")));
         }
         return route.label;
     }
@@ -325,8 +343,9 @@ int Server::start() {
             sendError(res, 500, "errInternal");
         });
     http_->set_logger([this](const httplib::Request &req, const httplib::Response &res) {
-        const std::string line = isoTime(nowMs()) + " " + req.remote_addr + " " + req.method + " " +
-                                 logLabel(req.target) + " " + std::to_string(res.status) + "\n";
+        const std::string line = isoTime(nowMs()) + " " + req.remote_addr + " " +
+                                 printable(req.method) + " " + logLabel(req.target) + " " +
+                                 std::to_string(res.status) + "\n";
         std::fputs(line.c_str(), stderr);
     });
 

@@ -40,7 +40,8 @@ public:
         return dataDir_ / "client-config.json";
     }
 
-    // Route pattern for log lines: secrets in path parameters and queries never appear.
+    // Route pattern for log lines: secrets in path parameters and queries never appear. A static
+    // file is shown by its path as sent (still percent-encoded), with unprintable bytes escaped.
     [[nodiscard]] std::string logLabel(const std::string &target) const;
 
 private:

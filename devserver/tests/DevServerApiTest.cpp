@@ -1278,6 +1278,45 @@ private slots:
                  200);
     }
 
+    // Line breaks and terminal escapes in a request, percent-encoded or raw, never make a second
+    // line or reach the terminal: each request is one line, its target as it was sent.
+    void logKeepsEachRequestOnOneLine() {
+        QTemporaryDir dir;
+        const QString logFile = nextLogFile();
+        ServerProcess server(dir.filePath(QStringLiteral("data")), logFile);
+        QString error;
+        QVERIFY2(server.start(&error), qPrintable(error));
+        // A whole log line of its own, as the server would write it, and its percent-encoded form.
+        const QByteArray forged =
+            "2026-01-01T00:00:00.000Z 127.0.0.1 GET /mobile/v1/authenticate 200";
+        const std::string encoded = QByteArray(forged).replace(" ", "%20").toStdString();
+        const std::vector<std::string> targets = {
+            "/static/x%0a" + encoded + "%1b[2J",
+            "/static/logos/x%0d%0a%1b]0;title%07.svg",
+            "/static/logos/x\x1b[2J\x7f.svg",
+            "/mobile/v1/categories%0a" + encoded,
+        };
+        for (const std::string &target : targets) {
+            QVERIFY(server.request("GET", target).status >= 400);
+        }
+        QVERIFY2(server.stop(&error), qPrintable(error));
+
+        QFile file(logFile);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray log = file.readAll();
+        QVERIFY(log.endsWith('\n'));
+        QByteArrayList lines = log.chopped(1).split('\n');
+        QCOMPARE(lines.takeLast(), QByteArray("stopping"));
+        QCOMPARE(lines.size(), qsizetype(targets.size()));
+        for (const QByteArray &line : lines) {
+            QVERIFY2(!line.contains(forged), line.constData());
+            for (const char c : line) {
+                QVERIFY2(static_cast<unsigned char>(c) >= 0x20 && c != 0x7f, line.constData());
+            }
+        }
+        QVERIFY2(lines.at(0).contains(" GET /static/x%0a2026-01-01T00:00:00.000Z%20"), lines.at(0));
+    }
+
     void logsNameRoutesButNoSecrets() {
         QByteArray log;
         for (int i = 1; i <= logCount_; ++i) {
