@@ -51,6 +51,53 @@ private slots:
         QVERIFY(!error.isEmpty());
     }
 
+    // A reset link's key is in its query: an argument refused for any reason is named without
+    // its query, in a way that still shows which argument is wrong.
+    void refusalsNeverShowALinksKey_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("named"); // what the message shows of the wrong argument
+        const QString key = u"Xq7rT2mZp9LkW3vB"_qs;
+        const QString link = u"https://links.example/reset?key="_qs + key;
+        QTest::newRow("leading space") << QStringList{u"app"_qs, u' ' + link} << u" https://"_qs;
+        QTest::newRow("no scheme") << QStringList{u"app"_qs, u"links.example/reset?key="_qs + key}
+                                   << u"links.example/reset"_qs;
+        QTest::newRow("followed by another word")
+            << QStringList{u"app"_qs, link, u"now"_qs} << u"now"_qs;
+        QTest::newRow("two links")
+            << QStringList{u"app"_qs, u"https://links.example/other?key=a"_qs, link}
+            << u"links.example/reset"_qs;
+        QTest::newRow("bare link after --open-link")
+            << QStringList{u"app"_qs, u"--open-link"_qs, u"https://links.example/x"_qs, link}
+            << u"links.example/reset"_qs;
+        QTest::newRow("--open-link with a leading space")
+            << QStringList{u"app"_qs, u"--open-link"_qs, u' ' + link} << u"--open-link"_qs;
+        QTest::newRow("--open-link= without scheme")
+            << QStringList{u"app"_qs, u"--open-link=links.example/reset?key="_qs + key}
+            << u"links.example/reset"_qs;
+        QTest::newRow("fragment") << QStringList{u"app"_qs, u"links.example/reset#key="_qs + key}
+                                  << u"links.example/reset"_qs;
+        QTest::newRow("as another option's value")
+            << QStringList{u"app"_qs, u"--appearance"_qs, link} << u"links.example/reset"_qs;
+        QTest::newRow("as a position")
+            << QStringList{u"app"_qs, u"--position"_qs, link} << u"links.example/reset"_qs;
+        QTest::newRow("after a single dash")
+            << QStringList{u"app"_qs, u"-"_qs + link} << u"links.example/reset"_qs;
+        QTest::newRow("misspelt option")
+            << QStringList{u"app"_qs, u"--open-lnk="_qs + link} << u"open-lnk"_qs;
+    }
+
+    void refusalsNeverShowALinksKey() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, named);
+        QString error;
+        CommandLine::parse(arguments, &error, nullptr);
+        QVERIFY2(!error.isEmpty(), "refused");
+        QVERIFY2(!error.contains(u"Xq7rT2mZp9LkW3vB"_qs, Qt::CaseInsensitive), qPrintable(error));
+        // Nor spelt out one character at a time, as a parser lists unknown short options.
+        QVERIFY2(!error.contains(u"X, q, 7"_qs, Qt::CaseInsensitive), qPrintable(error));
+        QVERIFY2(error.contains(named), qPrintable(error));
+    }
+
     // A desktop entry's %u arrives as one bare argument, exactly as given.
     void linkToOpen_data() {
         QTest::addColumn<QStringList>("arguments");
