@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string_view>
 
 namespace {
 
@@ -204,4 +205,39 @@ void CommandLine::answerHelpOrVersion(const QStringList &arguments) {
     std::fputs(qPrintable(text), stdout);
     std::fputs("\n", stdout);
     std::exit(0);
+}
+
+void CommandLine::overwriteLinkQuery(int argc, char *const *argv, const QString &link) {
+    const QByteArray native = link.toLocal8Bit();
+    const auto found =
+        std::find_if(native.cbegin(), native.cend(), [](char c) { return c == '?' || c == '#'; });
+    if (found == native.cend())
+        return;
+    const qsizetype query = found - native.cbegin();
+    for (int i = 1; i < argc; ++i) {
+        if (!argv[i])
+            continue;
+        const std::string_view argument(argv[i]);
+        if (!argument.ends_with(std::string_view(native.constData(), size_t(native.size()))))
+            continue;
+        // The whole argument, or the value in "--open-link=LINK".
+        const std::string_view before = argument.substr(0, argument.size() - size_t(native.size()));
+        if (!before.empty() && !(before.starts_with('-') && before.ends_with('=')))
+            continue;
+        // Names of query members stay, so what was opened is still recognisable; each value,
+        // or a member that is only a value, and the whole fragment become '*'.
+        char *const end = argv[i] + argument.size();
+        char *member = argv[i] + before.size() + query;
+        bool fragment = *member == '#';
+        while (member < end) {
+            char *next = member + 1;
+            while (next < end && (fragment || (*next != '&' && *next != ';' && *next != '#')))
+                ++next;
+            char *value = std::find(member + 1, next, '=');
+            value = fragment || value == next ? member + 1 : value + 1;
+            std::fill(value, next, '*');
+            fragment = fragment || (next < end && *next == '#');
+            member = next;
+        }
+    }
 }

@@ -109,6 +109,31 @@ private slots:
         QVERIFY(landing);
         QVERIFY(signInFromLanding(root, email, newPassword));
     }
+
+    // Every local user can read a process's arguments: once the app has taken the link it was
+    // started with, the process list shows the link without its key.
+    void aStartWithALinkLeavesNoKeyInTheProcessList() {
+        const QByteArray key = "Zr8vQ3nLx5TbW1kP";
+        const QString link = u"https://links.example/reset?key="_s + QString::fromLatin1(key);
+        QProcess app;
+        app.start(QStringLiteral(ORVANE_CLIENT_BIN),
+                  {u"--config"_s, server.configPath, u"--open-link"_s, link});
+        QVERIFY(app.waitForStarted(10000));
+        QFile cmdline(u"/proc/%1/cmdline"_s.arg(app.processId()));
+        const auto processList = [&cmdline] {
+            if (!cmdline.open(QIODevice::ReadOnly))
+                return QByteArray();
+            const QByteArray text = cmdline.readAll();
+            cmdline.close();
+            return text;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(!processList().contains(key), 20000);
+        const QByteArray shown = processList();
+        QCOMPARE(app.state(), QProcess::Running);
+        QVERIFY2(shown.contains(QByteArray(QByteArray("--open-link") + '\0' +
+                                           "https://links.example/reset?key=")),
+                 shown.constData());
+    }
 };
 
 QTEST_MAIN(LinksEndToEndTest)

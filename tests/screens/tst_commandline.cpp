@@ -3,6 +3,9 @@
 
 #include <QtTest>
 
+#include <cstring>
+#include <vector>
+
 class CommandLineTest final : public QObject {
     Q_OBJECT
 
@@ -116,6 +119,51 @@ private slots:
         QString error;
         QCOMPARE(CommandLine::parse(arguments, &error, nullptr).openLink, link);
         QVERIFY2(error.isEmpty(), qPrintable(error));
+    }
+
+    // The process list reads the arguments from the process's own memory: once the link is
+    // taken, its query values are overwritten there, in place and at the same length.
+    void linkKeyIsOverwrittenInTheArgumentMemory_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QStringList>("afterwards");
+        const QString link = u"https://links.example/reset?key=a%2Bb&lang=sl#k2"_qs;
+        const QString hidden = u"https://links.example/reset?key=*****&lang=**#**"_qs;
+        QTest::newRow("option") << QStringList{u"app"_qs, u"--open-link"_qs, link}
+                                << QStringList{u"app"_qs, u"--open-link"_qs, hidden};
+        QTest::newRow("option with =") << QStringList{u"app"_qs, u"--open-link="_qs + link}
+                                       << QStringList{u"app"_qs, u"--open-link="_qs + hidden};
+        QTest::newRow("bare, other arguments untouched")
+            << QStringList{u"app"_qs, u"--config"_qs, u"c.json?x=1"_qs, link}
+            << QStringList{u"app"_qs, u"--config"_qs, u"c.json?x=1"_qs, hidden};
+        QTest::newRow("a key without a name")
+            << QStringList{u"app"_qs, u"https://links.example/reset?a%2Bb"_qs}
+            << QStringList{u"app"_qs, u"https://links.example/reset?*****"_qs};
+        QTest::newRow("no link") << QStringList{u"app"_qs, u"--appearance"_qs, u"dark"_qs}
+                                 << QStringList{u"app"_qs, u"--appearance"_qs, u"dark"_qs};
+    }
+
+    void linkKeyIsOverwrittenInTheArgumentMemory() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QStringList, afterwards);
+        // Laid out as the kernel hands them over: one block, each argument ending in a zero.
+        QByteArray memory;
+        for (const QString &argument : arguments)
+            memory += argument.toLocal8Bit() + '\0';
+        std::vector<char *> argv;
+        for (qsizetype at = 0; at < memory.size(); at += qsizetype(std::strlen(&memory[at])) + 1)
+            argv.push_back(&memory[at]);
+        const qsizetype size = memory.size();
+
+        QString error;
+        const CommandLine line = CommandLine::parse(arguments, &error, nullptr);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        CommandLine::overwriteLinkQuery(int(argv.size()), argv.data(), line.openLink);
+
+        QCOMPARE(memory.size(), size);
+        QStringList seen;
+        for (char *argument : argv)
+            seen << QString::fromLocal8Bit(argument);
+        QCOMPARE(seen, afterwards);
     }
 
     void helpListsEveryOption() {
