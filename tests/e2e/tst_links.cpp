@@ -1,7 +1,7 @@
 // A password reset from the e-mailed link, the way a desktop user follows it: the link from the
 // development backend's outbox goes to the running app through a second start of the real
 // client (`orvane-quil --open-link URL`), the app opens the new-password screen, and the new
-// password then signs in.
+// password then signs in. A start with a link leaves the link's key out of the process list.
 #include "components/Translations.h"
 #include "components/UnderlinedTextField.h"
 #include "kit/core/Environment.h"

@@ -49,15 +49,15 @@ bool leaveStaleSocket(const QString &path) {
     return bound && QFile::exists(path);
 }
 
-// This process's open-file limit lowered for one scope, so that a flood of a few hundred
-// connections meets it as a thousand would meet the usual limit of 1,024.
+// This process's open-file limit set for one scope (usually lowered), so that a flood of a few
+// hundred connections meets it as a thousand would meet the usual limit of 1,024.
 class FileLimit final {
 public:
     explicit FileLimit(rlim_t soft) {
         ::getrlimit(RLIMIT_NOFILE, &saved);
-        rlimit lowered = saved;
-        lowered.rlim_cur = std::min(soft, saved.rlim_cur);
-        ::setrlimit(RLIMIT_NOFILE, &lowered);
+        rlimit changed = saved;
+        changed.rlim_cur = std::min(soft, saved.rlim_max);
+        ::setrlimit(RLIMIT_NOFILE, &changed);
     }
     ~FileLimit() { ::setrlimit(RLIMIT_NOFILE, &saved); }
     FileLimit(const FileLimit &) = delete;
