@@ -9,8 +9,10 @@
 #include <QProcessEnvironment>
 #include <QUrl>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string_view>
 
 namespace {
 
@@ -61,6 +63,23 @@ std::optional<kit::LocationCoordinate2D> parsePosition(const QString &text) {
     return kit::LocationCoordinate2D{lat, lon};
 }
 
+// An argument as an error message may show it: quoted (a stray space shows), and cut before its
+// query or fragment, where a link carries its reset key.
+QString shown(const QString &argument) {
+    qsizetype cut = argument.size();
+    for (const QChar mark : {u'?', u'#'})
+        if (const qsizetype at = argument.indexOf(mark); at >= 0)
+            cut = std::min(cut, at);
+    return u'\'' + argument.first(cut) + (cut < argument.size() ? u"…"_qs : QString()) + u'\'';
+}
+
+// Something the app can open as a link: a whole URL with a scheme, exactly as given (a pasted
+// space or a missing "https://" is a mistake to report, not a link that silently fails).
+bool isLink(const QString &text) {
+    const QUrl url(text, QUrl::StrictMode);
+    return url.isValid() && !url.scheme().isEmpty();
+}
+
 void addAll(QCommandLineParser &parser, const Options &o) {
     parser.setApplicationDescription(
         QStringLiteral("Orvane Quil — benefits for employees and visitors."));
@@ -79,10 +98,16 @@ CommandLine CommandLine::parse(const QStringList &arguments, QString *error, QSt
     addAll(parser, o);
     const auto help = parser.addHelpOption();
     const auto version = parser.addVersionOption();
+    // "-word" is one option named "word", never the letters w, o, r, d: spelt out letter by
+    // letter, a pasted link's key would reach the error message.
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     CommandLine result;
     if (!parser.parse(arguments)) {
+        // The parser names an unknown option as it was written, which may be a whole link.
+        const QStringList unknown = parser.unknownOptionNames();
         if (error)
-            *error = parser.errorText();
+            *error = unknown.isEmpty() ? parser.errorText()
+                                       : u"unknown option " + shown(unknown.constFirst());
         return result;
     }
     if (parser.isSet(help) || parser.isSet(version)) {
@@ -90,14 +115,20 @@ CommandLine CommandLine::parse(const QStringList &arguments, QString *error, QSt
             *helpText = parser.isSet(help) ? parser.helpText() : appVersionText();
         return result;
     }
+    if (parser.isSet(o.openLink) && !isLink(parser.value(o.openLink))) {
+        if (error)
+            *error = u"--open-link takes a link such as https://…, not " +
+                     shown(parser.value(o.openLink));
+        return result;
+    }
     // One bare argument is a link, as a desktop entry's %u hands it over; anything else bare
     // is a mistake worth reporting rather than a link that silently fails.
     const QStringList bare = parser.positionalArguments();
-    const bool bareIsLink = bare.size() == 1 && !parser.isSet(o.openLink) &&
-                            !QUrl(bare.constFirst(), QUrl::StrictMode).scheme().isEmpty();
-    if (!bare.isEmpty() && !bareIsLink) {
+    const bool bareIsLink = !bare.isEmpty() && !parser.isSet(o.openLink) && isLink(bare[0]);
+    if (bare.size() > (bareIsLink ? 1 : 0)) {
         if (error)
-            *error = u"unexpected argument: " + bare.constFirst();
+            *error = u"unexpected argument " + shown(bare[bareIsLink ? 1 : 0]) +
+                     u" (a link to open is one argument, starting with https://)";
         return result;
     }
     result.openLink = bareIsLink ? bare.constFirst() : parser.value(o.openLink);
@@ -117,7 +148,7 @@ CommandLine CommandLine::parse(const QStringList &arguments, QString *error, QSt
         if (!result.position) {
             if (error)
                 *error = u"--position takes LAT,LON in degrees (e.g. 44.4268,26.1025), not " +
-                         parser.value(o.position);
+                         shown(parser.value(o.position));
             return result;
         }
     }
@@ -128,7 +159,7 @@ CommandLine CommandLine::parse(const QStringList &arguments, QString *error, QSt
     else if (style == u"light")
         result.appearance = kit::InterfaceStyle::Light;
     else if (!style.isEmpty() && error)
-        *error = u"--appearance takes light or dark, not " + style;
+        *error = u"--appearance takes light or dark, not " + shown(parser.value(o.appearance));
     return result;
 }
 
@@ -174,4 +205,39 @@ void CommandLine::answerHelpOrVersion(const QStringList &arguments) {
     std::fputs(qPrintable(text), stdout);
     std::fputs("\n", stdout);
     std::exit(0);
+}
+
+void CommandLine::overwriteLinkQuery(int argc, char *const *argv, const QString &link) {
+    const QByteArray native = link.toLocal8Bit();
+    const auto found =
+        std::find_if(native.cbegin(), native.cend(), [](char c) { return c == '?' || c == '#'; });
+    if (found == native.cend())
+        return;
+    const qsizetype query = found - native.cbegin();
+    for (int i = 1; i < argc; ++i) {
+        if (!argv[i])
+            continue;
+        const std::string_view argument(argv[i]);
+        if (!argument.ends_with(std::string_view(native.constData(), size_t(native.size()))))
+            continue;
+        // The whole argument, or the value in "--open-link=LINK".
+        const std::string_view before = argument.substr(0, argument.size() - size_t(native.size()));
+        if (!before.empty() && !(before.starts_with('-') && before.ends_with('=')))
+            continue;
+        // Names of query members stay, so what was opened is still recognisable; each value,
+        // or a member that is only a value, and the whole fragment become '*'.
+        char *const end = argv[i] + argument.size();
+        char *member = argv[i] + before.size() + query;
+        bool fragment = *member == '#';
+        while (member < end) {
+            char *next = member + 1;
+            while (next < end && (fragment || (*next != '&' && *next != ';' && *next != '#')))
+                ++next;
+            char *value = std::find(member + 1, next, '=');
+            value = fragment || value == next ? member + 1 : value + 1;
+            std::fill(value, next, '*');
+            fragment = fragment || (next < end && *next == '#');
+            member = next;
+        }
+    }
 }

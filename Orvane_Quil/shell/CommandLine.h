@@ -30,4 +30,9 @@ struct CommandLine {
     [[nodiscard]] static QString helpOrVersionText(const QStringList &arguments);
     // Prints that text and exits with status 0 when there is one.
     static void answerHelpOrVersion(const QStringList &arguments);
+    // The process list (/proc/PID/cmdline) shows every local user this process's arguments as
+    // they lie in its memory. Once `link` has been read, the values of its query and fragment
+    // (the reset key) are overwritten there, in place and at the same length, wherever an
+    // argument holds the link: bare, or as the value of --open-link.
+    static void overwriteLinkQuery(int argc, char *const *argv, const QString &link);
 };

@@ -17,6 +17,8 @@
 #include <QGuiApplication>
 #include <QWidget>
 
+#include <vector>
+
 namespace {
 
 // Links from later starts of the app (a desktop entry's %u) arrive through `links`; a link of
@@ -94,10 +96,16 @@ int main(int argc, char *argv[]) {
         arguments.append(QString::fromLocal8Bit(argv[i]));
     CommandLine::answerHelpOrVersion(arguments);
 
+    // The application takes its own options out of argv; the strings themselves, which the
+    // process list shows, stay where they are.
+    const std::vector<char *> argumentMemory(argv, argv + argc);
     QApplication app(argc, argv);
     QApplication::setApplicationDisplayName(QStringLiteral("Orvane Quil"));
 
     const CommandLine options = CommandLine::parse(app);
+    // From here on the link lives in `options` only; the key leaves the process list.
+    CommandLine::overwriteLinkQuery(int(argumentMemory.size()), argumentMemory.data(),
+                                    options.openLink);
     // A link goes to the instance already running when there is one, and this start ends
     // before it has opened anything.
     QString folderError;

@@ -1,11 +1,11 @@
 #include "SingleInstance.h"
 
 #include "Environment.h"
-#include "Timer.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileSystemWatcher>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QPointer>
@@ -139,39 +139,76 @@ bool SingleInstance::listen(QString *error) {
             *error = QStringLiteral("no private runtime folder");
         return false;
     }
-    const QString path = socketPath();
-    // Someone answering means another instance receives. Asked first, because Qt 6.4 listening
-    // with access options replaces a socket file even while its owner still answers on it.
-    // Nobody answering means a socket file left behind by an instance that did not end cleanly.
-    QLocalSocket probe;
-    probe.connectToServer(path);
-    if (probe.waitForConnected(1000)) {
-        probe.abort();
+    if (someoneAnswers()) {
         if (error)
             *error = QStringLiteral("another instance is receiving links");
         return false;
     }
-    QLocalServer::removeServer(path);
-    server = new QLocalServer(this);
-    server->setSocketOptions(QLocalServer::UserAccessOption);
-    server->listen(path);
-    if (!server->isListening()) {
-        if (error)
-            *error = server->errorString();
-        delete std::exchange(server, nullptr);
+    if (!serve(error))
         return false;
+    // Qt 6.4's server closes itself and deletes its socket file when an accept fails (at the
+    // open-file limit, say), and says nothing; the file may also be deleted under it. Either
+    // way no later start could reach us: the folder's changes tell, and we listen again.
+    if (!watcher) {
+        watcher = new QFileSystemWatcher({folder}, this);
+        connect(watcher, &QFileSystemWatcher::directoryChanged, this,
+                &SingleInstance::keepListening);
     }
-    connect(server, &QLocalServer::newConnection, this, &SingleInstance::accept);
     return true;
+}
+
+// Someone answering means another instance receives. Asked before listening, because Qt 6.4
+// listening with access options replaces a socket file even while its owner still answers on it.
+// Nobody answering means a socket file left behind by an instance that did not end cleanly.
+bool SingleInstance::someoneAnswers() const {
+    QLocalSocket probe;
+    probe.connectToServer(socketPath());
+    if (!probe.waitForConnected(1000))
+        return false;
+    probe.abort();
+    return true;
+}
+
+bool SingleInstance::serve(QString *error) {
+    const QString path = socketPath();
+    QLocalServer::removeServer(path);
+    if (!server) {
+        server = new QLocalServer(this);
+        server->setSocketOptions(QLocalServer::UserAccessOption);
+        connect(server, &QLocalServer::newConnection, this, &SingleInstance::accept);
+    }
+    if (server->listen(path))
+        return true;
+    if (error)
+        *error = server->errorString();
+    return false;
+}
+
+void SingleInstance::keepListening() {
+    struct stat info {};
+    if (isListening() && ::lstat(QFile::encodeName(socketPath()).constData(), &info) == 0 &&
+        S_ISSOCK(info.st_mode))
+        return;
+    retry.invalidate();
+    server->close();
+    // Another start that found nobody meanwhile receives now; links go there.
+    if (someoneAnswers())
+        return;
+    if (!serve(nullptr))
+        retry.start(relistenDelay, false, [this] { keepListening(); });
 }
 
 void SingleInstance::accept() {
     while (QLocalSocket *socket = server->nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        if (!peerIsThisUser(*socket)) {
+        // Each connection held is an open file: beyond a few, a flood would use up the process's
+        // limit, and Qt's server stops at the first accept that fails for it.
+        if (clients >= maxClients || !peerIsThisUser(*socket)) {
             drop(socket);
             continue;
         }
+        ++clients;
+        connect(socket, &QObject::destroyed, this, [this] { --clients; });
         auto reading = std::make_shared<Reading>();
         // A client that never finishes its message is cut off; the timer ends with the socket.
         reading->deadline.start(clientTimeLimit, false, [socket = QPointer(socket)] {

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "Clock.h"
+#include "Timer.h"
 
 #include <QObject>
 #include <QString>
 
 #include <functional>
 
+class QFileSystemWatcher;
 class QLocalServer;
 class QLocalSocket;
 
@@ -17,8 +19,10 @@ namespace kit {
 //
 // A message is the link's UTF-8 text and a newline; the receiver confirms with "ok\n". Only the
 // user can reach the socket (the folder is 0700 and the peer's uid is checked as well), and what a
-// connection may send is bounded in size and time, so a stuck or hostile client cannot make the
-// app hold memory or connections.
+// connection may send is bounded in size and time, and only a few connections are held at once,
+// so a stuck or hostile client cannot make the app hold memory or connections. Once receiving,
+// it keeps receiving: should its socket go (Qt's server closes itself when an accept fails),
+// it listens again.
 class SingleInstance final : public QObject {
     Q_OBJECT
 
@@ -26,6 +30,11 @@ public:
     static constexpr qsizetype maxMessageBytes = qsizetype{8} * 1024;
     // A client has this long to send its message.
     static constexpr Duration clientTimeLimit = seconds(5.0);
+    // Connections held at once. A second start needs one for a moment; more than a few at once
+    // is a flood, and the connections beyond are closed at once.
+    static constexpr int maxClients = 4;
+    // When the receiver could not listen again at once, it tries again after this long.
+    static constexpr Duration relistenDelay = seconds(1.0);
 
     // Our folder under the user's runtime location (XDG_RUNTIME_DIR, else Qt's runtime location),
     // created owner-only. Empty, with the reason in `error`, when it cannot be made safe.
@@ -53,9 +62,15 @@ public:
 
 private:
     void accept();
+    [[nodiscard]] bool someoneAnswers() const;
+    bool serve(QString *error);
+    void keepListening();
 
     QString folder;
-    QLocalServer *server = nullptr; // a child, with the connections it accepted
+    QLocalServer *server = nullptr;        // a child, with the connections it accepted
+    QFileSystemWatcher *watcher = nullptr; // our folder, once receiving
+    Timer retry;                           // the next try to listen again
+    int clients = 0;                       // connections held
 };
 
 } // namespace kit

@@ -1,7 +1,7 @@
 // A password reset from the e-mailed link, the way a desktop user follows it: the link from the
 // development backend's outbox goes to the running app through a second start of the real
 // client (`orvane-quil --open-link URL`), the app opens the new-password screen, and the new
-// password then signs in.
+// password then signs in. A start with a link leaves the link's key out of the process list.
 #include "components/Translations.h"
 #include "components/UnderlinedTextField.h"
 #include "kit/core/Environment.h"
@@ -108,6 +108,31 @@ private slots:
         auto *landing = qobject_cast<LandingViewController *>(root->topViewController());
         QVERIFY(landing);
         QVERIFY(signInFromLanding(root, email, newPassword));
+    }
+
+    // Every local user can read a process's arguments: once the app has taken the link it was
+    // started with, the process list shows the link without its key.
+    void aStartWithALinkLeavesNoKeyInTheProcessList() {
+        const QByteArray key = "Zr8vQ3nLx5TbW1kP";
+        const QString link = u"https://links.example/reset?key="_s + QString::fromLatin1(key);
+        QProcess app;
+        app.start(QStringLiteral(ORVANE_CLIENT_BIN),
+                  {u"--config"_s, server.configPath, u"--open-link"_s, link});
+        QVERIFY(app.waitForStarted(10000));
+        QFile cmdline(u"/proc/%1/cmdline"_s.arg(app.processId()));
+        const auto processList = [&cmdline] {
+            if (!cmdline.open(QIODevice::ReadOnly))
+                return QByteArray();
+            const QByteArray text = cmdline.readAll();
+            cmdline.close();
+            return text;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(!processList().contains(key), 20000);
+        const QByteArray shown = processList();
+        QCOMPARE(app.state(), QProcess::Running);
+        QVERIFY2(shown.contains(QByteArray(QByteArray("--open-link") + '\0' +
+                                           "https://links.example/reset?key=")),
+                 shown.constData());
     }
 };
 

@@ -3,6 +3,9 @@
 
 #include <QtTest>
 
+#include <cstring>
+#include <vector>
+
 class CommandLineTest final : public QObject {
     Q_OBJECT
 
@@ -51,6 +54,53 @@ private slots:
         QVERIFY(!error.isEmpty());
     }
 
+    // A reset link's key is in its query: an argument refused for any reason is named without
+    // its query, in a way that still shows which argument is wrong.
+    void refusalsNeverShowALinksKey_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("named"); // what the message shows of the wrong argument
+        const QString key = u"Xq7rT2mZp9LkW3vB"_qs;
+        const QString link = u"https://links.example/reset?key="_qs + key;
+        QTest::newRow("leading space") << QStringList{u"app"_qs, u' ' + link} << u" https://"_qs;
+        QTest::newRow("no scheme") << QStringList{u"app"_qs, u"links.example/reset?key="_qs + key}
+                                   << u"links.example/reset"_qs;
+        QTest::newRow("followed by another word")
+            << QStringList{u"app"_qs, link, u"now"_qs} << u"now"_qs;
+        QTest::newRow("two links")
+            << QStringList{u"app"_qs, u"https://links.example/other?key=a"_qs, link}
+            << u"links.example/reset"_qs;
+        QTest::newRow("bare link after --open-link")
+            << QStringList{u"app"_qs, u"--open-link"_qs, u"https://links.example/x"_qs, link}
+            << u"links.example/reset"_qs;
+        QTest::newRow("--open-link with a leading space")
+            << QStringList{u"app"_qs, u"--open-link"_qs, u' ' + link} << u"--open-link"_qs;
+        QTest::newRow("--open-link= without scheme")
+            << QStringList{u"app"_qs, u"--open-link=links.example/reset?key="_qs + key}
+            << u"links.example/reset"_qs;
+        QTest::newRow("fragment") << QStringList{u"app"_qs, u"links.example/reset#key="_qs + key}
+                                  << u"links.example/reset"_qs;
+        QTest::newRow("as another option's value")
+            << QStringList{u"app"_qs, u"--appearance"_qs, link} << u"links.example/reset"_qs;
+        QTest::newRow("as a position")
+            << QStringList{u"app"_qs, u"--position"_qs, link} << u"links.example/reset"_qs;
+        QTest::newRow("after a single dash")
+            << QStringList{u"app"_qs, u"-"_qs + link} << u"links.example/reset"_qs;
+        QTest::newRow("misspelt option")
+            << QStringList{u"app"_qs, u"--open-lnk="_qs + link} << u"open-lnk"_qs;
+    }
+
+    void refusalsNeverShowALinksKey() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, named);
+        QString error;
+        CommandLine::parse(arguments, &error, nullptr);
+        QVERIFY2(!error.isEmpty(), "refused");
+        QVERIFY2(!error.contains(u"Xq7rT2mZp9LkW3vB"_qs, Qt::CaseInsensitive), qPrintable(error));
+        // Nor spelt out one character at a time, as a parser lists unknown short options.
+        QVERIFY2(!error.contains(u"X, q, 7"_qs, Qt::CaseInsensitive), qPrintable(error));
+        QVERIFY2(error.contains(named), qPrintable(error));
+    }
+
     // A desktop entry's %u arrives as one bare argument, exactly as given.
     void linkToOpen_data() {
         QTest::addColumn<QStringList>("arguments");
@@ -69,6 +119,51 @@ private slots:
         QString error;
         QCOMPARE(CommandLine::parse(arguments, &error, nullptr).openLink, link);
         QVERIFY2(error.isEmpty(), qPrintable(error));
+    }
+
+    // The process list reads the arguments from the process's own memory: once the link is
+    // taken, its query values are overwritten there, in place and at the same length.
+    void linkKeyIsOverwrittenInTheArgumentMemory_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QStringList>("afterwards");
+        const QString link = u"https://links.example/reset?key=a%2Bb&lang=sl#k2"_qs;
+        const QString hidden = u"https://links.example/reset?key=*****&lang=**#**"_qs;
+        QTest::newRow("option") << QStringList{u"app"_qs, u"--open-link"_qs, link}
+                                << QStringList{u"app"_qs, u"--open-link"_qs, hidden};
+        QTest::newRow("option with =") << QStringList{u"app"_qs, u"--open-link="_qs + link}
+                                       << QStringList{u"app"_qs, u"--open-link="_qs + hidden};
+        QTest::newRow("bare, other arguments untouched")
+            << QStringList{u"app"_qs, u"--config"_qs, u"c.json?x=1"_qs, link}
+            << QStringList{u"app"_qs, u"--config"_qs, u"c.json?x=1"_qs, hidden};
+        QTest::newRow("a key without a name")
+            << QStringList{u"app"_qs, u"https://links.example/reset?a%2Bb"_qs}
+            << QStringList{u"app"_qs, u"https://links.example/reset?*****"_qs};
+        QTest::newRow("no link") << QStringList{u"app"_qs, u"--appearance"_qs, u"dark"_qs}
+                                 << QStringList{u"app"_qs, u"--appearance"_qs, u"dark"_qs};
+    }
+
+    void linkKeyIsOverwrittenInTheArgumentMemory() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QStringList, afterwards);
+        // Laid out as the kernel hands them over: one block, each argument ending in a zero.
+        QByteArray memory;
+        for (const QString &argument : arguments)
+            memory += argument.toLocal8Bit() + '\0';
+        std::vector<char *> argv;
+        for (qsizetype at = 0; at < memory.size(); at += qsizetype(std::strlen(&memory[at])) + 1)
+            argv.push_back(&memory[at]);
+        const qsizetype size = memory.size();
+
+        QString error;
+        const CommandLine line = CommandLine::parse(arguments, &error, nullptr);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        CommandLine::overwriteLinkQuery(int(argv.size()), argv.data(), line.openLink);
+
+        QCOMPARE(memory.size(), size);
+        QStringList seen;
+        for (char *argument : argv)
+            seen << QString::fromLocal8Bit(argument);
+        QCOMPARE(seen, afterwards);
     }
 
     void helpListsEveryOption() {

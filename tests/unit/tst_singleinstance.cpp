@@ -9,12 +9,19 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <future>
+#include <utility>
+#include <vector>
 
 using namespace std::chrono_literals;
 using namespace Qt::StringLiterals;
@@ -40,6 +47,79 @@ bool leaveStaleSocket(const QString &path) {
     const bool bound = ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
     ::close(fd);
     return bound && QFile::exists(path);
+}
+
+// This process's open-file limit set for one scope (usually lowered), so that a flood of a few
+// hundred connections meets it as a thousand would meet the usual limit of 1,024.
+class FileLimit final {
+public:
+    explicit FileLimit(rlim_t soft) {
+        ::getrlimit(RLIMIT_NOFILE, &saved);
+        rlimit changed = saved;
+        changed.rlim_cur = std::min(soft, saved.rlim_max);
+        ::setrlimit(RLIMIT_NOFILE, &changed);
+    }
+    ~FileLimit() { ::setrlimit(RLIMIT_NOFILE, &saved); }
+    FileLimit(const FileLimit &) = delete;
+    FileLimit &operator=(const FileLimit &) = delete;
+
+private:
+    rlimit saved{};
+};
+
+// One more than the highest descriptor this process has open: the limit below which every
+// descriptor it holds stays.
+rlim_t descriptorsInUse() {
+    int highest = 0;
+    for (const QString &entry : QDir(u"/proc/self/fd"_s).entryList(QDir::Files | QDir::System))
+        highest = std::max(highest, entry.toInt());
+    return rlim_t(highest) + 1;
+}
+
+// Client ends of a flood, closed when it ends.
+struct Flood final {
+    std::vector<int> clients;
+    Flood() = default;
+    Flood(const Flood &) = delete;
+    Flood &operator=(const Flood &) = delete;
+    ~Flood() { end(); }
+    void end() {
+        for (const int fd : std::exchange(clients, {}))
+            ::close(fd);
+    }
+};
+
+bool connectSocket(int fd, const QString &path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray native = QFile::encodeName(path);
+    std::memcpy(address.sun_path, native.constData(),
+                std::min(size_t(native.size()), sizeof address.sun_path - 1));
+    return ::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
+}
+
+// A client connected to `path`, waiting while the receiver's queue is full; -1 on failure.
+int connectTo(const QString &path) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd >= 0 && !connectSocket(fd, path)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// True once the other end of a client's connection is gone.
+bool hungUp(int fd) {
+    pollfd state{fd, POLLIN, 0};
+    return ::poll(&state, 1, 0) == 1 && (state.revents & (POLLHUP | POLLERR)) != 0;
+}
+
+// The receiver's connections still open.
+qsizetype connectionsHeld(const kit::SingleInstance &receiver) {
+    const auto sockets = receiver.findChildren<QLocalSocket *>();
+    return std::count_if(sockets.cbegin(), sockets.cend(), [](const QLocalSocket *socket) {
+        return socket->state() == QLocalSocket::ConnectedState;
+    });
 }
 
 } // namespace
@@ -220,6 +300,111 @@ private slots:
         QVERIFY(!accepted || accepted->state() == QLocalSocket::UnconnectedState);
         QTRY_COMPARE(client.state(), QLocalSocket::UnconnectedState);
         QVERIFY(!called);
+    }
+
+    // Another process of the user opens connections and keeps them: the receiver holds a few and
+    // closes the rest at once, so it never runs out of descriptors, and once the flood ends a
+    // later start hands its link over as usual.
+    void aFloodOfConnectionsIsHeldToAFew() {
+        kit::SingleInstance receiver(folder);
+        QStringList received;
+        receiver.onLink = [&](const QString &link) { received << link; };
+        QVERIFY(receiver.listen());
+
+        constexpr int connections = 300;
+        Flood flood;
+        {
+            // Room for the flood's own ends and a few more, not for the receiver to hold them all.
+            const FileLimit limit(descriptorsInUse() + connections + 32);
+            const QString path = receiver.socketPath();
+            auto opened = std::async(std::launch::async, [path] {
+                std::vector<int> clients;
+                for (int i = 0; i < connections; ++i) {
+                    const int fd = connectTo(path);
+                    if (fd < 0)
+                        break;
+                    clients.push_back(fd);
+                }
+                return clients;
+            });
+            QTRY_VERIFY(opened.wait_for(0s) == std::future_status::ready);
+            flood.clients = opened.get();
+            QCOMPARE(flood.clients.size(), size_t(connections));
+            QVERIFY(receiver.isListening());
+            QVERIFY(QFile::exists(receiver.socketPath()));
+            QVERIFY(connectionsHeld(receiver) <= kit::SingleInstance::maxClients);
+        }
+        flood.end();
+        QTRY_COMPARE(connectionsHeld(receiver), 0);
+
+        const QString link = u"https://links.example/reset?key=after-the-flood"_s;
+        auto sent = forwardLater(folder, link);
+        QTRY_VERIFY(finished(sent));
+        QVERIFY(sent.get());
+        QCOMPARE(received, QStringList{link});
+    }
+
+    // When the process has no descriptor left, Qt's server cannot accept, closes itself and
+    // deletes its socket file; the receiver listens again once it can.
+    void theReceiverListensAgainAfterItsServerStops() {
+        kit::SingleInstance receiver(folder);
+        QStringList received;
+        receiver.onLink = [&](const QString &link) { received << link; };
+        QVERIFY(receiver.listen());
+
+        Flood flood;
+        {
+            const FileLimit limit(descriptorsInUse() + 24);
+            // Connections wait in the socket's queue until the event loop runs (once it is
+            // full, further clients are refused, and only hold a descriptor); the flood ends
+            // when the process has no descriptor left, so accepting any of them fails.
+            int connected = 0; // the first client is one of them
+            int error = 0;
+            while (true) {
+                const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+                if (fd < 0) {
+                    error = errno;
+                    break;
+                }
+                flood.clients.push_back(fd);
+                connected += connectSocket(fd, receiver.socketPath()) ? 1 : 0;
+            }
+            QCOMPARE(error, EMFILE);
+            QVERIFY(connected > 0);
+            // The server's socket is closed, and with it the connections waiting for it.
+            QTRY_VERIFY(hungUp(flood.clients.front()));
+        }
+        flood.end();
+        QTRY_VERIFY(receiver.isListening() && QFile::exists(receiver.socketPath()));
+
+        const QString link = u"https://links.example/reset?key=once-again"_s;
+        auto sent = forwardLater(folder, link);
+        QTRY_VERIFY(finished(sent));
+        QVERIFY(sent.get());
+        QCOMPARE(received, QStringList{link});
+    }
+
+    // Its socket file deleted and something else in its place: the receiver notices, and keeps
+    // trying until it can listen again.
+    void aSocketDeletedUnderTheReceiverIsMadeAgain() {
+        kit::SingleInstance receiver(folder);
+        QStringList received;
+        receiver.onLink = [&](const QString &link) { received << link; };
+        QVERIFY(receiver.listen());
+        const QString path = receiver.socketPath();
+        QVERIFY(QFile::remove(path));
+        QVERIFY(QDir().mkdir(path));
+        QTRY_VERIFY(!receiver.isListening());
+
+        QVERIFY(QDir().rmdir(path));
+        clock->advance(kit::SingleInstance::relistenDelay);
+        QVERIFY(receiver.isListening());
+
+        const QString link = u"https://links.example/reset?key=made-again"_s;
+        auto sent = forwardLater(folder, link);
+        QTRY_VERIFY(finished(sent));
+        QVERIFY(sent.get());
+        QCOMPARE(received, QStringList{link});
     }
 };
 
