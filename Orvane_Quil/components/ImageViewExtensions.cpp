@@ -2,7 +2,6 @@
 
 #include "kit/core/Environment.h"
 #include "kit/ui/ImageView.h"
-
 #include "kit/ui/PictureDecoding.h"
 
 #include <QAbstractNetworkCache>
@@ -42,7 +41,7 @@ kit::PictureReading readingFor(const kit::ImageView *view) {
 }
 
 // Null unless the bytes are a picture within the limits. Runs on a worker thread.
-QImage decodePicture(const QByteArray &bytes, const kit::PictureReading &how) {
+QImage decodeForView(const QByteArray &bytes, const kit::PictureReading &how) {
     return kit::decodePicture(bytes, how).image;
 }
 
@@ -172,7 +171,7 @@ private:
         // Decode on a worker; the result comes back to this object on the main thread. Nothing
         // else deletes this object in between, so the worker's pointer to it stays valid.
         QThreadPool::globalInstance()->start([this, body, how, key] {
-            QImage image = decodePicture(body, how);
+            QImage image = decodeForView(body, how);
             QMetaObject::invokeMethod(
                 this,
                 [this, key, image = std::move(image)] {

@@ -488,13 +488,13 @@ void TestRemoteImages::decodedPicturesStayWithinTheirBound() {
     kit::ImageView last;
     last.resize(viewSize);
     loadImage(&last, rowPictureUrl(pictures - 1).toString());
-    QCOMPARE(last.image().pixelColor(0, 0), rowColor(pictures - 1));
+    QCOMPARE(last.image().pixelColor(0, 0).rgb(), rowColor(pictures - 1).rgb());
     QVERIFY(!last.isTransitioning());
     kit::ImageView first;
     first.resize(viewSize);
     loadImage(&first, rowPictureUrl(0).toString());
     settle(pictures + 1);
-    QCOMPARE(first.image().pixelColor(0, 0), rowColor(0));
+    QCOMPARE(first.image().pixelColor(0, 0).rgb(), rowColor(0).rgb());
     QCOMPARE(int(network->networkRequests.size()), pictures);
 }
 
