@@ -26,11 +26,15 @@ void refuse(const QString &filePath, const QString &why) {
     Console::write(u"Picture not used ("_s + why + u"): "_s + QFileInfo(filePath).fileName());
 }
 
-// No side effects: safe on a worker thread.
-kit::DecodedPicture decode(const QString &filePath, int maxSide) {
-    // The limit is process-wide; it is only ever tightened, never loosened.
+// The limit is process-wide; it is only ever tightened, never loosened, and only on the main
+// thread, before a worker reads.
+void limitAllocation() {
     if (QImageReader::allocationLimit() == 0 || QImageReader::allocationLimit() > allocationLimitMb)
         QImageReader::setAllocationLimit(allocationLimitMb);
+}
+
+// No side effects: safe on a worker thread.
+kit::DecodedPicture decode(const QString &filePath, int maxSide) {
     kit::PictureReading how;
     how.maximumPixels = maxPixels;
     // A photo is read at most `maxSide` on its longer side; decoders that can scale while decoding
@@ -54,11 +58,13 @@ QImage used(const QString &filePath, const kit::DecodedPicture &decoded) {
 } // namespace
 
 QImage read(const QString &filePath, int maxSide) {
+    limitAllocation();
     return used(filePath, decode(filePath, maxSide));
 }
 
 void readInBackground(const QString &filePath, int maxSide, QObject *context,
                       std::function<void(const QImage &)> done) {
+    limitAllocation();
     kit::decodeInBackground(
         context, [filePath, maxSide] { return decode(filePath, maxSide); },
         [filePath, done = std::move(done)](const kit::DecodedPicture &decoded) {
