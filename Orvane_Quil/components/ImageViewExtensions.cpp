@@ -4,36 +4,90 @@
 
 #include "kit/core/Environment.h"
 #include "kit/ui/ImageView.h"
+#include "kit/ui/PictureDecoding.h"
 
 #include <QAbstractNetworkCache>
-#include <QBuffer>
-#include <QImageReader>
+#include <QCache>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
+#include <QStringBuilder>
 #include <QThreadPool>
+#include <QtMath>
 
 namespace {
 
-// Null unless the bytes are a picture of acceptable dimensions. Runs on a worker thread.
-QImage decodePicture(const QByteArray &received) {
-    // An SVG reaches the renderer with nothing in it that reads outside the document.
-    const QByteArray bytes = SvgSanitiser::selfContained(received);
-    QBuffer buffer;
-    buffer.setData(bytes);
-    if (!buffer.open(QIODevice::ReadOnly))
-        return {};
-    QImageReader reader(&buffer);
-    reader.setAutoTransform(true);
-    // Refuse before allocating when the header already tells the size.
-    const QSize declared = reader.size();
-    if (declared.width() > maximumPictureSide || declared.height() > maximumPictureSide)
-        return {};
-    QImage image = reader.read();
-    if (image.width() > maximumPictureSide || image.height() > maximumPictureSide)
-        return {};
-    return image;
+// How a picture for the view is read: no larger than the view shows it, in device pixels, and
+// within the limits on a remote picture. A view that draws pictures at their own size (centred)
+// or has no size yet gets the picture's own size, within the budget.
+kit::PictureReading readingFor(const kit::ImageView *view) {
+    kit::PictureReading how;
+    how.maximumSide = maximumPictureSide;
+    const qreal ratio = view->devicePixelRatioF();
+    const QSize shown(qCeil(view->width() * ratio), qCeil(view->height() * ratio));
+    switch (view->contentMode()) {
+    case kit::ImageView::ContentMode::AspectFit:
+        how.bounds = shown;
+        how.fit = Qt::KeepAspectRatio;
+        break;
+    case kit::ImageView::ContentMode::AspectFill:
+    case kit::ImageView::ContentMode::ScaleToFill:
+        // Stretched or cropped, the picture covers the view: read it large enough to cover.
+        how.bounds = shown;
+        how.fit = Qt::KeepAspectRatioByExpanding;
+        break;
+    case kit::ImageView::ContentMode::Center:
+        break;
+    }
+    return how;
 }
+
+// Null unless the bytes are a picture within the limits. Runs on a worker thread.
+QImage decodeForView(const QByteArray &received, const kit::PictureReading &how) {
+    // An SVG reaches the renderer with nothing in it that reads outside the document.
+    return kit::decodePicture(SvgSanitiser::selfContained(received), how).image;
+}
+
+// The pictures decoded for views, kept for the next view that shows the same address at the
+// same size (a row scrolled back into sight). One per picture network, a child of it, so that a
+// network and its disk cache go together with what was decoded from them. Bounded by the bytes
+// of the pixels; the least recently shown go first. Main thread only.
+class DecodedPictures final : public QObject {
+public:
+    explicit DecodedPictures(QObject *network) : QObject(network) {
+        kept.setMaxCost(decodedPictureCacheBytes);
+    }
+    Q_DISABLE_COPY_MOVE(DecodedPictures)
+
+    static DecodedPictures *of(QNetworkAccessManager *network, bool create) {
+        for (QObject *child : network->children()) {
+            if (auto *pictures = dynamic_cast<DecodedPictures *>(child))
+                return pictures;
+        }
+        return create ? new DecodedPictures(network) : nullptr;
+    }
+
+    static QString key(const QUrl &url, const kit::PictureReading &how) {
+        return url.toString(QUrl::FullyEncoded) % u'@' % QString::number(how.bounds.width()) %
+               u'x' % QString::number(how.bounds.height()) %
+               (how.fit == Qt::KeepAspectRatio ? u'f' : u'c');
+    }
+
+    [[nodiscard]] QImage find(const QString &key) {
+        const QImage *image = kept.object(key);
+        return image ? *image : QImage();
+    }
+
+    void keep(const QString &key, const QImage &image) {
+        // A picture over the whole bound is not kept (QCache refuses it by itself).
+        kept.insert(key, new QImage(image), qMax<qsizetype>(image.sizeInBytes(), 1));
+    }
+
+    [[nodiscard]] qint64 bytes() const { return kept.totalCost(); }
+
+private:
+    QCache<QString, QImage> kept;
+};
 
 class PictureLoad;
 // Makes `load` the one the view waits for.
@@ -104,12 +158,31 @@ private:
             finish(QImage());
             return;
         }
+        // Read for the view as it is now, laid out: the picture is decoded at the size shown.
+        if (!view) {
+            deleteLater();
+            return;
+        }
+        const kit::PictureReading how = readingFor(view);
+        const QString key = DecodedPictures::key(url, how);
+        if (DecodedPictures *decoded = network ? DecodedPictures::of(network, false) : nullptr) {
+            if (const QImage kept = decoded->find(key); !kept.isNull()) {
+                finish(kept);
+                return;
+            }
+        }
         // Decode on a worker; the result comes back to this object on the main thread. Nothing
         // else deletes this object in between, so the worker's pointer to it stays valid.
-        QThreadPool::globalInstance()->start([this, body] {
-            QImage image = decodePicture(body);
+        QThreadPool::globalInstance()->start([this, body, how, key] {
+            QImage image = decodeForView(body, how);
             QMetaObject::invokeMethod(
-                this, [this, image = std::move(image)] { finish(image); }, Qt::QueuedConnection);
+                this,
+                [this, key, image = std::move(image)] {
+                    if (!image.isNull() && network)
+                        DecodedPictures::of(network, true)->keep(key, image);
+                    finish(image);
+                },
+                Qt::QueuedConnection);
         });
     }
 
@@ -194,7 +267,21 @@ void loadImage(kit::ImageView *view, const QString &fromURL) {
     QNetworkAccessManager *network = kit::env().pictures.get();
     if (!network)
         return;
+    // Decoded before for a view of this size (a row back in sight): shown at once, as any
+    // picture from the cache is.
+    if (DecodedPictures *decoded = DecodedPictures::of(network, false)) {
+        const QImage kept = decoded->find(DecodedPictures::key(url, readingFor(view)));
+        if (!kept.isNull()) {
+            view->transition(kept, 0.0);
+            return;
+        }
+    }
     track(view, new PictureLoad(view, network, url, QNetworkRequest::PreferCache));
+}
+
+qint64 keptPictureBytes(QNetworkAccessManager *network) {
+    DecodedPictures *decoded = network ? DecodedPictures::of(network, false) : nullptr;
+    return decoded ? decoded->bytes() : 0;
 }
 
 void cancelImageLoad(kit::ImageView *view) {

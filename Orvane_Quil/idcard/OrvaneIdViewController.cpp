@@ -226,9 +226,12 @@ void OrvaneIdViewController::openLibrary() {
     const QString file = choosePictureFile(view());
     if (file.isEmpty())
         return;
-    const QImage picture = PhotoFile::read(file, maxPickedSide);
-    if (!picture.isNull())
-        didFinishPicking(picture);
+    // A large or slow picture decodes on a worker; the window keeps responding meanwhile.
+    // The picture is dropped if the card has closed by then.
+    PhotoFile::readInBackground(file, maxPickedSide, this, [this](const QImage &picture) {
+        if (!picture.isNull())
+            didFinishPicking(picture);
+    });
 }
 
 void OrvaneIdViewController::didFinishPicking(const QImage &image) {

@@ -4,6 +4,7 @@
 #include "api/SessionStore.h"
 #include "kit/core/Environment.h"
 #include "kit/core/Files.h"
+#include "kit/ui/PictureDecoding.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -28,12 +29,33 @@ void refuse(const QString &filePath, const QString &why) {
     Console::write(u"Picture not used ("_s + why + u"): "_s + QFileInfo(filePath).fileName());
 }
 
-// The JPEG decoder fills a file that was cut off with grey and reports success, so a photo whose
-// copy was interrupted would pass for a good one. Its last scan must reach the end-of-image
-// marker (markers cannot occur inside scan data, where a 0xFF byte is always escaped).
-bool isCompleteJpeg(const QByteArray &bytes) {
-    const qsizetype lastScan = bytes.lastIndexOf(QByteArray::fromHex("ffda"));
-    return lastScan >= 0 && bytes.indexOf(QByteArray::fromHex("ffd9"), lastScan) >= 0;
+// The limit is process-wide; it is only ever tightened, never loosened, and only on the main
+// thread, before a worker reads.
+void limitAllocation() {
+    if (QImageReader::allocationLimit() == 0 || QImageReader::allocationLimit() > allocationLimitMb)
+        QImageReader::setAllocationLimit(allocationLimitMb);
+}
+
+// No side effects: safe on a worker thread.
+kit::DecodedPicture decode(const QString &filePath, int maxSide) {
+    kit::PictureReading how;
+    how.maximumPixels = maxPixels;
+    // A photo is read at most `maxSide` on its longer side; decoders that can scale while decoding
+    // (JPEG) then never hold the full picture.
+    if (maxSide > 0)
+        how.bounds = QSize(maxSide, maxSide);
+    // Kept pictures must be whole: the JPEG decoder would fill a cut-off file with grey.
+    how.wholeJpegOnly = true;
+    // Anything within the pixel limit may be kept at its own size (the saved photo is read whole).
+    how.maximumBytes = maxPixels * 4;
+    return kit::decodePictureFile(filePath, maxFileBytes, how);
+}
+
+// The refusal goes to the console, except for a file that is simply not there.
+QImage used(const QString &filePath, const kit::DecodedPicture &decoded) {
+    if (decoded.image.isNull() && decoded.refusal != kit::noSuchFile)
+        refuse(filePath, decoded.refusal);
+    return decoded.image;
 }
 
 // Folders are created owner-only, but one that already exists keeps its mode, and earlier
@@ -59,56 +81,18 @@ bool makeOwnerOnly(const QString &photoFolder) {
 } // namespace
 
 QImage read(const QString &filePath, int maxSide) {
-    const QFileInfo info(filePath);
-    if (filePath.isEmpty() || !info.exists())
-        return {};
-    if (!info.isFile() || info.size() > maxFileBytes) {
-        refuse(filePath, u"file too large"_s);
-        return {};
-    }
-    // Read once, within the cap: what is checked is what is decoded.
-    QFile file(filePath);
-    if (!file.open(QIODevice::ReadOnly)) {
-        refuse(filePath, file.errorString());
-        return {};
-    }
-    QByteArray bytes = file.read(maxFileBytes + 1);
-    file.close();
-    if (bytes.size() > maxFileBytes) {
-        refuse(filePath, u"file too large"_s);
-        return {};
-    }
-    // The limit is process-wide; it is only ever tightened here, never loosened.
-    if (QImageReader::allocationLimit() == 0 || QImageReader::allocationLimit() > allocationLimitMb)
-        QImageReader::setAllocationLimit(allocationLimitMb);
+    limitAllocation();
+    return used(filePath, decode(filePath, maxSide));
+}
 
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setDecideFormatFromContent(true);
-    reader.setAutoTransform(true);
-    const QSize size = reader.size();
-    if (!size.isValid()) {
-        refuse(filePath, u"not a picture"_s);
-        return {};
-    }
-    if (qint64(size.width()) * size.height() > maxPixels) {
-        refuse(filePath, u"too many pixels"_s);
-        return {};
-    }
-    if (reader.format() == "jpeg" && !isCompleteJpeg(bytes)) {
-        refuse(filePath, u"truncated"_s);
-        return {};
-    }
-    // Decoders that can scale while decoding (JPEG) then never hold the full picture.
-    if (maxSide > 0 && qMax(size.width(), size.height()) > maxSide)
-        reader.setScaledSize(size.scaled(maxSide, maxSide, Qt::KeepAspectRatio));
-    QImage image = reader.read();
-    if (image.isNull()) {
-        refuse(filePath, reader.errorString());
-        return {};
-    }
-    return image;
+void readInBackground(const QString &filePath, int maxSide, QObject *context,
+                      std::function<void(const QImage &)> done) {
+    limitAllocation();
+    kit::decodeInBackground(
+        context, [filePath, maxSide] { return decode(filePath, maxSide); },
+        [filePath, done = std::move(done)](const kit::DecodedPicture &decoded) {
+            done(used(filePath, decoded));
+        });
 }
 
 bool write(const QString &filePath, const QImage &image,

@@ -5,6 +5,7 @@
 
 #include <functional>
 
+class QObject;
 class QSaveFile;
 
 // The ID photo on disk, and the one safe way in for any picture the user hands over: the size is
@@ -22,9 +23,13 @@ inline constexpr int allocationLimitMb = 256;
 [[nodiscard]] QString path(const QString &name);
 
 // Decodes the picture with its orientation applied, scaled down to fit `maxSide` (0: no
-// scaling). A missing, oversized, truncated or non-image file gives a null image and, except for
-// a missing one, a console line.
+// scaling). A missing, oversized, truncated or non-image file, or a JPEG of more scans than an
+// encoder writes, gives a null image and, except for a missing one, a console line.
 [[nodiscard]] QImage read(const QString &filePath, int maxSide = 0);
+// The same, decoded on a worker so that the window keeps responding: `done` gets the picture (or
+// a null image) on the main thread, unless `context` is gone by then.
+void readInBackground(const QString &filePath, int maxSide, QObject *context,
+                      std::function<void(const QImage &)> done);
 
 // JPEG at best quality (PNG only when JPEG yields nothing), written atomically and owner-only,
 // after its folder and the application's folders above it have been made owner-only.

@@ -2,9 +2,11 @@
 #include "kit/testing/FakeCameraSource.h"
 #include "kit/testing/ManualClock.h"
 #include "kit/ui/CameraPreview.h"
+#include "kit/ui/PictureDecoding.h"
 #include "kit/ui/QrDecoder.h"
 #include "kit/ui/camera/FileCameraSource.h"
 #include "kit/ui/camera/QtCameraSource.h"
+#include "support/JpegScans.h"
 
 #include <ZXing/BitMatrix.h>
 #include <ZXing/MultiFormatWriter.h>
@@ -19,6 +21,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <QThreadPool>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -128,6 +132,8 @@ private slots:
 
     void pictureFileDeliversItsQrTextOnTheMainThread();
     void pictureFileFramesFollowTheClockWhileRunning();
+    void pictureFileDecodesWhileTheWindowRuns_data();
+    void pictureFileDecodesWhileTheWindowRuns();
     void unreadableFileHasNoInput_data();
     void unreadableFileHasNoInput();
 
@@ -251,7 +257,7 @@ void CameraTest::pictureFileFramesFollowTheClockWhileRunning() {
     QSignalSpy frames(session.get(), &CaptureSession::frameShown);
 
     session->startRunning();
-    QCOMPARE(frames.count(), 1);
+    QTRY_COMPARE(frames.count(), 1);
     clock->advance(FileCameraSource::pictureFrameInterval * 4);
     QCOMPARE(frames.count(), 5);
     QCOMPARE(frames.last().at(0).value<QImage>().size(), QSize(64, 48));
@@ -260,6 +266,49 @@ void CameraTest::pictureFileFramesFollowTheClockWhileRunning() {
     clock->advance(seconds(5));
     QCOMPARE(frames.count(), 5);
     QCOMPARE(deliveries.codes.size(), 0);
+}
+
+// A picture file is decoded on a worker: something the window was asked to do before the camera
+// started runs before the first frame, however long the picture takes. One of more scans than an
+// encoder writes is refused before decoding and delivers no frames at all.
+void CameraTest::pictureFileDecodesWhileTheWindowRuns_data() {
+    QTest::addColumn<int>("scans");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("slow, within the scan limit") << maximumJpegScans << true;
+    QTest::newRow("more scans than an encoder writes") << maximumJpegScans + 1 << false;
+}
+
+void CameraTest::pictureFileDecodesWhileTheWindowRuns() {
+    QFETCH(int, scans);
+    QFETCH(bool, shown);
+    auto clock = std::make_shared<ManualClock>();
+    EnvironmentOverride scope{[&](Environment &e) { e.clock = clock; }};
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"slow.jpg"_qs);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(JpegScans::withScans(JpegScans::progressive({2048, 2048}), scans));
+    file.close();
+
+    FileCameraSource source(path, FileCameraSource::Kind::Picture);
+    const auto session = source.makeSession();
+    QSignalSpy frames(session.get(), &CaptureSession::frameShown);
+    int framesWhenTheWindowRan = -1;
+    QTimer::singleShot(0, session.get(), [&] { framesWhenTheWindowRan = int(frames.count()); });
+    Deliveries deliveries;
+    QVERIFY(setUp(*session, deliveries.handler()));
+    session->startRunning();
+    if (shown) {
+        QTRY_COMPARE(frames.count(), 1);
+        QCOMPARE(frames.first().at(0).value<QImage>().size(), QSize(2048, 2048));
+    } else {
+        QTest::ignoreMessage(QtWarningMsg, "The camera picture is not used (too many scans)");
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+        clock->advance(seconds(1));
+        QCOMPARE(frames.count(), 0);
+    }
+    QCOMPARE(framesWhenTheWindowRan, 0);
 }
 
 void CameraTest::unreadableFileHasNoInput_data() {

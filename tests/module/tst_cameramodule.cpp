@@ -48,7 +48,7 @@ private slots:
         QVERIFY(session->createInput());
         session->addInput();
         session->startRunning();
-        QCOMPARE(session->lastFrame().size(), picture.size());
+        QTRY_COMPARE(session->lastFrame().size(), picture.size());
         QCOMPARE(session->lastFrame().pixelColor(5, 5), QColor(10, 120, 200));
         session->stopRunning();
     }

@@ -15,8 +15,10 @@
 #include "kit/ui/AlertController.h"
 #include "kit/ui/Assets.h"
 #include "kit/ui/NavigationController.h"
+#include "kit/ui/PictureDecoding.h"
 #include "kit/ui/Window.h"
 #include "kit/ui/camera/FileCameraSource.h"
+#include "support/JpegScans.h"
 #include "support/ScreenFixture.h"
 
 #include <QBuffer>
@@ -24,6 +26,7 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QToolButton>
 #include <QtTest>
 
@@ -143,6 +146,10 @@ class IdCardTest final : public QObject, public ScreenFixture {
         kit::AlertController *sheet = openMenu();
         QVERIFY(sheet);
         QVERIFY(sheet->tapAction(qtTrId("str_idcard_photo_library")));
+        settle();
+        // The picture decodes on a worker and arrives through the event loop.
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::sendPostedEvents();
         settle();
     }
 
@@ -333,6 +340,7 @@ private slots:
         settle();
         auto *capture = qobject_cast<PhotoCaptureViewController *>(card->presentedViewController());
         QVERIFY(capture);
+        QTRY_VERIFY(!capture->captureSession->lastFrame().isNull());
         shoot(u"idcard-camera"_s);
         QVERIFY(capture->shutterButton->hasFocus());
         QTest::keyClick(capture->shutterButton, Qt::Key_Space);
@@ -455,6 +463,33 @@ private slots:
         pickFromLibrary(file);
         QVERIFY(cropScreen());
         QCOMPARE(cropScreen()->cropView->image().size(), expected);
+    }
+
+    // A picked picture decodes on a worker: what the window was asked to do meanwhile runs before
+    // the crop step opens, however long the picture takes.
+    void pickedPictureDecodesWhileTheWindowRuns() {
+        const QString file = folder->filePath(u"slow.jpg"_s);
+        QVERIFY(writeFile(file, JpegScans::withScans(JpegScans::progressive({2048, 2048}),
+                                                     kit::maximumJpegScans)));
+        openCard();
+        pickedFile = file;
+        kit::AlertController *sheet = openMenu();
+        QVERIFY(sheet);
+        QVERIFY(sheet->tapAction(qtTrId("str_idcard_photo_library")));
+        bool ran = false;
+        bool cropWhenTheWindowRan = false;
+        QTimer::singleShot(0, card, [&] {
+            ran = true;
+            cropWhenTheWindowRan = cropScreen() != nullptr;
+        });
+        settle();
+        QTRY_VERIFY(ran);
+        QVERIFY(!cropWhenTheWindowRan);
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::sendPostedEvents();
+        settle();
+        QVERIFY(cropScreen());
+        QCOMPARE(cropScreen()->cropView->image().size(), QSize(2048, 2048));
     }
 
     // Escape leaves the crop step and changes nothing.
@@ -582,6 +617,9 @@ private slots:
             << jpeg.left(jpeg.size() / 2) << qint64(0) << u"truncated"_s;
         QTest::newRow("not a picture")
             << QByteArray("just some text\n") << qint64(0) << u"not a picture"_s;
+        QTest::newRow("JPEG of more scans than an encoder writes")
+            << JpegScans::withScans(JpegScans::progressive({300, 300}), kit::maximumJpegScans + 1)
+            << qint64(0) << u"too many scans"_s;
         QTest::newRow("empty") << QByteArray() << qint64(0) << u"not a picture"_s;
         QTest::newRow("beyond the byte cap")
             << QByteArray() << PhotoFile::maxFileBytes + 1 << u"file too large"_s;

@@ -6,8 +6,11 @@
 #include "kit/core/PictureNetwork.h"
 #include "kit/testing/ManualClock.h"
 #include "kit/ui/ImageView.h"
+#include "kit/ui/PictureDecoding.h"
 #include "kit/ui/TableView.h"
+#include "support/JpegScans.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QDirIterator>
 #include <QNetworkAccessManager>
@@ -254,6 +257,9 @@ private slots:
     void laterLoadOnTheSameViewSupersedesTheEarlierOne_data();
     void laterLoadOnTheSameViewSupersedesTheEarlierOne();
     void rowsScrolledPastDoNotKeepDownloadsAlive();
+    void pictureIsDecodedAtTheSizeShown_data();
+    void pictureIsDecodedAtTheSizeShown();
+    void decodedPicturesStayWithinTheirBound();
     void svgDrawsNothingFromOutsideItself_data();
     void svgDrawsNothingFromOutsideItself();
     void svgSanitiserRewritesOrRefuses_data();
@@ -351,6 +357,9 @@ void TestRemoteImages::rejectedReplyChangesNothingAndStoresNothing_data() {
     QTest::newRow("200 with nothing") << 200 << QByteArray() << true;
     QTest::newRow("200 with a picture too large to decode")
         << 200 << encoded({maximumPictureSide + 1, 2}, Qt::blue) << true;
+    QTest::newRow("200 with a JPEG of more scans than an encoder writes")
+        << 200 << JpegScans::withScans(JpegScans::progressive({10, 10}), kit::maximumJpegScans + 1)
+        << true;
     QByteArray huge = picture;
     huge.append(QByteArray(maximumPictureBytes, '\0'));
     QTest::newRow("body over the limit, declared") << 200 << huge << true;
@@ -455,6 +464,90 @@ void TestRemoteImages::rowsScrolledPastDoNotKeepDownloadsAlive() {
     }
 }
 
+// A picture is decoded for its view: no larger than the view shows it, in device pixels (two a
+// point here), whatever the size of the source. One that would still need more than the budget
+// is refused, and the view keeps its picture.
+void TestRemoteImages::pictureIsDecodedAtTheSizeShown_data() {
+    QTest::addColumn<kit::ImageView::ContentMode>("mode");
+    QTest::addColumn<QSize>("viewSize");
+    QTest::addColumn<QSize>("source");
+    QTest::addColumn<QSize>("expected"); // invalid: refused
+    using Mode = kit::ImageView::ContentMode;
+    QTest::newRow("thumbnail") << Mode::AspectFit << QSize(96, 96) << QSize(4096, 4096)
+                               << QSize(192, 192);
+    QTest::newRow("wide, fitted") << Mode::AspectFit << QSize(96, 96) << QSize(4096, 2048)
+                                  << QSize(192, 96);
+    QTest::newRow("wide, covering")
+        << Mode::AspectFill << QSize(96, 96) << QSize(4096, 2048) << QSize(384, 192);
+    QTest::newRow("stretched, covering")
+        << Mode::ScaleToFill << QSize(390, 203) << QSize(4096, 1024) << QSize(1624, 406);
+    QTest::newRow("smaller than shown")
+        << Mode::AspectFit << QSize(96, 96) << QSize(100, 50) << QSize(100, 50);
+    QTest::newRow("centred, at its own size")
+        << Mode::Center << QSize(96, 96) << QSize(4096, 4096) << QSize();
+    QTest::newRow("view beyond the budget")
+        << Mode::AspectFit << QSize(3000, 3000) << QSize(4096, 4096) << QSize();
+}
+
+void TestRemoteImages::pictureIsDecodedAtTheSizeShown() {
+    QFETCH(kit::ImageView::ContentMode, mode);
+    QFETCH(QSize, viewSize);
+    QFETCH(QSize, source);
+    QFETCH(QSize, expected);
+    network->replies.insert(pictureUrl, {200, encoded(source, Qt::darkGreen)});
+
+    kit::ImageView view;
+    view.resize(viewSize);
+    view.setContentMode(mode);
+    QCOMPARE(view.devicePixelRatioF(), 2.0);
+    QImage placeholder(8, 8, QImage::Format_RGB32);
+    placeholder.fill(Qt::gray);
+    view.setImage(placeholder);
+    loadImage(&view, pictureUrl.toString());
+    settle(1);
+    if (!expected.isValid()) {
+        QCOMPARE(view.image(), placeholder);
+        QCOMPARE(keptPictureBytes(network.get()), qint64(0));
+        return;
+    }
+    QCOMPARE(view.image().size(), expected);
+    QCOMPARE(view.image().pixelColor(0, 0), QColor(Qt::darkGreen));
+}
+
+// Pictures decoded for views are kept for the next view of the same size, the most recent first,
+// and never more of them than the bound holds.
+void TestRemoteImages::decodedPicturesStayWithinTheirBound() {
+    const QSize viewSize(512, 512); // 1024 x 1024 device pixels: 4 MiB a picture
+    const int pictures = int(decodedPictureCacheBytes / (qint64{4} * 1024 * 1024)) + 4;
+    for (int i = 0; i < pictures; ++i)
+        network->replies.insert(rowPictureUrl(i), {200, encoded({1024, 1024}, rowColor(i))});
+
+    for (int i = 0; i < pictures; ++i) {
+        kit::ImageView view;
+        view.resize(viewSize);
+        loadImage(&view, rowPictureUrl(i).toString());
+        settle(i + 1);
+        QCOMPARE(view.image().size(), QSize(1024, 1024));
+        QVERIFY2(keptPictureBytes(network.get()) <= decodedPictureCacheBytes,
+                 qPrintable(QString::number(keptPictureBytes(network.get()))));
+    }
+    QVERIFY(keptPictureBytes(network.get()) > decodedPictureCacheBytes / 2);
+
+    // The last picture is shown at once, without a request; the first has made room for others
+    // and comes from the disk cache again.
+    kit::ImageView last;
+    last.resize(viewSize);
+    loadImage(&last, rowPictureUrl(pictures - 1).toString());
+    QCOMPARE(last.image().pixelColor(0, 0).rgb(), rowColor(pictures - 1).rgb());
+    QVERIFY(!last.isTransitioning());
+    kit::ImageView first;
+    first.resize(viewSize);
+    loadImage(&first, rowPictureUrl(0).toString());
+    settle(pictures + 1);
+    QCOMPARE(first.image().pixelColor(0, 0).rgb(), rowColor(0).rgb());
+    QCOMPARE(int(network->networkRequests.size()), pictures);
+}
+
 // A remote SVG that points at files of this computer, by any way the renderer would follow: the
 // files are not drawn, and what the document carries itself still is.
 void TestRemoteImages::svgDrawsNothingFromOutsideItself_data() {
@@ -549,7 +642,6 @@ void TestRemoteImages::svgSanitiserRewritesOrRefuses() {
         QVERIFY2(!result.contains(text), result.constData());
 }
 
-QTEST_MAIN(TestRemoteImages)
 // The real picture network's cache: every folder it makes, at once or for the first picture,
 // is readable by the owner alone.
 void TestRemoteImages::cacheFoldersAreOwnerOnly() {
@@ -577,6 +669,15 @@ void TestRemoteImages::cacheFoldersAreOwnerOnly() {
                           ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
         QVERIFY2(mode == ownerOnly, qPrintable(folder));
     }
+}
+
+// Pictures are read for a screen of two device pixels a point, as on most phones.
+int main(int argc, char *argv[]) {
+    qputenv("QT_SCALE_FACTOR", "2");
+    QApplication app(argc, argv);
+    TestRemoteImages test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
 }
 
 #include "tst_remoteimages.moc"

@@ -1,6 +1,7 @@
 #include "FileCameraSource.h"
 
 #include "kit/core/Timer.h"
+#include "kit/ui/PictureDecoding.h"
 #include "kit/ui/QrDecoder.h"
 
 #include <QFileInfo>
@@ -30,10 +31,13 @@ public:
 
     bool createInput() override {
         if (kind == FileCameraSource::Kind::Picture) {
+            // The header says whether there is a picture at all; its pixels are decoded on a
+            // worker, so a large or slow file never holds up the window. Until they arrive the
+            // camera delivers nothing, as one that is still starting.
             QImageReader reader(path);
-            reader.setAutoTransform(true);
-            picture = reader.read();
-            inputCreated = !picture.isNull();
+            inputCreated = reader.canRead() && reader.size().isValid();
+            if (inputCreated)
+                decodePicture();
         } else {
             // Whether the file really plays shows only once it does; until then it is a camera
             // that delivers no frames, as a covered lens would.
@@ -67,9 +71,7 @@ protected:
             player->play();
             return;
         }
-        // Show the picture at once, then keep delivering it as a camera delivers frames.
-        showFrame(picture);
-        frames.start(FileCameraSource::pictureFrameInterval, true, [this] { showFrame(picture); });
+        deliverPicture();
     }
 
     void stopCapture() override {
@@ -79,6 +81,34 @@ protected:
     }
 
 private:
+    void decodePicture() {
+        PictureReading how;
+        how.bounds = QSize(FileCameraSource::largestFrameSide, FileCameraSource::largestFrameSide);
+        how.maximumPixels = FileCameraSource::largestPicturePixels;
+        decodeInBackground(
+            this,
+            [file = path, how] {
+                return decodePictureFile(file, FileCameraSource::largestPictureFileBytes, how);
+            },
+            [this](DecodedPicture decoded) {
+                if (decoded.image.isNull()) {
+                    qWarning("The camera picture is not used (%s)", qPrintable(decoded.refusal));
+                    return;
+                }
+                picture = std::move(decoded.image);
+                if (isRunning())
+                    deliverPicture();
+            });
+    }
+
+    // Shows the picture at once, then keeps delivering it as a camera delivers frames.
+    void deliverPicture() {
+        if (picture.isNull())
+            return;
+        showFrame(picture);
+        frames.start(FileCameraSource::pictureFrameInterval, true, [this] { showFrame(picture); });
+    }
+
     QString path;
     FileCameraSource::Kind kind;
     QImage picture;
