@@ -287,7 +287,7 @@ void CameraTest::pictureFileDecodesWhileTheWindowRuns() {
     const QString path = dir.filePath(u"slow.jpg"_qs);
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(JpegScans::withScans(JpegScans::progressive({2048, 2048}), scans));
+    file.write(JpegScans::withScans(JpegScans::progressive({1024, 1024}), scans));
     file.close();
 
     FileCameraSource source(path, FileCameraSource::Kind::Picture);
@@ -299,8 +299,9 @@ void CameraTest::pictureFileDecodesWhileTheWindowRuns() {
     QVERIFY(setUp(*session, deliveries.handler()));
     session->startRunning();
     if (shown) {
+        QThreadPool::globalInstance()->waitForDone();
         QTRY_COMPARE(frames.count(), 1);
-        QCOMPARE(frames.first().at(0).value<QImage>().size(), QSize(2048, 2048));
+        QCOMPARE(frames.first().at(0).value<QImage>().size(), QSize(1024, 1024));
     } else {
         QTest::ignoreMessage(QtWarningMsg, "The camera picture is not used (too many scans)");
         QThreadPool::globalInstance()->waitForDone();

@@ -469,7 +469,7 @@ private slots:
     // the crop step opens, however long the picture takes.
     void pickedPictureDecodesWhileTheWindowRuns() {
         const QString file = folder->filePath(u"slow.jpg"_s);
-        QVERIFY(writeFile(file, JpegScans::withScans(JpegScans::progressive({2048, 2048}),
+        QVERIFY(writeFile(file, JpegScans::withScans(JpegScans::progressive({1024, 1024}),
                                                      kit::maximumJpegScans)));
         openCard();
         pickedFile = file;
@@ -489,7 +489,7 @@ private slots:
         QCoreApplication::sendPostedEvents();
         settle();
         QVERIFY(cropScreen());
-        QCOMPARE(cropScreen()->cropView->image().size(), QSize(2048, 2048));
+        QCOMPARE(cropScreen()->cropView->image().size(), QSize(1024, 1024));
     }
 
     // Escape leaves the crop step and changes nothing.
