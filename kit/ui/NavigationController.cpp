@@ -1,5 +1,6 @@
 #include "NavigationController.h"
 
+#include "BarButtonItem.h"
 #include "NavigationBar.h"
 #include "NavigationItem.h"
 #include "Tween.h"
@@ -68,10 +69,7 @@ void NavigationController::loadView() {
         auto *key = new QShortcut(keys, root);
         key->setContext(Qt::WidgetWithChildrenShortcut);
         key->setEnabled(false);
-        connect(key, &QShortcut::activated, this, [this] {
-            if (!presentedViewController())
-                popViewController(true);
-        });
+        connect(key, &QShortcut::activated, this, [this] { goBack(); });
         backKeys.append(key);
     }
     if (ViewController *top = topViewController()) {
@@ -121,14 +119,31 @@ void NavigationController::updateBar() {
                 self->popViewController(true);
         };
     bar->setContent(top ? top->navigationItem() : nullptr, std::move(back));
+    if (top)
+        connect(top->navigationItem(), &NavigationItem::changed, this,
+                &NavigationController::updateBackKeys, Qt::UniqueConnection);
     updateBackKeys();
 }
 
-// Every pushed screen goes back with Esc and Alt+Left unless it hides the way back. A screen that
-// binds one of these keys itself keeps it: two bindings of one key would cancel each other out.
+// Esc and Alt+Left take the way back the bar shows on a pushed screen: the screen's own left item
+// (its back button) or the automatic one.
+void NavigationController::goBack() {
+    ViewController *top = topViewController();
+    if (stack.size() <= 1 || !top || presentedViewController())
+        return;
+    if (BarButtonItem *own = top->navigationItem()->leftBarButtonItem())
+        own->trigger();
+    else if (!top->navigationItem()->hidesBackButton())
+        popViewController(true);
+}
+
+// The keys are on while a pushed screen shows a way back. A screen that binds one of these keys
+// itself keeps it: two bindings of one key would cancel each other out.
 void NavigationController::updateBackKeys() {
     ViewController *top = topViewController();
-    const bool canGoBack = stack.size() > 1 && top && !top->navigationItem()->hidesBackButton();
+    const bool canGoBack = stack.size() > 1 && top &&
+                           (top->navigationItem()->leftBarButtonItem() ||
+                            !top->navigationItem()->hidesBackButton());
     const auto ownedByTop = [this, top](const QShortcut *other) {
         const auto *owner = qobject_cast<const QWidget *>(other->parent());
         if (!owner || !top->isViewLoaded())

@@ -62,6 +62,7 @@ private:
     void updateBar();
     [[nodiscard]] QRect contentRect() const;
     void release(const QList<ViewController *> &removed);
+    void goBack();
     void updateBackKeys();
     void placeFocus(ViewController *shown, bool returning);
 

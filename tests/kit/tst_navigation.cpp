@@ -253,13 +253,26 @@ private slots:
         QCOMPARE(nav->viewControllers().size(), 1);
     }
 
-    // A screen that hides the way back keeps the keys from going back, and one that binds a key
-    // itself keeps that key; the other key still goes back.
-    void screensThatHideTheWayBackOrBindTheKeysKeepThem() {
+    // A screen with a back button of its own goes back through it; one that hides the way back
+    // keeps the keys from going back, and one that binds a key itself keeps that key; the other
+    // key still goes back.
+    void theKeysTakeTheWayBackTheBarShows() {
         kit::NavigationController *nav = nullptr;
         auto window = shownStack(nav);
         QApplication::setActiveWindow(window.get());
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        auto *own = new ButtonsScreen(u"Own"_s, {u"button"_s});
+        own->navigationItem()->setHidesBackButton(true);
+        int taps = 0;
+        own->navigationItem()->setLeftBarButtonItem(new kit::BarButtonItem(u"Back"_s, [&] {
+            ++taps;
+            nav->popViewController(false);
+        }));
+        nav->pushViewController(own, false);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QCOMPARE(taps, 1);
+        QCOMPARE(nav->viewControllers().size(), 1);
+
         auto *hiding = new ButtonsScreen(u"Hiding"_s, {u"stay"_s});
         hiding->navigationItem()->setHidesBackButton(true);
         nav->pushViewController(hiding, false);
@@ -272,9 +285,9 @@ private slots:
         auto *binding = new ButtonsScreen(u"Binding"_s, {u"field"_s});
         int ownEscapes = 0;
         binding->loadViewIfNeeded();
-        auto *own = new QShortcut(QKeySequence(Qt::Key_Escape), binding->view());
-        own->setContext(Qt::WidgetWithChildrenShortcut);
-        connect(own, &QShortcut::activated, this, [&ownEscapes] { ++ownEscapes; });
+        auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), binding->view());
+        escape->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(escape, &QShortcut::activated, this, [&ownEscapes] { ++ownEscapes; });
         nav->pushViewController(binding, false);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         QCOMPARE(ownEscapes, 1);
