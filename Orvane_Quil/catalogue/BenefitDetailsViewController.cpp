@@ -261,6 +261,10 @@ void BenefitDetailsViewController::fillBenefitData() {
     shortDesriptionLabel->setText(shown.descriptionShort.value_or(QString()));
     starRatingView->setRating(shown.rating.value_or(0));
     benefitName->setText(shown.title.value_or(QString()));
+    // The bar shows the category; the screen is announced by the benefit's name.
+    setAccessibilityTitle(shown.title.value_or(QString()));
+    if (isViewLoaded())
+        kit::Window::screenDidChange(view());
     const std::optional<Location> first = firstLocation(benefit);
     const QString address = first ? first->address.value_or(QString()) : QString();
     setElidedText(addressButton, address);

@@ -135,15 +135,6 @@ void BenefitsViewController::viewDidLoad() {
     loadHeader();
 }
 
-void BenefitsViewController::viewDidAppear(bool animated) {
-    MenuViewController::viewDidAppear(animated);
-    // Back from a row's details: the keyboard and a screen reader continue at that row.
-    if (focusOnReturn && !tableView->isHidden()) {
-        focusOnReturn = false;
-        tableView->setFocus(Qt::OtherFocusReason);
-    }
-}
-
 void BenefitsViewController::loadHeader() {
     loadImage(headerImageView, headerImageUrl.value_or(QString()));
     headerTextLabel->setText(headerText.value_or(QString()));
@@ -270,10 +261,8 @@ void BenefitsViewController::didSelectRowAt(kit::TableView *, const kit::IndexPa
         return;
     details->benefit = benefits.at(indexPath.row);
     details->navigationItem()->setTitle(navigationItem()->title());
-    if (kit::NavigationController *stack = navigationController()) {
-        focusOnReturn = true;
+    if (kit::NavigationController *stack = navigationController())
         stack->pushViewController(details, true);
-    }
 }
 
 void BenefitsViewController::scrollViewDidScroll(kit::ScrollView *scrollView) {

@@ -89,8 +89,6 @@ protected:
     void traitCollectionDidChange(const kit::TraitCollection &previous) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
-    void viewDidAppear(bool animated) override;
-
 private:
     void startLoading();
     void stopLoading();
@@ -101,6 +99,4 @@ private:
     void applyColors();
 
     std::unique_ptr<Ui::BenefitsViewController> ui;
-    // A row was opened: the list takes the focus back when the user returns.
-    bool focusOnReturn = false;
 };

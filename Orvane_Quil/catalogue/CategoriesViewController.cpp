@@ -97,15 +97,6 @@ void CategoriesViewController::viewDidLoad() {
     getCategories();
 }
 
-void CategoriesViewController::viewDidAppear(bool animated) {
-    MenuViewController::viewDidAppear(animated);
-    // Back from a list: the keyboard and a screen reader continue at the tile (the grid's
-    // current item) or the button that opened it.
-    if (focusOnReturn && focusOnReturn->isVisible())
-        focusOnReturn->setFocus(Qt::OtherFocusReason);
-    focusOnReturn = nullptr;
-}
-
 void CategoriesViewController::focusFirstTile() {
     if (collectionView->isHidden() || categories.isEmpty()) {
         focusWhenLoaded = true;
@@ -171,7 +162,6 @@ void CategoriesViewController::displayerSessionExpiredError() {
 }
 
 void CategoriesViewController::allOfferButtonTapped() {
-    focusOnReturn = allOffersButton.data();
     performSegue(u"showBenefits"_s);
 }
 
@@ -225,7 +215,6 @@ void CategoriesViewController::didSelectItemAt(kit::CollectionView *,
     list->headerImageUrl = category.headerImage;
     list->headerText = category.headerText.value_or(QString());
     list->navigationItem()->setTitle(category.name.value_or(QString()));
-    focusOnReturn = collectionView.data();
     stack->pushViewController(list, true);
 }
 

@@ -77,7 +77,6 @@ public:
 protected:
     void loadView() override;
     void viewDidLoad() override;
-    void viewDidAppear(bool animated) override;
     void traitCollectionDidChange(const kit::TraitCollection &previous) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -89,9 +88,6 @@ private:
     void applyColors();
 
     std::unique_ptr<Ui::CategoriesViewController> ui;
-    // What opened the screen on top (the grid for a tile, or the all-offers button): it takes the
-    // focus back when the user returns.
-    QPointer<QWidget> focusOnReturn;
     // The first tile is to have the focus once the tiles are there.
     bool focusWhenLoaded = false;
 };

@@ -66,13 +66,10 @@ int run(QApplication &app, const CommandLine &options, const QString &runtimeFol
     // session has been read, still before the first screen is chosen.
     sceneDelegate.sessionDidLoad = [&appDelegate] { appDelegate.didFinishLaunching(); };
     sceneDelegate.sceneWillConnect();
-    // Screen readers announce the window by this name.
-    if (QWidget *window = sceneDelegate.window()) {
-        //% "Orvane Quil"
-        window->setWindowTitle(qtTrId("str_app_name"));
-        window->setAccessibleName(window->windowTitle());
+    // The window is named after the screen in front, the application's name when that has no
+    // title; screen readers speak each new name.
+    if (QWidget *window = sceneDelegate.window())
         StartupTrace::watch(window->windowHandle());
-    }
     QObject::connect(&app, &QGuiApplication::applicationStateChanged, &sceneDelegate,
                      [&sceneDelegate](Qt::ApplicationState state) {
                          if (state == Qt::ApplicationActive)
@@ -117,7 +114,8 @@ int main(int argc, char *argv[]) {
         Console::write(u"no private runtime folder for links: " + folderError);
     if (!installPlatformServices(app, options))
         return 1;
-    // The window title; the message table is installed with the platform services.
+    // The name the window falls back to and the desktop adds to its title; the message table is
+    // installed with the platform services.
     QApplication::setApplicationDisplayName(qtTrId("str_app_name"));
 
     // The screens and the delegates go first, then the services, and the application last: the

@@ -68,6 +68,9 @@ void LoginFlowController::viewDidLoad() {
 // shown.
 void LoginFlowController::viewWillAppear(bool animated) {
     kit::ViewController::viewWillAppear(animated);
+    // The bar stays clear: the screen is announced by the heading it shows.
+    if (auto *heading = view()->findChild<QLabel *>(QStringLiteral("titleLabel")))
+        setAccessibilityTitle(heading->text());
     kit::NavigationController *stack = navigationController();
     if (!backItem || !stack)
         return;

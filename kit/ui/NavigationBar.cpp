@@ -219,7 +219,6 @@ void NavigationBar::rebuild() {
         styleButton(back, tintColor());
         back->setAccessibleName(label);
         back->setToolTip(label);
-        back->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Left));
         connect(back, &QToolButton::clicked, this, [this] {
             if (backAction)
                 backAction();

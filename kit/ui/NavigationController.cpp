@@ -1,13 +1,42 @@
 #include "NavigationController.h"
 
+#include "BarButtonItem.h"
 #include "NavigationBar.h"
 #include "NavigationItem.h"
 #include "Tween.h"
+#include "Window.h"
 
 #include <QPointer>
+#include <QShortcut>
 #include <QWidget>
 
 namespace kit {
+
+namespace {
+
+const QList<QKeySequence> &backKeySequences() {
+    static const QList<QKeySequence> keys{QKeySequence(Qt::Key_Escape),
+                                          QKeySequence(Qt::ALT | Qt::Key_Left)};
+    return keys;
+}
+
+bool takesTabFocus(const QWidget *root, const QWidget *w) {
+    return root->isAncestorOf(w) && w->isVisibleTo(root) && w->isEnabled() &&
+           (w->focusPolicy() & Qt::TabFocus);
+}
+
+// The first control of `root` in the focus chain; false when it has none.
+bool focusFirstControl(QWidget *root) {
+    for (QWidget *w = root->nextInFocusChain(); w && w != root; w = w->nextInFocusChain()) {
+        if (takesTabFocus(root, w)) {
+            w->setFocus(Qt::TabFocusReason);
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
 
 NavigationController::NavigationController(ViewController *root, QObject *parent)
     : ViewController(parent), barHolder(std::make_unique<QWidget>()) {
@@ -36,6 +65,13 @@ void NavigationController::loadView() {
     connect(bar, &NavigationBar::visibilityChanged, this, [this] { layoutContent(); });
     connect(bar, &NavigationBar::layoutChanged, this, [this] { layoutContent(); });
     setView(root);
+    for (const QKeySequence &keys : backKeySequences()) {
+        auto *key = new QShortcut(keys, root);
+        key->setContext(Qt::WidgetWithChildrenShortcut);
+        key->setEnabled(false);
+        connect(key, &QShortcut::activated, this, [this] { goBack(); });
+        backKeys.append(key);
+    }
     if (ViewController *top = topViewController()) {
         top->view()->setParent(content);
         top->view()->show();
@@ -83,6 +119,54 @@ void NavigationController::updateBar() {
                 self->popViewController(true);
         };
     bar->setContent(top ? top->navigationItem() : nullptr, std::move(back));
+    if (top)
+        connect(top->navigationItem(), &NavigationItem::changed, this,
+                &NavigationController::updateBackKeys, Qt::UniqueConnection);
+    updateBackKeys();
+}
+
+// Esc and Alt+Left take the way back the bar shows on a pushed screen: the screen's own left item
+// (its back button) or the automatic one.
+void NavigationController::goBack() {
+    ViewController *top = topViewController();
+    if (stack.size() <= 1 || !top || presentedViewController())
+        return;
+    if (BarButtonItem *own = top->navigationItem()->leftBarButtonItem())
+        own->trigger();
+    else if (!top->navigationItem()->hidesBackButton())
+        popViewController(true);
+}
+
+// The keys are on while a pushed screen shows a way back. A screen that binds one of these keys
+// itself keeps it: two bindings of one key would cancel each other out.
+void NavigationController::updateBackKeys() {
+    ViewController *top = topViewController();
+    const bool canGoBack = stack.size() > 1 && top &&
+                           (top->navigationItem()->leftBarButtonItem() ||
+                            !top->navigationItem()->hidesBackButton());
+    const auto ownedByTop = [this, top](const QShortcut *other) {
+        const auto *owner = qobject_cast<const QWidget *>(other->parent());
+        if (!owner || !top->isViewLoaded())
+            return false;
+        return owner == top->view() || top->view()->isAncestorOf(owner) || owner == bar ||
+               bar->isAncestorOf(owner);
+    };
+    const QList<QShortcut *> others =
+        isViewLoaded() ? view()->findChildren<QShortcut *>() : QList<QShortcut *>();
+    for (QShortcut *key : std::as_const(backKeys)) {
+        bool taken = false;
+        for (const QShortcut *other : others)
+            if (other != key && other->isEnabled() && other->keys().contains(key->keys().first()) &&
+                ownedByTop(other))
+                taken = true;
+        key->setEnabled(canGoBack && !taken);
+    }
+}
+
+QString NavigationController::accessibilityTitle() const {
+    if (ViewController *top = topViewController())
+        return top->accessibilityTitle();
+    return ViewController::accessibilityTitle();
 }
 
 ViewController *NavigationController::topViewController() const {
@@ -145,10 +229,28 @@ bool NavigationController::isNavigationBarHidden() const {
     return bar->isHidden();
 }
 
+// After the screen's own appearance calls, which may have placed the focus themselves: back on a
+// screen, the focus returns to what had it when the next one was pushed (a list keeps its current
+// row); otherwise it goes to the screen's first control, or the bar's way back when it has none.
+void NavigationController::placeFocus(ViewController *shown, bool returning) {
+    QWidget *window = view()->window();
+    if (window->focusWidget() || !shown->isViewLoaded())
+        return;
+    QWidget *screen = shown->view();
+    const QPointer<QWidget> previous = focusOnReturn.take(shown);
+    if (returning && previous && takesTabFocus(screen, previous)) {
+        previous->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    if (!focusFirstControl(screen))
+        focusFirstControl(bar);
+}
+
 void NavigationController::release(const QList<ViewController *> &removed) {
     for (ViewController *gone : removed) {
         if (stack.contains(gone) || gone->parentViewController() != this)
             continue; // back in the stack, or adopted elsewhere meanwhile
+        focusOnReturn.remove(gone);
         gone->removeFromParentViewController();
         gone->deleteLater();
     }
@@ -165,6 +267,7 @@ void NavigationController::replaceStack(const QList<ViewController *> &controlle
         if (!controllers.contains(c))
             removed.append(c);
     QList<QPointer<ViewController>> guardedRemoved(removed.begin(), removed.end());
+    const bool wasInStack = !controllers.isEmpty() && stack.contains(controllers.last());
     for (ViewController *c : controllers)
         addChildViewController(c);
     stack = controllers;
@@ -175,6 +278,22 @@ void NavigationController::replaceStack(const QList<ViewController *> &controlle
         release(removed);
         return;
     }
+    const bool onScreen = isAppearing();
+    // Pushed over the old top, or back to a screen of the stack: the keyboard's place is set by
+    // the stack. A whole new stack leaves it to its screens.
+    const bool covered = oldTop && oldTop != newTop && controllers.contains(oldTop);
+    const bool placesFocus = onScreen && oldTop != newTop && (covered || wasInStack);
+    // The focus leaves with the screen going away, without resting on whatever follows in the
+    // chain meanwhile (the bar's buttons are replaced at once); the screen left beneath gets it
+    // back on return.
+    if (onScreen && oldTop != newTop) {
+        QWidget *focused = view()->window()->focusWidget();
+        if (focused && view()->isAncestorOf(focused)) {
+            if (covered && oldTop->isViewLoaded() && oldTop->view()->isAncestorOf(focused))
+                focusOnReturn.insert(oldTop, focused);
+            focused->clearFocus();
+        }
+    }
     updateBar();
     if (oldTop == newTop) {
         release(removed);
@@ -182,7 +301,6 @@ void NavigationController::replaceStack(const QList<ViewController *> &controlle
         return;
     }
 
-    const bool onScreen = isAppearing();
     const QRect area = content->rect();
     if (newTop) {
         QWidget *incoming = newTop->view();
@@ -198,7 +316,11 @@ void NavigationController::replaceStack(const QList<ViewController *> &controlle
             newTop->beginAppearanceTransition(true, animated);
     }
 
-    auto finish = [this, oldTop, newTop, onScreen, guardedRemoved, area](bool) {
+    auto finish = [this, oldTop, newTop, onScreen, placesFocus, wasInStack, guardedRemoved,
+                   area](bool) {
+        // The new screen's name is told before anything in it takes the focus.
+        if (onScreen)
+            Window::screenDidChange(view());
         if (oldTop && oldTop != newTop && oldTop->isViewLoaded()) {
             oldTop->view()->hide();
             oldTop->view()->setGeometry(area);
@@ -211,6 +333,9 @@ void NavigationController::replaceStack(const QList<ViewController *> &controlle
             if (newTop)
                 newTop->endAppearanceTransition();
         }
+        updateBackKeys();
+        if (placesFocus && newTop)
+            placeFocus(newTop, wasInStack);
         QList<ViewController *> gone;
         for (const auto &c : guardedRemoved)
             if (c)

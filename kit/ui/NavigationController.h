@@ -4,7 +4,12 @@
 
 #include "kit/core/Clock.h"
 
+#include <QHash>
+#include <QPointer>
+
 #include <memory>
+
+class QShortcut;
 
 namespace kit {
 
@@ -34,6 +39,9 @@ public:
     // The top screen, or what it presents.
     [[nodiscard]] ViewController *visibleViewController() const;
 
+    // The top screen's.
+    [[nodiscard]] QString accessibilityTitle() const override;
+
     NavigationBar *navigationBar() const { return bar; }
     void setNavigationBarHidden(bool hidden, bool animated = false);
     [[nodiscard]] bool isNavigationBarHidden() const;
@@ -54,6 +62,14 @@ private:
     void updateBar();
     [[nodiscard]] QRect contentRect() const;
     void release(const QList<ViewController *> &removed);
+    void goBack();
+    void updateBackKeys();
+    void placeFocus(ViewController *shown, bool returning);
+
+    // Esc and Alt+Left: back, wherever the focus is in the stack.
+    QList<QShortcut *> backKeys;
+    // What had the focus in a screen when another was pushed over it, given back on return.
+    QHash<const ViewController *, QPointer<QWidget>> focusOnReturn;
 
     QList<ViewController *> stack;
     NavigationBar *bar = nullptr;

@@ -4,6 +4,7 @@
 #include "PresentationController.h"
 #include "View.h"
 #include "ViewController.h"
+#include "Window.h"
 
 #include <QAccessible>
 #include <QEvent>
@@ -137,6 +138,8 @@ void Presentation::present(ViewController *source, ViewController *controller, b
         if (auto *pcNow = guardedController->presentationCtl)
             pcNow->presentationTransitionDidEnd(true);
         QWidget *root = guardedController->view();
+        // Named first, then the focus moves in.
+        Window::screenDidChange(root);
         focusFirstControl(root);
         QAccessibleEvent shownEvent(root, QAccessible::DialogStart);
         QAccessible::updateAccessibility(&shownEvent);
@@ -194,6 +197,8 @@ void Presentation::dismissPresented(ViewController *presenter, bool animated,
             if (coversPresenter && guardedPresenter)
                 guardedPresenter->endAppearanceTransition();
             PresentationController *pcNow = guardedController->presentationCtl;
+            if (guardedPresenter && guardedPresenter->isViewLoaded())
+                Window::screenDidChange(guardedPresenter->view());
             if (pcNow) {
                 pcNow->dismissalTransitionDidEnd(true);
                 if (pcNow->previousFocus)

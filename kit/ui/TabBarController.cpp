@@ -2,6 +2,7 @@
 
 #include "NavigationController.h"
 #include "TabBar.h"
+#include "Window.h"
 
 #include <QWidget>
 
@@ -43,6 +44,12 @@ ViewController *TabBarController::selectedViewController() const {
 
 void TabBarController::setSelectedViewController(ViewController *controller) {
     setSelectedIndex(int(tabs.indexOf(controller)));
+}
+
+QString TabBarController::accessibilityTitle() const {
+    if (ViewController *shown = selectedViewController())
+        return shown->accessibilityTitle();
+    return ViewController::accessibilityTitle();
 }
 
 bool TabBarController::isTabBarVisible() const {
@@ -111,6 +118,9 @@ void TabBarController::setSelectedIndex(int index) {
             from->endAppearanceTransition();
         if (onScreen)
             to->endAppearanceTransition();
+        // Choosing a tab tells which screen it shows (the focus stays on the tab).
+        if (onScreen)
+            Window::screenDidChange(view());
     }
     emit selectedIndexChanged(index);
 }

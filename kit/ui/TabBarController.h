@@ -22,6 +22,8 @@ public:
     [[nodiscard]] ViewController *selectedViewController() const;
     void setSelectedViewController(ViewController *controller);
     [[nodiscard]] TabBar *tabBar();
+    // The selected screen's.
+    [[nodiscard]] QString accessibilityTitle() const override;
     // Whether the tab bar is shown now (it hides while a pushed screen asks for it).
     [[nodiscard]] bool isTabBarVisible() const;
 

@@ -78,6 +78,14 @@ void ViewController::setTitle(const QString &title) {
     navigationItem()->setTitle(title);
 }
 
+QString ViewController::accessibilityTitle() const {
+    if (!spokenTitle.isEmpty())
+        return spokenTitle;
+    if (item && !item->title().isEmpty())
+        return item->title();
+    return titleText.isEmpty() ? tabItem.title : titleText;
+}
+
 NavigationItem *ViewController::navigationItem() {
     if (!item)
         item = new NavigationItem(this);

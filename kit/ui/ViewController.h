@@ -65,6 +65,11 @@ public:
     NavigationItem *navigationItem();
     [[nodiscard]] const TabBarItem &tabBarItem() const { return tabItem; }
     void setTabBarItem(const TabBarItem &item);
+    // What assistive technology calls the screen when it comes on screen: the name given here,
+    // else the bar's title, the screen's title or its tab's title. A container answers for the
+    // screen it shows.
+    void setAccessibilityTitle(const QString &title) { spokenTitle = title; }
+    [[nodiscard]] virtual QString accessibilityTitle() const;
     [[nodiscard]] bool hidesBottomBarWhenPushed() const { return hidesBottomBar; }
     void setHidesBottomBarWhenPushed(bool hides) { hidesBottomBar = hides; }
 
@@ -142,6 +147,7 @@ private:
 
     QPointer<QWidget> rootView;
     QString titleText;
+    QString spokenTitle;
     NavigationItem *item = nullptr;
     TabBarItem tabItem;
     bool hidesBottomBar = false;

@@ -3,6 +3,9 @@
 #include "View.h"
 #include "ViewController.h"
 
+#include <QAccessible>
+#include <QGuiApplication>
+
 namespace kit {
 
 namespace {
@@ -51,6 +54,7 @@ void Window::setRootViewController(ViewController *controller) {
     }
     if (controller && onScreen)
         controller->endAppearanceTransition();
+    screenDidChange();
 }
 
 void Window::makeKeyAndVisible() {
@@ -58,6 +62,7 @@ void Window::makeKeyAndVisible() {
     const bool wasVisible = isVisible();
     if (root && !wasVisible)
         root->beginAppearanceTransition(true, false);
+    screenDidChange();
     show();
     activateWindow();
     if (root && !wasVisible)
@@ -65,6 +70,29 @@ void Window::makeKeyAndVisible() {
 }
 
 Window *Window::keyWindow() { return currentKeyWindow(); }
+
+void Window::screenDidChange() {
+    QString name;
+    for (ViewController *shown = root; shown; shown = shown->presentedViewController()) {
+        const QString title = shown->accessibilityTitle();
+        if (!title.isEmpty())
+            name = title;
+    }
+    if (name.isEmpty())
+        name = QGuiApplication::applicationDisplayName();
+    if (name == windowTitle())
+        return;
+    // The window's accessible name is its title (the desktop adds the application's name in the
+    // title bar); the change is told as a name change of the frame.
+    setWindowTitle(name);
+    QAccessibleEvent renamed(this, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&renamed);
+}
+
+void Window::screenDidChange(QWidget *widget) {
+    if (auto *window = widget ? qobject_cast<Window *>(widget->window()) : nullptr)
+        window->screenDidChange();
+}
 
 void Window::setOverrideUserInterfaceStyle(InterfaceStyle style) {
     setInterfaceStyleOverride(this, style);

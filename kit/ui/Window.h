@@ -29,6 +29,14 @@ public:
     [[nodiscard]] bool isKeyWindow() const { return keyWindow() == this; }
     [[nodiscard]] static Window *keyWindow();
 
+    // The window is named after the screen in front (the topmost presented screen with a title,
+    // else the root's), the application's name when none has one. Screen readers speak the new
+    // name of the active window, so containers and presentations call this when they bring a
+    // screen on screen, before they move the focus into it.
+    void screenDidChange();
+    // The same for the window that holds `widget`, when it is one of ours.
+    static void screenDidChange(QWidget *widget);
+
     // Light or dark for everything in the window; Unspecified follows the system.
     void setOverrideUserInterfaceStyle(InterfaceStyle style);
     [[nodiscard]] InterfaceStyle overrideUserInterfaceStyle() const;

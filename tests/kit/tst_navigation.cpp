@@ -7,12 +7,59 @@
 #include "kit/ui/NavigationItem.h"
 #include "kit/ui/Window.h"
 
+#include <QApplication>
 #include <QPointer>
+#include <QPushButton>
+#include <QShortcut>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// What a screen reader is told, in order: the window's new names (its accessible name, told as
+// a name change of the frame) and the focus moves. Read from the widgets' own signals: the
+// offscreen platform has no accessibility bridge to receive the events themselves.
+class Heard final : public QObject {
+public:
+    explicit Heard(QWidget *window) {
+        connect(window, &QWidget::windowTitleChanged, this,
+                [this](const QString &title) { told.append(u"name:"_s + title); });
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+            if (now)
+                told.append(u"focus:"_s + now->objectName());
+        });
+    }
+    QStringList told;
+};
+
+// A screen with buttons named after their object names.
+class ButtonsScreen final : public kit::ViewController {
+public:
+    ButtonsScreen(const QString &title, const QStringList &buttons) : buttons(buttons) {
+        setTitle(title);
+    }
+
+protected:
+    void loadView() override {
+        auto *root = new QWidget;
+        auto *column = new QVBoxLayout(root);
+        for (const QString &name : std::as_const(buttons)) {
+            auto *button = new QPushButton(name, root);
+            button->setObjectName(name);
+            column->addWidget(button);
+        }
+        setView(root);
+    }
+
+private:
+    QStringList buttons;
+};
+
+} // namespace
 
 // The navigation stack: its list, the screens' appearance calls and the bar.
 class NavigationTest final : public QObject {
@@ -162,6 +209,91 @@ private slots:
         c->navigationItem()->leftBarButtonItem()->setEnabled(false);
         c->navigationItem()->leftBarButtonItem()->trigger();
         QCOMPARE(taps, 1);
+    }
+
+    // A screen coming on screen is named (the window takes its title, which screen readers
+    // speak) before its first control takes the focus, without the focus resting anywhere else
+    // on the way. Esc and Alt+Left go back, and the focus returns to what had it.
+    void theScreenIsNamedThenItsFirstControlFocusedAndBackReturnsTheFocus_data() {
+        QTest::addColumn<Qt::Key>("key");
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::newRow("Esc") << Qt::Key_Escape << Qt::KeyboardModifiers();
+        QTest::newRow("Alt+Left") << Qt::Key_Left << Qt::KeyboardModifiers(Qt::AltModifier);
+    }
+    void theScreenIsNamedThenItsFirstControlFocusedAndBackReturnsTheFocus() {
+        QFETCH(Qt::Key, key);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        auto *categories = new ButtonsScreen(u"Categories"_s, {u"drinks"_s, u"food"_s});
+        kit::Window window;
+        auto *nav = new kit::NavigationController(categories);
+        window.setRootViewController(nav);
+        window.makeKeyAndVisible();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QCOMPARE(window.windowTitle(), u"Categories"_s);
+        auto *food = categories->view()->findChild<QPushButton *>(u"food"_s);
+        food->setFocus(Qt::TabFocusReason);
+
+        Heard heard(&window);
+        QStringList &told = heard.told;
+        nav->pushViewController(new ButtonsScreen(u"Food & Drink"_s, {u"first"_s, u"second"_s}),
+                                true);
+        clock->advance(kit::NavigationController::slideDuration);
+        QCOMPARE(told, (QStringList{u"name:Food & Drink"_s, u"focus:first"_s}));
+
+        told.clear();
+        QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+        QCOMPARE(nav->viewControllers().size(), 1);
+        clock->advance(kit::NavigationController::slideDuration);
+        QCOMPARE(told, (QStringList{u"name:Categories"_s, u"focus:food"_s}));
+        QCOMPARE(QApplication::focusWidget(), food);
+
+        // Where there is no way back the key is the focused control's.
+        QTest::keyClick(food, key, modifiers);
+        QCOMPARE(nav->viewControllers().size(), 1);
+    }
+
+    // A screen with a back button of its own goes back through it; one that hides the way back
+    // keeps the keys from going back, and one that binds a key itself keeps that key; the other
+    // key still goes back.
+    void theKeysTakeTheWayBackTheBarShows() {
+        kit::NavigationController *nav = nullptr;
+        auto window = shownStack(nav);
+        QApplication::setActiveWindow(window.get());
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        auto *own = new ButtonsScreen(u"Own"_s, {u"button"_s});
+        own->navigationItem()->setHidesBackButton(true);
+        int taps = 0;
+        own->navigationItem()->setLeftBarButtonItem(new kit::BarButtonItem(u"Back"_s, [&] {
+            ++taps;
+            nav->popViewController(false);
+        }));
+        nav->pushViewController(own, false);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QCOMPARE(taps, 1);
+        QCOMPARE(nav->viewControllers().size(), 1);
+
+        auto *hiding = new ButtonsScreen(u"Hiding"_s, {u"stay"_s});
+        hiding->navigationItem()->setHidesBackButton(true);
+        nav->pushViewController(hiding, false);
+        QWidget *stay = QApplication::focusWidget();
+        QCOMPARE(stay->objectName(), u"stay"_s);
+        QTest::keyClick(stay, Qt::Key_Escape);
+        QTest::keyClick(stay, Qt::Key_Left, Qt::AltModifier);
+        QCOMPARE(nav->topViewController(), hiding);
+
+        auto *binding = new ButtonsScreen(u"Binding"_s, {u"field"_s});
+        int ownEscapes = 0;
+        binding->loadViewIfNeeded();
+        auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), binding->view());
+        escape->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(escape, &QShortcut::activated, this, [&ownEscapes] { ++ownEscapes; });
+        nav->pushViewController(binding, false);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QCOMPARE(ownEscapes, 1);
+        QCOMPARE(nav->topViewController(), binding);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left, Qt::AltModifier);
+        QCOMPARE(nav->topViewController(), hiding);
     }
 
     void barHiddenAndTranslucentDecideTheContentArea_data() {

@@ -154,6 +154,26 @@ private slots:
         settle();
     }
 
+    // A presented screen with a title names the window once it is in place, until it goes; one
+    // without (an alert names itself) leaves the name of the screen beneath.
+    void aPresentedScreenNamesTheWindowWhileItIsShown() {
+        base->setTitle(u"Settings"_s);
+        auto *untitled = new RecordingController(u"sheet"_s, &log);
+        base->present(untitled, false);
+        QCOMPARE(window->windowTitle(), u"Settings"_s);
+        untitled->dismiss(false);
+
+        auto *card = new RecordingController(u"card"_s, &log);
+        card->setTitle(u"ID card"_s);
+        base->present(card, true);
+        QCOMPARE(window->windowTitle(), u"Settings"_s);
+        settle();
+        QCOMPARE(window->windowTitle(), u"ID card"_s);
+        card->dismiss(true);
+        settle();
+        QCOMPARE(window->windowTitle(), u"Settings"_s);
+    }
+
     void presentedScreenIsDrawnAboveAndSlidesIn() {
         auto *modal = new RecordingController(u"modal"_s, &log);
         base->present(modal, true);

@@ -35,6 +35,8 @@ private slots:
         window.makeKeyAndVisible();
         QCOMPARE(log, (QStringList{u"benefits:load"_s, u"benefits:willAppear"_s,
                                    u"benefits:didAppear"_s}));
+        // The window is named after the tab shown: a screen reader says which screen it is.
+        QCOMPARE(window.windowTitle(), u"Benefits"_s);
 
         log.clear();
         QSignalSpy changed(tabs, &kit::TabBarController::selectedIndexChanged);
@@ -43,6 +45,7 @@ private slots:
         QCOMPARE(buttons[1]->accessibleName(), u"Search"_s);
         QTest::mouseClick(buttons[1], Qt::LeftButton);
         QCOMPARE(tabs->selectedViewController(), search);
+        QCOMPARE(window.windowTitle(), u"Search"_s);
         QCOMPARE(changed.size(), 1);
         QCOMPARE(log,
                  (QStringList{u"benefits:willDisappear"_s, u"search:load"_s, u"search:willAppear"_s,

@@ -25,6 +25,7 @@
 #include "kit/ui/View.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -508,7 +509,17 @@ private slots:
     }
 
     // Back from a row's details, the list has the focus again on that row.
+    // The details are announced by the benefit's name; Esc or Alt+Left goes back from them, and
+    // the focus is on the row that was opened.
+    void backFromTheDetailsTheFocusIsOnTheOpenedRow_data() {
+        QTest::addColumn<Qt::Key>("key");
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::newRow("Esc") << Qt::Key_Escape << Qt::KeyboardModifiers();
+        QTest::newRow("Alt+Left") << Qt::Key_Left << Qt::KeyboardModifiers(Qt::AltModifier);
+    }
     void backFromTheDetailsTheFocusIsOnTheOpenedRow() {
+        QFETCH(Qt::Key, key);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
         open(7);
         transport->respondJson(200, numberedBody(20));
         transport->deliverAll();
@@ -518,8 +529,12 @@ private slots:
             QTest::keyClick(screen->tableView.data(), Qt::Key_Down);
         QTest::keyClick(screen->tableView.data(), Qt::Key_Return);
         settle();
-        QVERIFY(qobject_cast<BenefitDetailsViewController *>(stack->topViewController()));
-        stack->popViewController(true);
+        auto *details = qobject_cast<BenefitDetailsViewController *>(stack->topViewController());
+        QVERIFY(details);
+        QCOMPARE(window->windowTitle(), u"benefit 3"_s);
+        QWidget *focused = QApplication::focusWidget();
+        QVERIFY(focused && details->view()->isAncestorOf(focused));
+        QTest::keyClick(focused, key, modifiers);
         settle();
         QCOMPARE(stack->topViewController(), screen);
         QVERIFY(screen->tableView->hasFocus());

@@ -319,7 +319,8 @@ private slots:
         QCOMPARE(tile(1)->grab().toImage().pixelColor(1, drawn.height() / 2), ring);
     }
 
-    // Back from a category's list or from every offer, the focus is where the user left.
+    // A category's list or every offer is announced by its title; Esc or Alt+Left goes back
+    // from it, and the focus is where the user left.
     void backFromAListTheFocusIsWhereTheUserLeft() {
         open();
         answer(200, numberedCategories(9));
@@ -330,7 +331,9 @@ private slots:
         letTheListLoad();
         settle();
         QCOMPARE(openedList()->categoryId, 5);
-        stack->popViewController(true);
+        QCOMPARE(window->windowTitle(), u"Category 4"_s);
+        QVERIFY(QApplication::focusWidget());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         settle();
         QVERIFY(screen->collectionView->hasFocus());
         QCOMPARE(screen->collectionView->keyboardCurrentIndexPath(),
@@ -341,7 +344,8 @@ private slots:
         letTheListLoad();
         settle();
         QVERIFY(openedList());
-        stack->popViewController(true);
+        QCOMPARE(window->windowTitle(), qtTrId("str_all_offers"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left, Qt::AltModifier);
         settle();
         QVERIFY(screen->allOffersButton->hasFocus());
     }

@@ -213,7 +213,8 @@ private slots:
                     QVERIFY2(widget->isVisible(), qPrintable(widget->objectName()));
                     QVERIFY2(widget->objectName() != u"leadingImage", "a decorative icon is read");
                 }
-                if (!spoken.isEmpty())
+                // The window is named after the screen in front; the content is counted.
+                if (!spoken.isEmpty() && node->object() != window.get())
                     names.append(spoken);
             }
         };
