@@ -6,9 +6,11 @@
 #include "api/Console.h"
 #include "api/RecordDecoding.h"
 #include "api/SessionStore.h"
+#include "components/Accessibility.h"
 #include "components/ButtonExtensions.h"
 #include "components/ImageViewExtensions.h"
 #include "components/LabelExtensions.h"
+#include "components/ReadableText.h"
 #include "components/StyleSheetBlock.h"
 
 #include "kit/core/Environment.h"
@@ -126,6 +128,24 @@ void BenefitDetailsViewController::loadView() {
 
     styleOutlets();
     applyVisibilityRules();
+    setReadingOrder();
+}
+
+// The page reads from the keyboard and to a screen reader in one order: what the benefit is
+// (name, discount, whether it has expired, rating, distance), what it offers (both descriptions),
+// what can be done with it, and until when. Every text is a Tab stop of its own.
+void BenefitDetailsViewController::setReadingOrder() {
+    const QList<QWidget *> texts{benefitName,    discountLabel,        expiredLabel,
+                                 starRatingView, benefitDistanceLabel, shortDesriptionLabel,
+                                 pleaseTapLabel, endDateButton};
+    for (QWidget *text : texts)
+        makeReadableByKeyboard(text);
+    descriptionTextView->setProperty("focusRing", true);
+    ::setReadingOrder({benefitThumbnailImageView, benefitName, discountLabel, discountTextLabel,
+                       expiredLabel, starRatingView, benefitDistanceLabel, shortDesriptionLabel,
+                       descriptionTextView, readMoreButton, pleaseTapLabel, rateButton,
+                       addressButton, phoneButton, emailButton, websiteButton, endDateButton},
+                      scrollView);
 }
 
 // Everything the form cannot say: texts from the message table, borders, names for screen
@@ -151,8 +171,12 @@ void BenefitDetailsViewController::styleOutlets() {
     rateButton->setText(qtTrId("str_details_rate"));
     //% "Tap below to give this benefit your stars."
     pleaseTapLabel->setText(qtTrId("str_details_please_tap"));
-    //% "Description. Press Enter to show all of it or less."
-    descriptionTextView->setAccessibleName(qtTrId("str_details_description"));
+    //% "Press Enter to show all of it or less."
+    descriptionTextView->setAccessibleDescription(qtTrId("str_details_description_hint"));
+    readAsParagraph(descriptionTextView);
+    // The badge says the whole discount to a screen reader; the copy beside the title is for the
+    // eye only.
+    setAccessibilityHidden(discountTextLabel);
     descriptionTextView->setTextInteractionFlags(Qt::NoTextInteraction);
     descriptionTextView->viewport()->setCursor(Qt::PointingHandCursor);
     descriptionTextView->setFocusPolicy(Qt::StrongFocus);
@@ -268,10 +292,13 @@ void BenefitDetailsViewController::fillBenefitData() {
     const std::optional<Location> first = firstLocation(benefit);
     const QString address = first ? first->address.value_or(QString()) : QString();
     setElidedText(addressButton, address);
-    if (first && first->distance)
+    if (first && first->distance) {
+        const QString km = QString::number(*first->distance / 1000, 'f', 1);
         //% "~ %1 km"
-        benefitDistanceLabel->setText(
-            qtTrId("str_details_distance").arg(QString::number(*first->distance / 1000, 'f', 1)));
+        benefitDistanceLabel->setText(qtTrId("str_details_distance").arg(km));
+        //% "About %1 km away"
+        benefitDistanceLabel->setAccessibleName(qtTrId("str_details_distance_spoken").arg(km));
+    }
     const QString email = shown.contactEmail.value_or(QString());
     setElidedText(emailButton, email);
     const QString website = shown.website.value_or(QString());
@@ -287,6 +314,9 @@ void BenefitDetailsViewController::fillBenefitData() {
     setElidedText(phoneButton, phone);
     fillExpiry(shown);
     descriptionTextView->setPlainText(shown.descriptionLong.value_or(QString()));
+    // An empty description is nothing to stop at.
+    descriptionTextView->setFocusPolicy(
+        descriptionTextView->document()->isEmpty() ? Qt::NoFocus : Qt::StrongFocus);
     if (!shown.details)
         readMoreButton->hide();
 
@@ -301,8 +331,6 @@ void BenefitDetailsViewController::fillBenefitData() {
     endDateButton->setAccessibleName(endDateButton->text());
     //% "Discount: %1"
     discountLabel->setAccessibleName(qtTrId("str_details_discount").arg(discount));
-    // The badge already says it whole to a screen reader.
-    discountTextLabel->setAccessibleName(QString());
 }
 
 // "expires on: " and the last day in the reader's own way of writing dates; a text that is no

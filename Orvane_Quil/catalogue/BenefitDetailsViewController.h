@@ -123,6 +123,7 @@ protected:
 
 private:
     void styleOutlets();
+    void setReadingOrder();
     void applyVisibilityRules();
     void applyColors();
     void loadBenefit(qint64 benefitId);

@@ -1,5 +1,6 @@
 #include "PageScrollView.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <QScroller>
@@ -17,6 +18,12 @@ PageScrollView::PageScrollView(QWidget *parent) : QScrollArea(parent) {
     // Taps reach the buttons at once; a drag still turns into a scroll.
     properties.setScrollMetric(QScrollerProperties::MousePressEventDelay, 0.0);
     scroller->setScrollerProperties(properties);
+    // Whatever takes the focus on the page comes into view, however it got it: Tab, a click, or
+    // a screen reader moving there.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        if (now && widget() && widget()->isAncestorOf(now))
+            ensureWidgetVisible(now, 0, focusMargin);
+    });
 }
 
 PageScrollView::~PageScrollView() {

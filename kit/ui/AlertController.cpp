@@ -72,8 +72,10 @@ void AlertController::loadView() {
     setAccessibleRole(card, QAccessible::AlertMessage);
     card->setObjectName(QStringLiteral("alertCard"));
     card->setAutoFillBackground(true);
+    // A titled alert is named by its title and described by its message; one without a title is
+    // named by its message (the question it asks) alone, so a screen reader says it once.
     card->setAccessibleName(title().isEmpty() ? text : title());
-    card->setAccessibleDescription(text);
+    card->setAccessibleDescription(title().isEmpty() ? QString() : text);
     setCornerRadius(card, 14);
 
     auto *column = new QVBoxLayout(card);
@@ -232,17 +234,13 @@ void AlertController::choose(int index) {
 }
 
 void AlertController::viewDidAppear(bool) {
-    QWidget *first = buttons.isEmpty() ? nullptr : buttons.first();
-    // Focus the first choice that is not cancel: Enter confirms, Escape cancels.
-    for (int i = 0; i < buttons.size(); ++i) {
-        const auto it = std::find_if(choices.begin(), choices.end(), [&](const AlertAction &a) {
-            return a.title == buttons[i]->text();
-        });
-        if (it != choices.end() && it->style != AlertActionStyle::Cancel) {
-            first = buttons[i];
-            break;
-        }
-    }
+    // The focus starts on the safe choice, cancel, so that Enter alone never confirms; without a
+    // cancel action, on the first choice.
+    QPushButton *first = buttons.isEmpty() ? nullptr : buttons.first();
+    for (QPushButton *candidate : std::as_const(buttons))
+        if (AlertActionStyle(candidate->property(actionStyleProperty).toInt()) ==
+            AlertActionStyle::Cancel)
+            first = candidate;
     if (first)
         first->setFocus(Qt::OtherFocusReason);
     QAccessibleEvent event(card, QAccessible::Alert);

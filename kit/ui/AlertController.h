@@ -25,7 +25,8 @@ struct AlertAction {
 // A message with choices, shown inside the window over a dimmed backdrop: a centred card for
 // alerts, a sheet at the bottom for action sheets. Choosing dismisses it, then runs the
 // action's handler. Escape chooses the cancel action; without one, it chooses a single plain choice
-// ("OK"), never a destructive one.
+// ("OK"), never a destructive one. The focus starts on the cancel action (the first choice without
+// one) and goes back to where it was once the alert is gone.
 class AlertController final : public ViewController {
     Q_OBJECT
 

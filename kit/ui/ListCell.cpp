@@ -51,6 +51,11 @@ public:
             const QString own = widget()->accessibleName();
             return own.isEmpty() ? cell()->shownText() : own;
         }
+        // The list shows only the items on screen, so a screen reader cannot count them itself:
+        // the cell says where it stands among all of them.
+        if (kind == QAccessible::Description && widget()->accessibleDescription().isEmpty() &&
+            cell()->list())
+            return cell()->list()->positionText(cell());
         return QAccessibleWidget::text(kind);
     }
 

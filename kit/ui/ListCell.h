@@ -12,7 +12,9 @@ class ReusableCellView;
 // A row of a table or a tile of a collection: a real widget the list shows while it is on screen
 // and keeps for reuse once it scrolls away. Subclasses put their labels and pictures on it and
 // undo per-row state in prepareForReuse(). In the accessibility tree it is a list item named
-// after what it shows (its visible texts, in order), unless it has an accessible name of its own.
+// after what it shows (its visible texts, in order), unless it has an accessible name of its own,
+// and described by its place among all the list's items ("3 of 10"); a cell that does not take
+// touches reads as unavailable.
 class ListCell : public QWidget {
     Q_OBJECT
 

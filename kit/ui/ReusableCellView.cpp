@@ -247,6 +247,26 @@ QList<ListCell *> ReusableCellView::visibleCellsInOrder() const {
     return cells;
 }
 
+QString ReusableCellView::positionText(const ListCell *cell) const {
+    const std::optional<IndexPath> path = indexPathForCell(cell);
+    const int flat = path ? flatIndex(*path) : -1;
+    if (flat < 0 || static_cast<size_t>(flat) >= lineOf.size())
+        return {};
+    if (!multiColumn)
+        //% "%1 of %2"
+        return qtTrId("str_kit_list_position").arg(flat + 1).arg(total());
+    const int line = lineOf[static_cast<size_t>(flat)];
+    int lineStart = flat;
+    while (lineStart > 0 && lineOf[static_cast<size_t>(lineStart) - 1] == line)
+        --lineStart;
+    //% "%1 of %2, row %3, column %4"
+    return qtTrId("str_kit_grid_position")
+        .arg(flat + 1)
+        .arg(total())
+        .arg(line + 1)
+        .arg(flat - lineStart + 1);
+}
+
 void ReusableCellView::invalidateLayout() {
     needsLayout = true;
     layoutContent();
@@ -272,10 +292,15 @@ void ReusableCellView::ensureLayout() {
     laidOutWidth = width;
     itemsHeight = layoutItems(frames, width);
     lineBottoms.resize(frames.size());
+    lineOf.resize(frames.size());
+    multiColumn = false;
     qreal running = 0;
     for (size_t i = 0; i < frames.size(); ++i) {
         running = std::max(running, frames[i].bottom());
         lineBottoms[i] = running;
+        const bool sameLine = i > 0 && frames[i].top() == frames[i - 1].top();
+        multiColumn = multiColumn || sameLine;
+        lineOf[i] = i == 0 ? 0 : lineOf[i - 1] + (sameLine ? 0 : 1);
     }
     const qreal footerHeight = footer ? footer->height() : 0;
     setContentSize({width, itemsHeight + footerHeight});

@@ -72,6 +72,11 @@ public:
     // order a screen reader reads them in too.
     [[nodiscard]] QList<ListCell *> visibleCellsInOrder() const;
 
+    // Where the cell's item stands among all the list's items, as a screen reader says it: "3 of
+    // 10" in a list, with the row and column added in a grid (a layout with more than one item
+    // in some line). Empty for a cell the list does not show.
+    [[nodiscard]] QString positionText(const ListCell *cell) const;
+
     // The keyboard's current item, moved by the arrow keys. Choosing an item makes it current,
     // so that the list's focus comes back to it.
     [[nodiscard]] std::optional<IndexPath> keyboardCurrentIndexPath() const;
@@ -130,6 +135,8 @@ private:
     std::vector<int> sectionStarts;
     std::vector<QRectF> frames;
     std::vector<qreal> lineBottoms; // running maximum of the frames' bottoms, for searching
+    std::vector<int> lineOf;        // the line each item is laid out in, from 0
+    bool multiColumn = false;       // some line holds more than one item
     qreal itemsHeight = 0;
     qreal laidOutWidth = -1;
     bool needsReload = true;

@@ -16,7 +16,8 @@ namespace {
 
 // A screen reader announces the bar as a list of page tabs and each item as a tab that is
 // selected or not, as it does for a phone's tab bar; a checkable tool button would read as a
-// check box that can be ticked off.
+// check box that can be ticked off. A tab's position ("4 of 4") is its index among the bar's
+// children, which are the tabs alone, in the order shown.
 class AccessibleTab final : public QAccessibleWidget {
 public:
     explicit AccessibleTab(QToolButton *button) : QAccessibleWidget(button, QAccessible::PageTab) {

@@ -396,10 +396,6 @@ Server: %2</translation>
         <source>Tap below to give this benefit your stars.</source>
         <translation>Tap below to give this benefit your stars.</translation>
     </message>
-    <message id="str_details_description">
-        <source>Description. Press Enter to show all of it or less.</source>
-        <translation>Description. Press Enter to show all of it or less.</translation>
-    </message>
     <message id="str_details_distance">
         <source>~ %1 km</source>
         <translation>~ %1 km</translation>
@@ -703,6 +699,22 @@ Server: %2</translation>
     <message id="str_idcard_no_camera">
         <source>No camera found</source>
         <translation>No camera found</translation>
+    </message>
+    <message id="str_details_description_hint">
+        <source>Press Enter to show all of it or less.</source>
+        <translation>Press Enter to show all of it or less.</translation>
+    </message>
+    <message id="str_details_distance_spoken">
+        <source>About %1 km away</source>
+        <translation>About %1 km away</translation>
+    </message>
+    <message id="str_kit_list_position">
+        <source>%1 of %2</source>
+        <translation>%1 of %2</translation>
+    </message>
+    <message id="str_kit_grid_position">
+        <source>%1 of %2, row %3, column %4</source>
+        <translation>%1 of %2, row %3, column %4</translation>
     </message>
 </context>
 </TS>

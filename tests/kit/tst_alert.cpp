@@ -4,6 +4,7 @@
 #include "kit/ui/Window.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -90,29 +91,63 @@ private slots:
         QCOMPARE(screen->presentedViewController(), alert);
     }
 
+    // The focus starts on the safe choice, cancel: Enter alone never confirms. Tab moves on to
+    // the other choices, and Escape cancels from anywhere.
     void keyboardChoosesAndCancels_data() {
         QTest::addColumn<kit::AlertControllerStyle>("style");
+        QTest::addColumn<int>("tabs");
         QTest::addColumn<int>("key");
         QTest::addColumn<QString>("expected");
         QTest::newRow("alert, Enter")
-            << kit::AlertControllerStyle::Alert << int(Qt::Key_Return) << u"OK"_s;
+            << kit::AlertControllerStyle::Alert << 0 << int(Qt::Key_Return) << u"Cancel"_s;
+        QTest::newRow("alert, Tab, Enter")
+            << kit::AlertControllerStyle::Alert << 1 << int(Qt::Key_Return) << u"OK"_s;
         QTest::newRow("alert, Escape")
-            << kit::AlertControllerStyle::Alert << int(Qt::Key_Escape) << u"Cancel"_s;
+            << kit::AlertControllerStyle::Alert << 0 << int(Qt::Key_Escape) << u"Cancel"_s;
+        QTest::newRow("alert, Tab, Escape")
+            << kit::AlertControllerStyle::Alert << 1 << int(Qt::Key_Escape) << u"Cancel"_s;
         QTest::newRow("sheet, Escape")
-            << kit::AlertControllerStyle::ActionSheet << int(Qt::Key_Escape) << u"Cancel"_s;
+            << kit::AlertControllerStyle::ActionSheet << 0 << int(Qt::Key_Escape) << u"Cancel"_s;
     }
     void keyboardChoosesAndCancels() {
         QFETCH(kit::AlertControllerStyle, style);
+        QFETCH(int, tabs);
         QFETCH(int, key);
         QFETCH(QString, expected);
         auto *alert = logoutAlert(style);
         screen->present(alert, false);
-        QWidget *focused = window->focusWidget();
-        QVERIFY(focused);
-        QCOMPARE(focused, alert->button(u"OK"_s));
-        QTest::keyClick(focused, Qt::Key(key));
+        QCOMPARE(window->focusWidget(), alert->button(u"Cancel"_s));
+        for (int i = 0; i < tabs; ++i)
+            QTest::keyClick(window->focusWidget(), Qt::Key_Tab);
+        QTest::keyClick(window->focusWidget(), Qt::Key(key));
         clock->advance(kit::seconds(1));
         QCOMPARE(chosen, QStringList{expected});
+    }
+
+    // Whatever had the focus before the alert has it again once the alert is gone.
+    void theFocusReturnsWhereItWas_data() {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Escape") << int(Qt::Key_Escape);
+        QTest::newRow("Enter on cancel") << int(Qt::Key_Return);
+    }
+    void theFocusReturnsWhereItWas() {
+        QFETCH(int, key);
+        auto *before = new QPushButton(u"Log out"_s, screen->view());
+        auto *other = new QPushButton(u"Other"_s, screen->view());
+        other->move(0, 60);
+        before->show();
+        other->show();
+        QApplication::setActiveWindow(window.get());
+        before->setFocus(Qt::TabFocusReason);
+        auto *alert = logoutAlert(kit::AlertControllerStyle::Alert);
+        screen->present(alert, true);
+        clock->advance(kit::seconds(1));
+        QCOMPARE(window->focusWidget(), alert->button(u"Cancel"_s));
+        QTest::keyClick(window->focusWidget(), Qt::Key(key));
+        clock->advance(kit::seconds(1));
+        QCOMPARE(chosen, QStringList{u"Cancel"_s});
+        QCOMPARE(window->focusWidget(), before);
+        QVERIFY(before->hasFocus());
     }
 
     // Without a cancel action Escape takes a lone plain acknowledgement, and nothing else.
@@ -156,15 +191,28 @@ private slots:
         QCOMPARE(visited.size(), 3);
     }
 
+    // A titled alert is named by its title and described by its message; one without a title is
+    // named by its question, which no description repeats.
+    void cardIsDescribedForScreenReaders_data() {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("description");
+        QTest::newRow("titled") << u"Session"_s << u"Session"_s << u"Please login again"_s;
+        QTest::newRow("a question") << QString() << u"Please login again"_s << QString();
+    }
     void cardIsDescribedForScreenReaders() {
-        auto *alert = new kit::AlertController(u"Session"_s, u"Please login again"_s,
+        QFETCH(QString, title);
+        QFETCH(QString, name);
+        QFETCH(QString, description);
+        auto *alert = new kit::AlertController(title, u"Please login again"_s,
                                                kit::AlertControllerStyle::Alert);
         alert->addAction({u"OK"_s, kit::AlertActionStyle::Default, {}});
         screen->present(alert, false);
         QWidget *card = alert->view()->findChild<QWidget *>(u"alertCard"_s);
         QVERIFY(card);
-        QCOMPARE(card->accessibleName(), u"Session"_s);
-        QCOMPARE(card->accessibleDescription(), u"Please login again"_s);
+        QAccessibleInterface *read = QAccessible::queryAccessibleInterface(card);
+        QCOMPARE(read->text(QAccessible::Name), name);
+        QCOMPARE(read->text(QAccessible::Description), description);
         QCOMPARE(alert->button(u"OK"_s)->accessibleName(), u"OK"_s);
         // Told as an alert, and the window it is in as a window.
         QCOMPARE(QAccessible::queryAccessibleInterface(card)->role(), QAccessible::AlertMessage);

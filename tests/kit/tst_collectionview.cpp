@@ -1,6 +1,8 @@
 // The collection view's flow layout (tiles a third of the width, wrapping, spacing), the cells
 // alive in a 10,000-item grid, moving through the grid with the keyboard, and the order a screen
 // reader reads the tiles in.
+#include "PositionText.h"
+
 #include "kit/ui/CollectionView.h"
 
 #include <QAccessible>
@@ -59,7 +61,10 @@ QSizeF third(kit::CollectionView *view, const kit::IndexPath &) {
 class TestCollectionView final : public QObject {
     Q_OBJECT
 
+    PositionText positions;
+
 private slots:
+    void initTestCase() { QCoreApplication::installTranslator(&positions); }
     void init() {
         grid = std::make_unique<Grid>();
         view = std::make_unique<kit::CollectionView>();
@@ -199,7 +204,7 @@ private slots:
     }
 
     // Tiles are read line by line, left to right, as they are shown, also once cells have been
-    // reused by scrolling down and back.
+    // reused by scrolling down and back; each says where it stands in the whole grid.
     void theTilesAreReadInTheOrderTheyAreShown() {
         QAccessible::setActive(true);
         view->resize(390, 600);
@@ -219,6 +224,11 @@ private slots:
         for (int i = 0; i < list->childCount(); ++i) {
             QCOMPARE(list->child(i)->role(), QAccessible::ListItem);
             read.append(list->child(i)->text(QAccessible::Name).section(u',', 0, 0));
+            const int item = read.last().mid(9).toInt();
+            QCOMPARE(list->child(i)->text(QAccessible::Description),
+                     u"%1 of 60, row %2, column %3"_qs.arg(item + 1)
+                         .arg(item / 3 + 1)
+                         .arg(item % 3 + 1));
         }
         QStringList shown;
         for (const kit::IndexPath &path : view->indexPathsForVisibleItems())

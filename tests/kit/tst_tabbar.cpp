@@ -59,7 +59,8 @@ private slots:
     }
 
     // What a screen reader is told: a list of page tabs, the current one selected, each one
-    // pressable; never a check box.
+    // pressable; never a check box. A tab's position ("2 of 2") is its index among the list's
+    // children, so the list holds the tabs alone, in the order shown.
     void tabsReadAsPageTabs() {
         kit::Window window;
         auto *tabs = new kit::TabBarController;
@@ -86,6 +87,7 @@ private slots:
             QVERIFY(!tab->state().checkable);
             QCOMPARE(bool(tab->state().selected), i == 0);
             QCOMPARE(tab->parent(), bar);
+            QCOMPARE(bar->indexOfChild(tab), i);
         }
 
         QAccessibleActionInterface *press = bar->child(1)->actionInterface();

@@ -1,6 +1,8 @@
 // The table view at 10,000 rows: only the rows on screen are cells, cells are reused, offsets,
 // wheel, kinetic drags, keyboard, selection, the footer, what a screen reader hears and in which
 // order, and which rows make their entrance together after a load.
+#include "PositionText.h"
+
 #include "kit/ui/TableView.h"
 
 #include <QAccessible>
@@ -97,7 +99,10 @@ void drag(QWidget *viewport, QList<std::pair<QPointF, QPointF>> steps) {
 class TestTableView final : public QObject {
     Q_OBJECT
 
+    PositionText positions;
+
 private slots:
+    void initTestCase() { QCoreApplication::installTranslator(&positions); }
     void init() {
         RowCell::made = 0;
         rows = std::make_unique<Rows>();
@@ -391,7 +396,7 @@ private slots:
     }
 
     // A screen reader walks the list itself: a list whose items are the rows on screen, top to
-    // bottom, however the cells were reused on the way there.
+    // bottom, however the cells were reused on the way there, each saying its place in the list.
     void theRowsAreReadInTheOrderTheyAreShown_data() {
         QTest::addColumn<QList<qreal>>("offsets");
         QTest::newRow("as loaded") << QList<qreal>{};
@@ -419,7 +424,11 @@ private slots:
             QCOMPARE(item->parent()->object(), table);
             QVERIFY(item->rect().top() > previousTop);
             previousTop = item->rect().top();
-            read.append(item->text(QAccessible::Name).section(u',', 0, 0).mid(4).toInt());
+            const int row = item->text(QAccessible::Name).section(u',', 0, 0).mid(4).toInt();
+            read.append(row);
+            // Where the row stands among all of them, not among those on screen.
+            QCOMPARE(item->text(QAccessible::Description),
+                     u"%1 of %2"_qs.arg(row + 1).arg(rowCount));
         }
         QList<int> shown;
         for (const kit::IndexPath &path : table->indexPathsForVisibleRows())

@@ -421,6 +421,11 @@ private slots:
         QVERIFY(shown.contains(kit::IndexPath{0, 399}));
         for (const kit::IndexPath &path : shown)
             QCOMPARE(kit::presentationAlpha(cellAt(path.row)), 1.0);
+        // Each row says where it stands in the whole list, not among the rows on screen.
+        for (const kit::IndexPath &path : shown)
+            QCOMPARE(QAccessible::queryAccessibleInterface(cellAt(path.row))
+                         ->text(QAccessible::Description),
+                     u"%1 of 400"_s.arg(path.row + 1));
     }
 
     // A reload (here the position arriving) while scrolled far down fades the rows on screen in
@@ -541,6 +546,8 @@ private slots:
         QCOMPARE(screen->tableView->keyboardCurrentIndexPath(),
                  std::optional(kit::IndexPath{0, 3}));
         QVERIFY(QAccessible::queryAccessibleInterface(cellAt(3))->state().focused);
+        QCOMPARE(QAccessible::queryAccessibleInterface(cellAt(3))->text(QAccessible::Description),
+                 u"4 of 20"_s);
     }
 
     // Texts that do not fit their row end with an ellipsis after a whole word; they are read

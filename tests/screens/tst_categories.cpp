@@ -164,6 +164,7 @@ private slots:
         QCOMPARE(tile(6)->size(), QSize(125, 125));
     }
 
+    // An empty category is dimmed, cannot be chosen and reads as unavailable.
     void emptyCategoriesAreDimmedAndCannotBeChosen() {
         open();
         answer(200, R"({"data":[{"id":1,"name":"Soon","benefits":0},
@@ -182,6 +183,20 @@ private slots:
         QCOMPARE(uncounted->benefitsCountLabel->text(), u"0"_s);
         QVERIFY(uncounted->isUserInteractionEnabled());
         QCOMPARE(kit::alpha(uncounted->titleLabel), 1.0);
+
+        // A screen reader hears the dimmed tile as unavailable, and each tile's place in the grid.
+        const QList<std::tuple<QString, bool, QString>> heard{
+            {u"Soon, 0 benefits"_s, true, u"1 of 3, row 1, column 1"_s},
+            {u"Uncounted, 0 benefits"_s, false, u"2 of 3, row 1, column 2"_s},
+            {u"Full, 5 benefits"_s, false, u"3 of 3, row 1, column 3"_s}};
+        QAccessibleInterface *grid = QAccessible::queryAccessibleInterface(screen->collectionView);
+        QCOMPARE(grid->childCount(), 3);
+        for (int i = 0; i < 3; ++i) {
+            QAccessibleInterface *read = grid->child(i);
+            QCOMPARE(read->text(QAccessible::Name), std::get<0>(heard[i]));
+            QCOMPARE(bool(read->state().disabled), std::get<1>(heard[i]));
+            QCOMPARE(read->text(QAccessible::Description), std::get<2>(heard[i]));
+        }
 
         screen->collectionView->chooseItem({0, 0});
         QCOMPARE(stack->viewControllers().size(), 1);

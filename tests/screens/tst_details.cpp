@@ -6,10 +6,12 @@
 #include "catalogue/BenefitLinks.h"
 #include "catalogue/BenefitTableViewCell.h"
 #include "components/ButtonExtensions.h"
+#include "components/KeyboardConventions.h"
 #include "components/Translations.h"
 #include "feedback/RateViewController.h"
 #include "menu/WebController.h"
 #include "shell/ScreenRegistry.h"
+#include "support/EndToEnd.h"
 #include "support/ScreenFixture.h"
 
 #include "kit/ui/AlertController.h"
@@ -118,6 +120,7 @@ private slots:
         QStandardPaths::setTestModeEnabled(true);
         QVERIFY(installTranslations(*qApp));
         registerScreens();
+        installKeyboardConventions();
         // A decimal comma must not reach the distance.
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     }
@@ -722,6 +725,86 @@ private slots:
         }
         QVERIFY(stops >= 6);
         QCOMPARE(unnamed, QStringList());
+    }
+
+    // The page reads in one order from the keyboard and to a screen reader: name, discount, the
+    // expired mark, rating, distance, both descriptions (the long one whole, not its first
+    // line), the actions, the expiry. Tab stops on each text with the focus ring round it, and
+    // whatever takes the focus is scrolled into view on a screen too short for the page.
+    void thePageReadsInOrderByKeyboardAndToScreenReaders() {
+        Benefit b = fullBenefit();
+        QStringList lines;
+        for (int i = 0; i < 12; ++i)
+            lines.append(u"Line %1 of the conditions."_s.arg(i + 1));
+        b.descriptionLong = lines.join(u'\n');
+        open(b, {320, 480});
+        QVERIFY(details->expiredLabel->isVisible());
+        const QString whole = lines.join(u'\n');
+
+        // The screen reader's reading order: the page's items as the tree gives them.
+        QAccessibleInterface *page = QAccessible::queryAccessibleInterface(details->contentView);
+        QVERIFY(page);
+        QStringList read;
+        for (int i = 0; i < page->childCount(); ++i) {
+            QAccessibleInterface *item = page->child(i);
+            if (!item->state().invisible && !item->text(QAccessible::Name).isEmpty())
+                read.append(item->text(QAccessible::Name));
+        }
+        const QString date = details->endDateButton->text();
+        QCOMPARE(read,
+                 (QStringList{u"Picture of the benefit"_s, u"Spa weekend"_s, u"Discount: -20%"_s,
+                              u"Expired"_s, u"4 of 5 stars"_s, u"About 2.5 km away"_s,
+                              u"Two nights by the lake"_s, whole, u"Read more"_s,
+                              u"Tap below to give this benefit your stars."_s,
+                              u"Rate this benefit"_s, u"Directions to Str. Lipscani 1, Bucharest"_s,
+                              u"Call 0721123456"_s, u"Write to ana@partner.example"_s,
+                              u"Open https://partner.example/offers"_s, date}));
+        QAccessibleInterface *description =
+            QAccessible::queryAccessibleInterface(details->descriptionTextView);
+        QCOMPARE(description->role(), QAccessible::StaticText);
+        QCOMPARE(description->childCount(), 0);
+        QVERIFY(description->textInterface());
+        QCOMPARE(
+            description->textInterface()->text(0, description->textInterface()->characterCount()),
+            whole);
+        QCOMPARE(description->text(QAccessible::Description),
+                 u"Press Enter to show all of it or less."_s);
+
+        // Tab from the page walks the same items, each in view with the ring round it.
+        const QList<QWidget *> expected{
+            details->benefitName,          details->discountLabel,
+            details->expiredLabel,         details->starRatingView,
+            details->benefitDistanceLabel, details->shortDesriptionLabel,
+            details->descriptionTextView,  details->readMoreButton,
+            details->pleaseTapLabel,       details->rateButton,
+            details->addressButton,        details->phoneButton,
+            details->emailButton,          details->websiteButton,
+            details->endDateButton};
+        details->scrollView->setFocus(Qt::TabFocusReason);
+        QWidget *viewport = details->scrollView->viewport();
+        const auto inView = [viewport](QWidget *widget) {
+            return viewport->rect().contains(
+                QRect(widget->mapTo(viewport, QPoint(0, 0)), widget->size()));
+        };
+        QList<QWidget *> walked;
+        for (int i = 0; i < expected.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QWidget *focused = QApplication::focusWidget();
+            walked.append(focused);
+            QVERIFY2(inView(focused), qPrintable(focused->objectName()));
+            QCOMPARE(focusRingTarget(), focused);
+            QVERIFY(QAccessible::queryAccessibleInterface(focused)->state().focused);
+            if (focused == details->starRatingView || focused == details->descriptionTextView)
+                saveScreenshots(window.get(), u"details-focus-"_s + focused->objectName());
+        }
+        QCOMPARE(walked, expected);
+        QVERIFY(details->scrollView->verticalScrollBar()->value() > 0);
+        // A screen reader moving the focus back to the name brings the top into view again.
+        details->benefitName->setFocus(Qt::OtherFocusReason);
+        QVERIFY(inView(details->benefitName));
+        // A click on a text does not put the focus, and its ring, on it.
+        QTest::mouseClick(details->benefitDistanceLabel, Qt::LeftButton);
+        QVERIFY(QApplication::focusWidget() != details->benefitDistanceLabel);
     }
 
     // Text too long for its line ends with an ellipsis; the whole of it stays for the tool tip

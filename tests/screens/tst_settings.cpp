@@ -3,6 +3,7 @@
 // after it, and two people signing in one after the other on the same computer.
 #include "api/SessionStore.h"
 #include "catalogue/BenefitDetailsViewController.h"
+#include "components/KeyboardConventions.h"
 #include "components/Translations.h"
 #include "components/UnderlinedTextField.h"
 #include "feedback/RateViewController.h"
@@ -32,6 +33,7 @@
 #include <QDirIterator>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -380,6 +382,34 @@ private slots:
     // taking this device's token from the account with that session; an employee's ratings stay
     // with the account, a visitor's go. "Cancel" (also by Esc) changes nothing. A new start then
     // opens what the store says.
+    // The tab bar tells a screen reader which tab is chosen and where it stands ("Settings, page
+    // tab, 4 of 4, selected": its index among the bar's items), also while the focus ring sits
+    // among the tabs.
+    void theSettingsTabSaysItIsSelectedAndWhereItIs() {
+        installKeyboardConventions();
+        auto *settings = openSettings();
+        QVERIFY(settings);
+        kit::TabBar *bar = settings->tabBarController()->tabBar();
+        const QList<QToolButton *> tabs = bar->buttons();
+        QCOMPARE(tabs.size(), 4);
+        tabs[settingsTab]->setFocus(Qt::TabFocusReason);
+        QCOMPARE(focusRingTarget(), tabs[settingsTab]);
+
+        QAccessibleInterface *read = QAccessible::queryAccessibleInterface(tabs[settingsTab]);
+        QCOMPARE(read->role(), QAccessible::PageTab);
+        QCOMPARE(read->text(QAccessible::Name), u"Settings"_s);
+        QVERIFY(read->state().selected);
+        QVERIFY(read->state().focused);
+        QAccessibleInterface *list = read->parent();
+        QCOMPARE(list->role(), QAccessible::PageTabList);
+        QCOMPARE(list->childCount(), 4);
+        QCOMPARE(list->indexOfChild(read), settingsTab);
+        for (int i = 0; i < 4; ++i) {
+            QCOMPARE(list->child(i)->object(), tabs[i]);
+            QCOMPARE(bool(list->child(i)->state().selected), i == settingsTab);
+        }
+    }
+
     void logoutAsksFirst_data() {
         QTest::addColumn<bool>("visitor");
         QTest::addColumn<QString>("choice"); // an action's title, or "Esc"
@@ -387,6 +417,7 @@ private slots:
         QTest::newRow("visitor, OK") << true << u"OK"_s;
         QTest::newRow("employee, Cancel") << false << u"Cancel"_s;
         QTest::newRow("visitor, Esc") << true << u"Esc"_s;
+        QTest::newRow("employee, Esc") << false << u"Esc"_s;
     }
 
     void logoutAsksFirst() {
@@ -405,10 +436,20 @@ private slots:
         QVERIFY(settings);
         auto *tabs = stack->viewControllers().constFirst();
 
-        QTest::mouseClick(settings->logoutButton, Qt::LeftButton);
+        // Reached with the keyboard, as a screen reader's user reaches it.
+        settings->logoutButton->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(settings->logoutButton, Qt::Key_Space);
         settle();
         auto *alert = qobject_cast<kit::AlertController *>(settings->presentedViewController());
         QVERIFY(alert);
+        // The question names the alert and is said once; the focus waits on the safe choice.
+        QAccessibleInterface *card = QAccessible::queryAccessibleInterface(
+            alert->view()->findChild<QWidget *>(u"alertCard"_s));
+        QVERIFY(card);
+        QCOMPARE(card->role(), QAccessible::AlertMessage);
+        QCOMPARE(card->text(QAccessible::Name), u"Are you sure you want to logout"_s);
+        QVERIFY(card->text(QAccessible::Description).isEmpty());
+        QCOMPARE(QApplication::focusWidget(), alert->button(u"Cancel"_s));
         QVERIFY(alert->title().isEmpty());
         QCOMPARE(alert->message(), u"Are you sure you want to logout"_s);
         QCOMPARE(alert->preferredStyle(), kit::AlertControllerStyle::Alert);
@@ -428,6 +469,9 @@ private slots:
         settle();
         const bool out = choice == u"OK"_s;
         QVERIFY(!tabs->presentedViewController());
+        // Cancelled, the person is back where they were.
+        if (!out)
+            QCOMPARE(QApplication::focusWidget(), settings->logoutButton);
         QCOMPARE(stack->viewControllers().size(), 1);
         auto *root = stack->viewControllers().constFirst();
         QCOMPARE(qobject_cast<LandingViewController *>(root) != nullptr, out);
