@@ -345,10 +345,6 @@ Server: %2</translation>
         <source>Show password</source>
         <translation>Show password</translation>
     </message>
-    <message id="str_hide_password">
-        <source>Hide password</source>
-        <translation>Hide password</translation>
-    </message>
     <message id="str_categories_title">
         <source>Your benefits</source>
         <translation>Your benefits</translation>
