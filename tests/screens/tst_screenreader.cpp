@@ -12,6 +12,7 @@
 #include "signin/LoginViewController.h"
 #include "signin/NewPasswordViewController.h"
 #include "support/AccessibilitySession.h"
+#include "support/EndToEnd.h"
 #include "support/ScreenFixture.h"
 
 #include "kit/ui/Storyboard.h"
@@ -181,6 +182,7 @@ private slots:
         toggle->setFocus(Qt::TabFocusReason);
         QTest::keyClick(toggle, Qt::Key_Space);
         QCOMPARE(field->echoMode(), QLineEdit::Normal);
+        saveScreenshots(window.get(), u"password-shown-"_s + screenName);
         field->setFocus(Qt::TabFocusReason);
         field->end(false);
         heard.clear();
