@@ -1,5 +1,7 @@
 #include "UnderlinedTextField.h"
 
+#include "AccessibilityEvents.h"
+
 #include "kit/ui/Assets.h"
 
 #include <QFocusEvent>
@@ -13,6 +15,9 @@ constexpr int buttonGap = 4;
 } // namespace
 
 UnderlinedTextField::UnderlinedTextField(QWidget *parent) : QLineEdit(parent) {
+    // A password typed here reaches a screen reader only as the masks the field shows, and the
+    // field is announced before its caret when it takes the focus.
+    filterAccessibilityEvents();
     editingDelegate = this;
     setFrame(false);
     // Only the underline is drawn; whatever is behind the field shows through.
@@ -95,8 +100,13 @@ void UnderlinedTextField::addSecureEntryToggleButton() {
     // Not selected at first: "hide_password" shows while a secure field hides its text.
     toggleSelected = false;
     isToggle = true;
+    // "Show password", on or off: checked while the text can be read.
+    toggle->setCheckable(true);
+    //% "Show password"
+    toggle->setAccessibleName(qtTrId("str_show_password"));
+    toggle->setToolTip(toggle->accessibleName());
     connect(toggle, &QToolButton::clicked, this, [this, toggle] { toggleSecureEntry(toggle); });
-    updateToggleDescription();
+    updateToggleState();
 }
 
 void UnderlinedTextField::addClearButton() {
@@ -123,7 +133,7 @@ void UnderlinedTextField::toggleSecureEntry(QToolButton *sender) {
         sender->setIcon(kit::Assets::icon(toggleSelected ? QStringLiteral("show_password")
                                                          : QStringLiteral("hide_password")));
     }
-    updateToggleDescription();
+    updateToggleState();
 
     // Keep the caret and the selection where the user left them.
     if (selectionStart >= 0 && selectionLength > 0) {
@@ -136,12 +146,11 @@ void UnderlinedTextField::toggleSecureEntry(QToolButton *sender) {
     }
 }
 
-void UnderlinedTextField::updateToggleDescription() {
+void UnderlinedTextField::updateToggleState() {
     if (!trailing || !isToggle)
         return;
-    trailing->setAccessibleName(echoMode() == QLineEdit::Password ? qtTrId("str_show_password")
-                                                                  : qtTrId("str_hide_password"));
-    trailing->setToolTip(trailing->accessibleName());
+    // A click has flipped the checked state already; a call from code has not.
+    trailing->setChecked(echoMode() != QLineEdit::Password);
 }
 
 // Editing and appearance

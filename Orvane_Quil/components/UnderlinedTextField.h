@@ -73,7 +73,7 @@ protected:
 private:
     QToolButton *makeRightButton(const QString &imageName);
     void layoutRightButton();
-    void updateToggleDescription();
+    void updateToggleState();
     void followAppearance();
     void applyPlaceholderColor();
     void setBorderColor(const QColor &color);

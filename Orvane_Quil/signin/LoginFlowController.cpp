@@ -71,6 +71,11 @@ void LoginFlowController::viewWillAppear(bool animated) {
     // The bar stays clear: the screen is announced by the heading it shows.
     if (auto *heading = view()->findChild<QLabel *>(QStringLiteral("titleLabel")))
         setAccessibilityTitle(heading->text());
+    // The focus goes straight from the control that opened this screen to its first field, while
+    // the screen slides in: once the screen left behind is hidden, Qt would hand its focus to the
+    // next control in the window (the bar's back button), and a screen reader would announce that
+    // on the way.
+    takeInitialFocus();
     kit::NavigationController *stack = navigationController();
     if (!backItem || !stack)
         return;
@@ -97,6 +102,10 @@ void LoginFlowController::viewWillDisappear(bool animated) {
 
 void LoginFlowController::viewDidAppear(bool animated) {
     kit::ViewController::viewDidAppear(animated);
+    takeInitialFocus();
+}
+
+void LoginFlowController::takeInitialFocus() {
     orderTabsTopToBottom();
     QWidget *focused = QApplication::focusWidget();
     if (focused && view()->isAncestorOf(focused))

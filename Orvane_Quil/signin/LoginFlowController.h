@@ -98,6 +98,9 @@ protected:
 
 private:
     void setViewOffset(int y);
+    // Unless the focus is on this screen already: its first field, else its first control, else
+    // the bar's back button.
+    void takeInitialFocus();
     void orderTabsTopToBottom();
     void reserveValidationRoom();
     QPointer<QLineEdit> activeField;

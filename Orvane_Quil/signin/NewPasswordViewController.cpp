@@ -71,9 +71,10 @@ void NewPasswordViewController::viewDidLoad() {
 }
 
 void NewPasswordViewController::viewWillAppear(bool animated) {
-    LoginFlowController::viewWillAppear(animated);
+    // Before the focus is placed: it must not start in a field that is about to be disabled.
     if (!key)
         refuseIncompleteLink();
+    LoginFlowController::viewWillAppear(animated);
 }
 
 // Without the key of the link no password can be set: say so, and leave nothing to fill in.

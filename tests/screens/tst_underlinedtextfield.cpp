@@ -4,6 +4,7 @@
 #include "kit/ui/Appearance.h"
 #include "kit/ui/Assets.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFocusEvent>
 #include <QSignalSpy>
@@ -162,36 +163,51 @@ void TestUnderlinedTextField::placeholderIsOrvaneBlueEvenBeforeThereIsOne() {
 void TestUnderlinedTextField::toggleKeepsTextAndCaretAndFlipsSecureEntry() {
     Window shown;
     UnderlinedTextField &field = *shown.field;
+    field.setEchoMode(QLineEdit::Password);
     field.addSecureEntryToggleButton();
     QToolButton *toggle = field.rightButton();
     QVERIFY(toggle);
     QVERIFY(!field.isSecureToggleSelected());
     QCOMPARE(iconImage(toggle->icon()),
              iconImage(kit::Assets::icon(QStringLiteral("hide_password"))));
+    // A screen reader meets one toggle, "Show password", that is on while the text can be read.
+    QAccessibleInterface *heard = QAccessible::queryAccessibleInterface(toggle);
+    const auto verifyToggle = [&](bool on) {
+        QCOMPARE(heard->text(QAccessible::Name), QStringLiteral("Show password"));
+        QVERIFY(heard->state().checkable);
+        QCOMPARE(bool(heard->state().checked), on);
+        QCOMPARE(field.echoMode(), on ? QLineEdit::Normal : QLineEdit::Password);
+    };
+    verifyToggle(false);
 
     QTest::keyClicks(&field, QStringLiteral("s3cret"));
     field.setSelection(1, 3);
     QTest::mouseClick(toggle, Qt::LeftButton);
-    QCOMPARE(field.text(), QStringLiteral("s3cret"));
-    QCOMPARE(field.echoMode(), QLineEdit::Password);
+    verifyToggle(true);
     QVERIFY(field.isSecureToggleSelected());
     QCOMPARE(iconImage(toggle->icon()),
              iconImage(kit::Assets::icon(QStringLiteral("show_password"))));
-    QCOMPARE(toggle->accessibleName(), QStringLiteral("Show password"));
+    QCOMPARE(field.text(), QStringLiteral("s3cret"));
     QCOMPARE(field.selectionStart(), 1);
     QCOMPARE(field.selectedText().size(), 3);
 
-    // Typing on after the switch appends to the hidden text instead of replacing it.
+    field.setCursorPosition(2);
+    QTest::mouseClick(toggle, Qt::LeftButton);
+    verifyToggle(false);
+    QVERIFY(!field.isSecureToggleSelected());
+    QCOMPARE(field.cursorPosition(), 2);
+    // Typing on after the switch goes into the hidden text instead of replacing it.
     field.end(false);
     QTest::keyClicks(&field, QStringLiteral("!"));
     QCOMPARE(field.text(), QStringLiteral("s3cret!"));
 
-    field.setCursorPosition(2);
-    QTest::mouseClick(toggle, Qt::LeftButton);
-    QCOMPARE(field.echoMode(), QLineEdit::Normal);
+    // From the keyboard, and from code.
+    toggle->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(toggle, Qt::Key_Space);
+    verifyToggle(true);
+    field.toggleSecureEntry(toggle);
+    verifyToggle(false);
     QVERIFY(!field.isSecureToggleSelected());
-    QCOMPARE(toggle->accessibleName(), QStringLiteral("Hide password"));
-    QCOMPARE(field.cursorPosition(), 2);
     QCOMPARE(field.text(), QStringLiteral("s3cret!"));
 }
 
