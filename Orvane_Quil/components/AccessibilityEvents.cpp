@@ -127,6 +127,15 @@ bool takingFocus(const QObject *object) {
 void filter(QAccessibleEvent *event) {
     QObject *object = event->object();
     if (event->type() == QAccessible::Focus) {
+        // Qt also reports a widget that gives the focus up (clearFocus) as focused: a screen
+        // reader would announce the control being left. A widget is announced only while it, or
+        // the view it is an item of, has the focus.
+        if (object && object->isWidgetType()) {
+            const QWidget *focus = QApplication::focusWidget();
+            const auto *widget = static_cast<const QWidget *>(object);
+            if (!focus || (focus != widget && !focus->isAncestorOf(widget)))
+                return;
+        }
         pass(event);
         announced = object;
         flush();

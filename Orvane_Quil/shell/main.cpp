@@ -9,6 +9,7 @@
 #include "SessionStore.h"
 #include "StartupTrace.h"
 #include "api/Console.h"
+#include "components/AccessibilityEvents.h"
 #include "kit/core/DesktopNotifications.h"
 #include "kit/core/KeychainSecureStore.h"
 #include "kit/core/SingleInstance.h"
@@ -98,6 +99,8 @@ int main(int argc, char *argv[]) {
     const std::vector<char *> argumentMemory(argv, argv + argc);
     QApplication app(argc, argv);
     QApplication::setApplicationDisplayName(QStringLiteral("Orvane Quil"));
+    // What the screen reader hears goes through the app's filter from the first event on.
+    filterAccessibilityEvents();
 
     const CommandLine options = CommandLine::parse(app);
     // From here on the link lives in `options` only; the key leaves the process list.

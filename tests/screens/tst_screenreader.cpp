@@ -2,6 +2,7 @@
 // event recorded in-process on a real display with the accessibility bus on (the offscreen
 // platform sends none). A password reaches it only as masks, and a field that takes the focus is
 // announced before its caret, with nothing else focused on the way.
+#include "components/AccessibilityEvents.h"
 #include "components/Translations.h"
 #include "components/UnderlinedTextField.h"
 #include "feedback/SearchViewController.h"
@@ -129,6 +130,8 @@ private slots:
         installEnvironment();
         heard.clear();
         QAccessible::installUpdateHandler(record);
+        // In front of the recorder, as the app puts it in front of the bridge at start.
+        filterAccessibilityEvents();
     }
 
     void cleanup() {
