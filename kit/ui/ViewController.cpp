@@ -7,12 +7,62 @@
 #include "Storyboard.h"
 #include "TabBarController.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QEvent>
+#include <QPointer>
 #include <QWidget>
 
 namespace kit {
 
-ViewController::ViewController(QObject *parent) : QObject(parent) {}
+namespace {
+
+const char *const screenProperty = "kitScreenController";
+
+// A screen's own view reads as a panel named by the screen's title. A screen reader names the
+// panels it enters when the focus moves into another one ("Sign in panel, Company e-mail"), so a
+// new screen is told with its first control. Containers (a stack, tabs) are not named themselves:
+// they would repeat the title of the screen they show.
+class ScreenAccessible final : public QAccessibleWidget {
+public:
+    ScreenAccessible(QWidget *view, ViewController *controller)
+        : QAccessibleWidget(view, QAccessible::Pane), controller(controller) {}
+
+    [[nodiscard]] QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name && controller) {
+            const QString title = controller->ViewController::accessibilityTitle();
+            if (!title.isEmpty())
+                return title;
+        }
+        return QAccessibleWidget::text(t);
+    }
+
+private:
+    QPointer<ViewController> controller;
+};
+
+QAccessibleInterface *screenAccessible(const QString &, QObject *object) {
+    // Plain container views only: a view of its own kind (a scroll area, a label) keeps what Qt
+    // says of it.
+    if (!object || object->metaObject() != &QWidget::staticMetaObject)
+        return nullptr;
+    auto *controller =
+        qobject_cast<ViewController *>(object->property(screenProperty).value<QObject *>());
+    if (!controller || qobject_cast<NavigationController *>(controller) ||
+        qobject_cast<TabBarController *>(controller))
+        return nullptr;
+    return new ScreenAccessible(static_cast<QWidget *>(object), controller);
+}
+
+} // namespace
+
+ViewController::ViewController(QObject *parent) : QObject(parent) {
+    static const bool installed = [] {
+        QAccessible::installFactory(screenAccessible);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
 
 ViewController::~ViewController() {
     if (parentController)
@@ -45,8 +95,10 @@ void ViewController::setView(QWidget *newView) {
     if (rootView)
         rootView->removeEventFilter(this);
     rootView = newView;
-    if (rootView)
+    if (rootView) {
         rootView->installEventFilter(this);
+        rootView->setProperty(screenProperty, QVariant::fromValue<QObject *>(this));
+    }
 }
 
 bool ViewController::eventFilter(QObject *watched, QEvent *event) {

@@ -7,6 +7,7 @@
 #include "kit/ui/NavigationItem.h"
 #include "kit/ui/Window.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QPointer>
 #include <QPushButton>
@@ -160,9 +161,8 @@ private slots:
         QCOMPARE(nav->viewControllers(), (QList<kit::ViewController *>{landing}));
         QCOMPARE(nav->topViewController(), landing);
         clock->advance(kit::NavigationController::slideDuration);
-        QCOMPARE(log, (QStringList{u"landing:load"_s, u"c:willDisappear"_s,
-                                   u"landing:willAppear"_s, u"c:didDisappear"_s,
-                                   u"landing:didAppear"_s}));
+        QCOMPARE(log, (QStringList{u"landing:load"_s, u"c:willDisappear"_s, u"landing:willAppear"_s,
+                                   u"c:didDisappear"_s, u"landing:didAppear"_s}));
         QTRY_VERIFY(a.isNull() && c.isNull());
         QVERIFY(landing->view()->isVisible());
     }
@@ -240,6 +240,14 @@ private slots:
                                 true);
         clock->advance(kit::NavigationController::slideDuration);
         QCOMPARE(told, (QStringList{u"name:Food & Drink"_s, u"focus:first"_s}));
+        // The screen the focus entered is a panel named by its title, which a screen reader names
+        // as the focus moves into it; the stack around it is not named.
+        QAccessibleInterface *panel =
+            QAccessible::queryAccessibleInterface(nav->topViewController()->view());
+        QCOMPARE(panel->role(), QAccessible::Pane);
+        QCOMPARE(panel->text(QAccessible::Name), u"Food & Drink"_s);
+        QVERIFY(
+            QAccessible::queryAccessibleInterface(nav->view())->text(QAccessible::Name).isEmpty());
 
         told.clear();
         QTest::keyClick(QApplication::focusWidget(), key, modifiers);

@@ -213,8 +213,10 @@ private slots:
                     QVERIFY2(widget->isVisible(), qPrintable(widget->objectName()));
                     QVERIFY2(widget->objectName() != u"leadingImage", "a decorative icon is read");
                 }
-                // The window is named after the screen in front; the content is counted.
-                if (!spoken.isEmpty() && node->object() != window.get())
+                // The window and the screen's panel are named after the screen in front; the
+                // content is counted.
+                if (!spoken.isEmpty() && node->object() != window.get() &&
+                    node->object() != screen->view())
                     names.append(spoken);
             }
         };
