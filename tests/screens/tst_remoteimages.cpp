@@ -1,6 +1,7 @@
 #include "catalogue/BenefitTableViewCell.h"
 #include "components/ImageViewExtensions.h"
 #include "components/SvgSanitiser.h"
+#include "support/Gzip.h"
 
 #include "kit/core/Environment.h"
 #include "kit/core/PictureNetwork.h"
@@ -166,25 +167,6 @@ QByteArray encoded(QSize size, QColor color, const char *format = "PNG") {
 
 const QUrl pictureUrl(QStringLiteral("https://pictures.orvane.example/benefits/7/logo.png"));
 const QUrl otherPictureUrl(QStringLiteral("https://pictures.orvane.example/benefits/8/logo.png"));
-
-// The same document as an .svgz file carries it, which the image reader also takes for SVG.
-QByteArray gzip(const QByteArray &data) {
-    quint32 crc = 0xffffffffu;
-    for (const char byte : data) {
-        crc ^= static_cast<quint8>(byte);
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
-    }
-    crc ^= 0xffffffffu;
-    const QByteArray zlib = qCompress(data); // 4-byte length, zlib header, deflate, adler
-    const QByteArray deflate = zlib.mid(6, zlib.size() - 10);
-    QByteArray out("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03", 10);
-    out += deflate;
-    for (quint32 value : {crc, static_cast<quint32>(data.size())})
-        for (int i = 0; i < 4; ++i)
-            out += static_cast<char>((value >> (8 * i)) & 0xff);
-    return out;
-}
 
 // A 20 x 20 white SVG picture with `content` drawn over it.
 QByteArray svgPicture(const QByteArray &content, const QByteArray &prologue = {}) {
