@@ -5,8 +5,8 @@
 #include "BenefitLinks.h"
 #include "api/Console.h"
 #include "api/SessionStore.h"
+#include "catalogue/RateViewController.h"
 #include "components/ViewControllerExtensions.h"
-#include "feedback/RateViewController.h"
 #include "menu/WebController.h"
 
 #include "kit/core/Environment.h"

@@ -2,9 +2,9 @@
 
 #include "FadingOverlayView.h"
 #include "PageScrollView.h"
+#include "RateViewControllerDelegate.h"
 #include "api/OrvaneBenefitsProvider.h"
 #include "api/Records.h"
-#include "feedback/RateViewControllerDelegate.h"
 #include "menu/MenuViewController.h"
 
 #include "kit/core/net/Provider.h"

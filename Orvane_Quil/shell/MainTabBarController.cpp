@@ -2,7 +2,7 @@
 
 #include "PlaceholderViewController.h"
 #include "catalogue/CategoriesViewController.h"
-#include "feedback/SearchViewController.h"
+#include "catalogue/SearchViewController.h"
 #include "kit/ui/Assets.h"
 #include "kit/ui/NavigationBar.h"
 #include "kit/ui/NavigationController.h"

@@ -4,12 +4,12 @@
 // message each show the error page, keep what was typed, and leave no rows of an earlier word.
 #include "SessionStore.h"
 #include "catalogue/BenefitTableViewCell.h"
+#include "catalogue/SearchViewController.h"
 #include "components/ErrorViewController.h"
 #include "components/TextView.h"
 #include "components/Translations.h"
 #include "components/UnderlinedTextField.h"
 #include "feedback/ContactViewController.h"
-#include "feedback/SearchViewController.h"
 #include "kit/core/Environment.h"
 #include "kit/core/FixedLocationSource.h"
 #include "kit/core/net/QnamTransport.h"

@@ -2,10 +2,10 @@
 // it), the request, the busy state, and how it closes.
 #include "api/BenefitRating.h"
 #include "api/SessionStore.h"
+#include "catalogue/RateViewController.h"
 #include "components/ButtonExtensions.h"
 #include "components/ErrorViewController.h"
 #include "components/Translations.h"
-#include "feedback/RateViewController.h"
 #include "shell/ScreenRegistry.h"
 #include "support/ScreenFixture.h"
 

@@ -2,10 +2,10 @@
 // event recorded in-process on a real display with the accessibility bus on (the offscreen
 // platform sends none). A password reaches it only as masks, and a field that takes the focus is
 // announced before its caret, with nothing else focused on the way.
+#include "catalogue/SearchViewController.h"
 #include "components/AccessibilityEvents.h"
 #include "components/Translations.h"
 #include "components/UnderlinedTextField.h"
-#include "feedback/SearchViewController.h"
 #include "shell/MainTabBarController.h"
 #include "shell/ScreenRegistry.h"
 #include "signin/CreateAccountViewController.h"

@@ -4,10 +4,10 @@
 // and keys while the field is being edited.
 #include "catalogue/BenefitDetailsViewController.h"
 #include "catalogue/BenefitTableViewCell.h"
+#include "catalogue/SearchViewController.h"
 #include "components/ErrorViewController.h"
 #include "components/Translations.h"
 #include "components/UnderlinedTextField.h"
-#include "feedback/SearchViewController.h"
 #include "shell/MainTabBarController.h"
 #include "shell/ScreenRegistry.h"
 #include "support/ScreenFixture.h"

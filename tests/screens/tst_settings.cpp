@@ -3,11 +3,11 @@
 // after it, and two people signing in one after the other on the same computer.
 #include "api/SessionStore.h"
 #include "catalogue/BenefitDetailsViewController.h"
+#include "catalogue/RateViewController.h"
+#include "catalogue/SearchViewController.h"
 #include "components/KeyboardConventions.h"
 #include "components/Translations.h"
 #include "components/UnderlinedTextField.h"
-#include "feedback/RateViewController.h"
-#include "feedback/SearchViewController.h"
 #include "idcard/CircularCropViewController.h"
 #include "idcard/OrvaneIdViewController.h"
 #include "shell/MainTabBarController.h"
