@@ -65,16 +65,21 @@ private:
     QPointer<PresentationController> controller;
 };
 
+// The first control of `root` that Tab can reach, in focus-chain order.
+QWidget *firstControl(QWidget *root) {
+    for (QWidget *w = root->nextInFocusChain(); w && w != root; w = w->nextInFocusChain()) {
+        if (root->isAncestorOf(w) && w->isVisibleTo(root) && w->isEnabled() &&
+            (w->focusPolicy() & Qt::TabFocus))
+            return w;
+    }
+    return nullptr;
+}
+
 void focusFirstControl(QWidget *root) {
     if (!root || (root->focusWidget() && root->isAncestorOf(root->focusWidget())))
         return;
-    for (QWidget *w = root->nextInFocusChain(); w && w != root; w = w->nextInFocusChain()) {
-        if (root->isAncestorOf(w) && w->isVisibleTo(root) && w->isEnabled() &&
-            (w->focusPolicy() & Qt::TabFocus)) {
-            w->setFocus(Qt::OtherFocusReason);
-            return;
-        }
-    }
+    if (QWidget *first = firstControl(root))
+        first->setFocus(Qt::OtherFocusReason);
 }
 
 } // namespace
@@ -155,13 +160,15 @@ void Presentation::present(ViewController *source, ViewController *controller, b
     if (controller->modalTransitionStyle() == ModalTransitionStyle::CrossDissolve) {
         setFrame(shown, target);
         setAlpha(shown, 0.0);
-        animate(dismissDuration, Duration(0), {AnimationCurve::EaseInOut},
-                [shown] { setAlpha(shown, 1.0); }, std::move(finish));
+        animate(
+            dismissDuration, Duration(0), {AnimationCurve::EaseInOut},
+            [shown] { setAlpha(shown, 1.0); }, std::move(finish));
         return;
     }
     shown->setGeometry(target.translated(0, layer->height() - target.y()));
-    animate(presentDuration, Duration(0), {AnimationCurve::EaseOut},
-            [shown, target] { setFrame(shown, target); }, std::move(finish));
+    animate(
+        presentDuration, Duration(0), {AnimationCurve::EaseOut},
+        [shown, target] { setFrame(shown, target); }, std::move(finish));
 }
 
 void Presentation::dismissPresented(ViewController *presenter, bool animated,
@@ -201,8 +208,7 @@ void Presentation::dismissPresented(ViewController *presenter, bool animated,
                 Window::screenDidChange(guardedPresenter->view());
             if (pcNow) {
                 pcNow->dismissalTransitionDidEnd(true);
-                if (pcNow->previousFocus)
-                    pcNow->previousFocus->setFocus(Qt::OtherFocusReason);
+                Presentation::returnFocus(pcNow->previousFocus, guardedPresenter);
                 if (pcNow->container)
                     pcNow->container->hide();
             }
@@ -220,16 +226,42 @@ void Presentation::dismissPresented(ViewController *presenter, bool animated,
         return;
     }
     if (controller->modalTransitionStyle() == ModalTransitionStyle::CrossDissolve) {
-        animate(dismissDuration, Duration(0), {AnimationCurve::EaseInOut},
-                [shown] { setAlpha(shown, 0.0); }, std::move(finish));
+        animate(
+            dismissDuration, Duration(0), {AnimationCurve::EaseInOut},
+            [shown] { setAlpha(shown, 0.0); }, std::move(finish));
         return;
     }
     const QRect from = frame(shown);
-    const int down = shown->parentWidget() ? shown->parentWidget()->height() - from.y()
-                                           : from.height();
-    animate(dismissDuration, Duration(0), {AnimationCurve::EaseIn},
-            [shown, from, down] { setFrame(shown, from.translated(0, down)); },
-            std::move(finish));
+    const int down =
+        shown->parentWidget() ? shown->parentWidget()->height() - from.y() : from.height();
+    animate(
+        dismissDuration, Duration(0), {AnimationCurve::EaseIn},
+        [shown, from, down] { setFrame(shown, from.translated(0, down)); }, std::move(finish));
+}
+
+// Back to what had the focus before the presentation. When that is gone or out of sight (a screen
+// was pushed while the alert was up, say), the focus goes to the first control of the screen now
+// on show under the presenter, else of the nearest container around it (the bar's way back), so
+// that the keyboard never ends up on a hidden screen or nowhere.
+void Presentation::returnFocus(QWidget *previous, ViewController *presenter) {
+    if (previous && previous->isVisible() && previous->isEnabled()) {
+        previous->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    if (!presenter || !presenter->isViewLoaded())
+        return;
+    ViewController *shown = presenter;
+    while (!shown->appearanceChildren().isEmpty() &&
+           shown->appearanceChildren().constLast()->isViewLoaded())
+        shown = shown->appearanceChildren().constLast();
+    for (ViewController *at = shown; at; at = at->parentViewController()) {
+        if (QWidget *first = firstControl(at->view())) {
+            first->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+        if (at == presenter)
+            return;
+    }
 }
 
 } // namespace kit

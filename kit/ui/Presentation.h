@@ -2,6 +2,8 @@
 
 #include <functional>
 
+class QWidget;
+
 namespace kit {
 
 class ViewController;
@@ -14,6 +16,9 @@ public:
     // Dismisses what `presenter` presents (and whatever that presents in turn).
     static void dismissPresented(ViewController *presenter, bool animated,
                                  std::function<void()> completion);
+
+private:
+    static void returnFocus(QWidget *previous, ViewController *presenter);
 };
 
 } // namespace kit

@@ -1,6 +1,7 @@
 #include "kit/core/Environment.h"
 #include "kit/testing/ManualClock.h"
 #include "kit/ui/AlertController.h"
+#include "kit/ui/NavigationController.h"
 #include "kit/ui/Window.h"
 
 #include <QAccessible>
@@ -148,6 +149,46 @@ private slots:
         QCOMPARE(chosen, QStringList{u"Cancel"_s});
         QCOMPARE(window->focusWidget(), before);
         QVERIFY(before->hasFocus());
+    }
+
+    // When what had the focus is out of sight once the alert goes (a screen was pushed meanwhile,
+    // as a list asking for the position is), or nothing had it, the focus goes to the first
+    // control of the screen on show: never to a hidden screen, never nowhere.
+    void theFocusGoesToTheScreenOnShowWhenItsPlaceIsGone_data() {
+        QTest::addColumn<bool>("focusBefore");
+        QTest::addColumn<bool>("pushMeanwhile");
+        QTest::newRow("a screen pushed while the alert is up") << true << true;
+        QTest::newRow("nothing had the focus") << false << false;
+    }
+    void theFocusGoesToTheScreenOnShowWhenItsPlaceIsGone() {
+        QFETCH(bool, focusBefore);
+        QFETCH(bool, pushMeanwhile);
+        auto *first = new kit::ViewController;
+        auto *open = new QPushButton(u"Open"_s, first->view());
+        auto *stack = new kit::NavigationController(first);
+        window->setRootViewController(stack);
+        QApplication::setActiveWindow(window.get());
+        clock->advance(kit::seconds(1));
+        if (focusBefore)
+            open->setFocus(Qt::TabFocusReason);
+        else if (QWidget *focused = window->focusWidget())
+            focused->clearFocus();
+        auto *alert = logoutAlert(kit::AlertControllerStyle::Alert);
+        stack->present(alert, true);
+        clock->advance(kit::seconds(1));
+        auto *second = new kit::ViewController;
+        auto *row = new QPushButton(u"Row"_s, second->view());
+        if (pushMeanwhile) {
+            stack->pushViewController(second, true);
+            clock->advance(kit::seconds(1));
+        }
+        QCOMPARE(window->focusWidget(), alert->button(u"Cancel"_s));
+        QTest::keyClick(window->focusWidget(), Qt::Key_Escape);
+        clock->advance(kit::seconds(1));
+        QCOMPARE(chosen, QStringList{u"Cancel"_s});
+        QCOMPARE(window->focusWidget(), pushMeanwhile ? row : open);
+        if (!pushMeanwhile)
+            delete second;
     }
 
     // Without a cancel action Escape takes a lone plain acknowledgement, and nothing else.
