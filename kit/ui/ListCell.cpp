@@ -12,6 +12,8 @@
 #include <QPainter>
 #include <QTextDocumentFragment>
 
+#include <algorithm>
+
 namespace kit {
 
 namespace {
@@ -69,6 +71,20 @@ public:
         return s;
     }
 
+    // A row is one item: its name is made of its texts, so its labels are not offered again one
+    // by one (a screen reader would read them twice, and read every row's texts whenever it names
+    // the screen around the list). A cell with a control of its own that takes the keyboard
+    // keeps its children, so that the control can be reached.
+    [[nodiscard]] int childCount() const override {
+        return hasOwnControl() ? QAccessibleWidget::childCount() : 0;
+    }
+    [[nodiscard]] QAccessibleInterface *child(int index) const override {
+        return hasOwnControl() ? QAccessibleWidget::child(index) : nullptr;
+    }
+    [[nodiscard]] int indexOfChild(const QAccessibleInterface *child) const override {
+        return hasOwnControl() ? QAccessibleWidget::indexOfChild(child) : -1;
+    }
+
     // The list is the parent a screen reader sees, whatever widget holds the cells.
     [[nodiscard]] QAccessibleInterface *parent() const override {
         if (auto *list = cell()->list())
@@ -78,6 +94,12 @@ public:
 
 private:
     [[nodiscard]] ListCell *cell() const { return static_cast<ListCell *>(widget()); }
+    [[nodiscard]] bool hasOwnControl() const {
+        const QList<QWidget *> inside = widget()->findChildren<QWidget *>();
+        return std::any_of(inside.begin(), inside.end(), [this](const QWidget *w) {
+            return (w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(widget());
+        });
+    }
 };
 
 QAccessibleInterface *cellAccessibleFactory(const QString &, QObject *object) {

@@ -6,6 +6,7 @@
 #include "kit/ui/TableView.h"
 
 #include <QAccessible>
+#include <QCheckBox>
 #include <QLabel>
 #include <QScrollEvent>
 #include <QScrollPrepareEvent>
@@ -393,6 +394,18 @@ private slots:
         QCOMPARE(QAccessible::queryAccessibleInterface(table->cellForRow({0, 8}))
                      ->text(QAccessible::Name),
                  u"Own name"_qs);
+        // Its texts are in its name, so they are not offered again one by one; a control of its
+        // own that the keyboard reaches stays reachable.
+        auto *cell = static_cast<RowCell *>(table->cellForRow({0, 7}));
+        QAccessibleInterface *item = QAccessible::queryAccessibleInterface(cell);
+        QCOMPARE(item->childCount(), 0);
+        QCOMPARE(item->indexOfChild(QAccessible::queryAccessibleInterface(cell->title)), -1);
+        auto *control = new QCheckBox(u"Notify me"_qs, cell);
+        control->setFocusPolicy(Qt::StrongFocus);
+        control->show();
+        QVERIFY(item->childCount() > 0);
+        QVERIFY(item->indexOfChild(QAccessible::queryAccessibleInterface(control)) >= 0);
+        delete control;
     }
 
     // A screen reader walks the list itself: a list whose items are the rows on screen, top to
