@@ -7,6 +7,7 @@
 #include "api/Console.h"
 #include "api/ErrorReply.h"
 #include "api/RecordDecoding.h"
+#include "api/Validator.h"
 #include "catalogue/BenefitDetailsViewController.h"
 #include "catalogue/BenefitTableViewCell.h"
 #include "components/ErrorViewController.h"
@@ -15,7 +16,6 @@
 #include "components/TextFieldExtensions.h"
 #include "components/UnderlinedTextField.h"
 #include "components/ViewControllerExtensions.h"
-#include "signin/Validator.h"
 
 #include "kit/core/net/RequestBuilding.h"
 #include "kit/ui/ActivityIndicatorView.h"

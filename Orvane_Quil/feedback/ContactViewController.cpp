@@ -4,12 +4,12 @@
 
 #include "api/Console.h"
 #include "api/ErrorReply.h"
+#include "api/Validator.h"
 #include "components/Accessibility.h"
 #include "components/ErrorViewController.h"
 #include "components/SessionExpiry.h"
 #include "components/TextView.h"
 #include "components/ViewControllerExtensions.h"
-#include "signin/Validator.h"
 
 #include "kit/ui/ActivityIndicatorView.h"
 #include "kit/ui/AlertController.h"

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "ContactControllerMode.h"
 #include "api/OrvaneBenefitsProvider.h"
 #include "components/ErrorViewControllerDelegate.h"
-#include "menu/ContactControllerMode.h"
 #include "signin/LoginFlowController.h"
 
 #include "kit/core/net/Provider.h"

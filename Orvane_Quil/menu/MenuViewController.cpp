@@ -1,9 +1,9 @@
 #include "MenuViewController.h"
 
 #include "BottomSheetViewController.h"
+#include "api/AppVersion.h"
 #include "api/Console.h"
 #include "components/HalfSizePresentationController.h"
-#include "shell/AppVersion.h"
 
 #include "components/ViewControllerExtensions.h"
 #include "kit/core/Environment.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "BottomSheetViewControllerDelegate.h"
-#include "ContactControllerMode.h"
+#include "feedback/ContactControllerMode.h"
 
 #include <QWidget>
 

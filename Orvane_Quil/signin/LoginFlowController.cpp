@@ -1,5 +1,6 @@
 #include "LoginFlowController.h"
 
+#include "api/Validator.h"
 #include "components/Accessibility.h"
 #include "components/ButtonExtensions.h"
 #include "components/KeyboardConventions.h"
@@ -16,7 +17,6 @@
 #include "kit/ui/NavigationItem.h"
 #include "kit/ui/TapGestureRecognizer.h"
 #include "kit/ui/View.h"
-#include "signin/Validator.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -2,8 +2,8 @@
 
 #include "ui_NewPasswordViewController.h"
 
-#include "Validator.h"
 #include "api/Console.h"
+#include "api/Validator.h"
 #include "components/UnderlinedTextField.h"
 #include "components/ViewControllerExtensions.h"
 #include "kit/ui/ActivityIndicatorView.h"
