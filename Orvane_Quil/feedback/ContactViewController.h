@@ -3,7 +3,7 @@
 #include "ContactControllerMode.h"
 #include "api/OrvaneBenefitsProvider.h"
 #include "components/ErrorViewControllerDelegate.h"
-#include "signin/LoginFlowController.h"
+#include "components/FormViewController.h"
 
 #include "kit/core/net/Provider.h"
 

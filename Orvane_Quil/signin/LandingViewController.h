@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LoginFlowController.h"
+#include "components/FormViewController.h"
 
 #include <QPointer>
 

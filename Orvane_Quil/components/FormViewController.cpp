@@ -1,4 +1,4 @@
-#include "LoginFlowController.h"
+#include "FormViewController.h"
 
 #include "api/Validator.h"
 #include "components/Accessibility.h"
