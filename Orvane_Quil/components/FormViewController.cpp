@@ -1,14 +1,11 @@
 #include "FormViewController.h"
 
-#include "api/Validator.h"
 #include "components/Accessibility.h"
-#include "components/ButtonExtensions.h"
 #include "components/KeyboardConventions.h"
 #include "components/LabelExtensions.h"
 #include "components/TextFieldExtensions.h"
 #include "components/UnderlinedTextField.h"
 #include "kit/core/Environment.h"
-#include "kit/ui/ActivityIndicatorView.h"
 #include "kit/ui/Animation.h"
 #include "kit/ui/Assets.h"
 #include "kit/ui/BarButtonItem.h"
@@ -28,14 +25,12 @@
 #include <algorithm>
 
 namespace {
-const QString orange = QStringLiteral("Orvane Orange");
-const QString mismatchMessage = QStringLiteral("Passwords do not match");
 constexpr int coverMargin = 30;
 } // namespace
 
-LoginFlowController::LoginFlowController(QObject *parent) : kit::ViewController(parent) {}
+FormViewController::FormViewController(QObject *parent) : kit::ViewController(parent) {}
 
-LoginFlowController::~LoginFlowController() {
+FormViewController::~FormViewController() {
     if (auto center = kit::env().notificationCenter)
         center->removeObserver(this);
     // The bar outlives the screen; its keys must not.
@@ -43,7 +38,7 @@ LoginFlowController::~LoginFlowController() {
         delete shortcut.data();
 }
 
-void LoginFlowController::viewDidLoad() {
+void FormViewController::viewDidLoad() {
     kit::ViewController::viewDidLoad();
     // A tap on the screen outside a control ends editing, as on a phone.
     new kit::TapGestureRecognizer(view(),
@@ -59,14 +54,14 @@ void LoginFlowController::viewDidLoad() {
          {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::ALT | Qt::Key_Left)}) {
         auto *shortcut = new QShortcut(keys, view());
         shortcut->setContext(Qt::WidgetWithChildrenShortcut);
-        connect(shortcut, &QShortcut::activated, this, &LoginFlowController::goBack);
+        connect(shortcut, &QShortcut::activated, this, &FormViewController::goBack);
     }
 }
 
 // The screen's Esc and Alt+Left do not reach a focus resting on the bar's back button, outside
 // the screen (the camera screen's only control): the bar takes the same keys while this screen is
 // shown.
-void LoginFlowController::viewWillAppear(bool animated) {
+void FormViewController::viewWillAppear(bool animated) {
     kit::ViewController::viewWillAppear(animated);
     // The bar stays clear: the screen is announced by the heading it shows.
     if (auto *heading = view()->findChild<QLabel *>(QStringLiteral("titleLabel")))
@@ -84,7 +79,7 @@ void LoginFlowController::viewWillAppear(bool animated) {
              {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::ALT | Qt::Key_Left)}) {
             auto *shortcut = new QShortcut(keys, stack->navigationBar());
             shortcut->setContext(Qt::WidgetWithChildrenShortcut);
-            connect(shortcut, &QShortcut::activated, this, &LoginFlowController::goBack);
+            connect(shortcut, &QShortcut::activated, this, &FormViewController::goBack);
             barShortcuts.append(shortcut);
         }
     }
@@ -93,19 +88,19 @@ void LoginFlowController::viewWillAppear(bool animated) {
             shortcut->setEnabled(true);
 }
 
-void LoginFlowController::viewWillDisappear(bool animated) {
+void FormViewController::viewWillDisappear(bool animated) {
     for (const QPointer<QShortcut> &shortcut : std::as_const(barShortcuts))
         if (shortcut)
             shortcut->setEnabled(false);
     kit::ViewController::viewWillDisappear(animated);
 }
 
-void LoginFlowController::viewDidAppear(bool animated) {
+void FormViewController::viewDidAppear(bool animated) {
     kit::ViewController::viewDidAppear(animated);
     takeInitialFocus();
 }
 
-void LoginFlowController::takeInitialFocus() {
+void FormViewController::takeInitialFocus() {
     orderTabsTopToBottom();
     QWidget *focused = QApplication::focusWidget();
     if (focused && view()->isAncestorOf(focused))
@@ -127,14 +122,14 @@ void LoginFlowController::takeInitialFocus() {
     }
 }
 
-void LoginFlowController::traitCollectionDidChange(const kit::TraitCollection &previous) {
+void FormViewController::traitCollectionDidChange(const kit::TraitCollection &previous) {
     kit::ViewController::traitCollectionDidChange(previous);
     if (backItem)
         backItem->setTintColor(kit::Assets::color(backTintColorName(), view()));
 }
 
-QWidget *LoginFlowController::initialFocusWidget() const {
-    QWidget *root = const_cast<LoginFlowController *>(this)->view();
+QWidget *FormViewController::initialFocusWidget() const {
+    QWidget *root = const_cast<FormViewController *>(this)->view();
     QWidget *firstControl = nullptr;
     for (QWidget *w = root->nextInFocusChain(); w && w != root; w = w->nextInFocusChain()) {
         if (!root->isAncestorOf(w) || !w->isVisibleTo(root) || !w->isEnabled() ||
@@ -148,11 +143,11 @@ QWidget *LoginFlowController::initialFocusWidget() const {
     return firstControl;
 }
 
-QString LoginFlowController::backTintColorName() const {
+QString FormViewController::backTintColorName() const {
     return QStringLiteral("OrvaneText");
 }
 
-void LoginFlowController::goBack() {
+void FormViewController::goBack() {
     kit::NavigationController *stack = navigationController();
     if (!backItem || !stack || stack->topViewController() != this || presentedViewController())
         return;
@@ -160,7 +155,7 @@ void LoginFlowController::goBack() {
 }
 
 // Reading order is the order on screen: top to bottom, and left to right within a row.
-void LoginFlowController::orderTabsTopToBottom() {
+void FormViewController::orderTabsTopToBottom() {
     QWidget *root = view();
     QList<QWidget *> controls;
     for (QWidget *w : root->findChildren<QWidget *>())
@@ -175,12 +170,12 @@ void LoginFlowController::orderTabsTopToBottom() {
         QWidget::setTabOrder(controls.at(i - 1), controls.at(i));
 }
 
-void LoginFlowController::updatePrimaryButton() {
+void FormViewController::updatePrimaryButton() {
     if (QAbstractButton *button = primaryButton())
         button->setEnabled(fieldsPass());
 }
 
-void LoginFlowController::keyboardWillShow(const QVariantMap &userInfo) {
+void FormViewController::keyboardWillShow(const QVariantMap &userInfo) {
     const QVariant value = userInfo.value(kit::keyboardFrameBeginUserInfoKey);
     if (!value.canConvert<QRectF>())
         return;
@@ -195,12 +190,12 @@ void LoginFlowController::keyboardWillShow(const QVariantMap &userInfo) {
         setViewOffset(-static_cast<int>(keyboard.height()));
 }
 
-void LoginFlowController::keyboardWillHide(const QVariantMap &) {
+void FormViewController::keyboardWillHide(const QVariantMap &) {
     if (offset != 0)
         setViewOffset(0);
 }
 
-void LoginFlowController::dismissKeyboard() {
+void FormViewController::dismissKeyboard() {
     if (!isViewLoaded())
         return;
     QWidget *focused = QApplication::focusWidget();
@@ -208,17 +203,17 @@ void LoginFlowController::dismissKeyboard() {
         focused->clearFocus();
 }
 
-int LoginFlowController::verticalOffset() const {
+int FormViewController::verticalOffset() const {
     return offset;
 }
 
-void LoginFlowController::setViewOffset(int y) {
+void FormViewController::setViewOffset(int y) {
     QWidget *root = view();
     root->move(root->x(), root->y() - offset + y);
     offset = y;
 }
 
-void LoginFlowController::setupNavBar(bool withBackButton) {
+void FormViewController::setupNavBar(bool withBackButton) {
     if (kit::NavigationController *stack = navigationController()) {
         kit::NavigationBar *bar = stack->navigationBar();
         bar->setBackgroundImage(QPixmap());
@@ -243,63 +238,8 @@ void LoginFlowController::setupNavBar(bool withBackButton) {
     backItem = back;
 }
 
-void LoginFlowController::stylePrimaryButton(QAbstractButton *button) {
-    const auto color = kit::Assets::color(orange, button);
-    kit::setBorder(button, 1, color);
-    if (color)
-        setBackgroundColor(button, *color, ButtonState::Normal);
-    setBackgroundColor(button, QColor(Qt::transparent), ButtonState::Disabled);
-}
-
-void LoginFlowController::styleUserNameField(UnderlinedTextField *field) {
-    addImage(field, QStringLiteral("user"));
-}
-
-void LoginFlowController::stylePasswordField(UnderlinedTextField *field) {
-    addImage(field, QStringLiteral("lock"));
-    field->addSecureEntryToggleButton();
-}
-
-void LoginFlowController::styleText(QWidget *widget, const QString &colorName, qreal points) {
-    if (auto font = kit::Assets::font(QStringLiteral("Roboto-Light"), points))
-        widget->setFont(*font);
-    QPalette palette = widget->palette();
-    if (auto color = kit::Assets::color(colorName, widget)) {
-        for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-            palette.setColor(role, *color);
-    }
-    widget->setPalette(palette);
-}
-
-void LoginFlowController::stylePrimaryButtonTitle(QAbstractButton *button, qreal points) {
-    // The fill and border follow the appearance as the title does.
-    stylePrimaryButton(button);
-    if (auto font = kit::Assets::font(QStringLiteral("Roboto-Light"), points))
-        button->setFont(*font);
-    QPalette palette = button->palette();
-    const QColor onOrange =
-        kit::Assets::color(QStringLiteral("OrvaneOnOrange"), button).value_or(QColor(Qt::white));
-    palette.setColor(QPalette::Active, QPalette::ButtonText, onOrange);
-    palette.setColor(QPalette::Inactive, QPalette::ButtonText, onOrange);
-    if (auto color = kit::Assets::color(orange, button))
-        palette.setColor(QPalette::Disabled, QPalette::ButtonText, *color);
-    button->setPalette(palette);
-}
-
-void LoginFlowController::showBusy(bool show, QWidget *primaryButton,
-                                   kit::ActivityIndicatorView *indicator) {
-    if (show)
-        indicator->startAnimating();
-    else
-        indicator->stopAnimating();
-    kit::animate(kit::seconds(0.2), [=] {
-        kit::setAlpha(primaryButton, show ? 0 : 1);
-        kit::setAlpha(indicator, show ? 1 : 0);
-    });
-}
-
-void LoginFlowController::showValidationMessage(QLabel *label, const QString &message,
-                                                QAbstractButton *primaryButton) {
+void FormViewController::showValidationMessage(QLabel *label, const QString &message,
+                                               QAbstractButton *primaryButton) {
     label->setText(message);
     addImage(label, QStringLiteral("validation"));
     label->setAccessibleName(message);
@@ -308,7 +248,7 @@ void LoginFlowController::showValidationMessage(QLabel *label, const QString &me
     primaryButton->setEnabled(false);
 }
 
-void LoginFlowController::prepareValidationLabel(QLabel *label) {
+void FormViewController::prepareValidationLabel(QLabel *label) {
     QSizePolicy policy = label->sizePolicy();
     policy.setRetainSizeWhenHidden(true);
     label->setSizePolicy(policy);
@@ -320,7 +260,7 @@ void LoginFlowController::prepareValidationLabel(QLabel *label) {
 
 // Two lines of room in the messages' own font (set by then): the longest message wraps once on a
 // phone, and the controls below must not move when it shows.
-void LoginFlowController::reserveValidationRoom() {
+void FormViewController::reserveValidationRoom() {
     for (QLabel *label : view()->findChildren<QLabel *>()) {
         if (!label->property("validationMessage").toBool())
             continue;
@@ -331,7 +271,7 @@ void LoginFlowController::reserveValidationRoom() {
     }
 }
 
-void LoginFlowController::hideValidationMessage(QLabel *label, bool fade) {
+void FormViewController::hideValidationMessage(QLabel *label, bool fade) {
     if (!fade) {
         kit::setAlpha(label, 0);
         label->setVisible(false);
@@ -346,44 +286,10 @@ void LoginFlowController::hideValidationMessage(QLabel *label, bool fade) {
         });
 }
 
-void LoginFlowController::trackEditing(UnderlinedTextField *field) {
+void FormViewController::trackEditing(UnderlinedTextField *field) {
     field->setDelegate(this);
     connect(field, &UnderlinedTextField::didBeginEditing, this,
             [this, field] { setActiveTextField(field); });
     connect(field, &UnderlinedTextField::didEndEditing, this,
             [this] { setActiveTextField(nullptr); });
-}
-
-void LoginFlowController::trimSpaces(QLineEdit *field) {
-    const QString trimmed = CredentialRules::trimmedSpaces(field->text());
-    if (trimmed != field->text())
-        field->setText(trimmed);
-}
-
-bool LoginFlowController::confirmationMatches(const QLineEdit *password,
-                                              const QLineEdit *confirmation) {
-    return CredentialRules::isPasswordLengthValid(password->text()) &&
-           CredentialRules::canonicallyEqual(confirmation->text(), password->text());
-}
-
-void LoginFlowController::checkConfirmation(QLineEdit *password, QLineEdit *confirmation,
-                                            QLabel *confirmationLabel, QAbstractButton *primary) {
-    const QString typed = password->text();
-    if (typed.isEmpty() || !CredentialRules::isPasswordLengthValid(typed))
-        return;
-    if (CredentialRules::canonicallyEqual(confirmation->text(), typed))
-        hideValidationMessage(confirmationLabel);
-    else
-        showValidationMessage(confirmationLabel, mismatchMessage, primary);
-}
-
-void LoginFlowController::recheckAfterPasswordEdit(QLineEdit *password, QLineEdit *confirmation,
-                                                   QLabel *confirmationLabel,
-                                                   QAbstractButton *primary) {
-    if (confirmation->text().isEmpty())
-        return;
-    if (CredentialRules::canonicallyEqual(confirmation->text(), password->text()))
-        hideValidationMessage(confirmationLabel);
-    else
-        showValidationMessage(confirmationLabel, mismatchMessage, primary);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "components/FormStyle.h"
 #include "kit/ui/ViewController.h"
 
 #include <QLineEdit>
@@ -12,22 +13,22 @@ class QAbstractButton;
 class QLabel;
 class UnderlinedTextField;
 namespace kit {
-class ActivityIndicatorView;
 class BarButtonItem;
-} // namespace kit
+}
 
-// The frame every sign-in screen shares: a tap anywhere ends editing, the screen rises when the
-// keyboard would cover the field being edited, and the navigation bar is transparent with an
-// optional back button. It also holds the conventions of those screens: the primary button's
-// style, the field icons, the busy state and the validation messages, and the keyboard rules of
-// every sign-in screen (focus starts on the first field, Tab runs top to bottom, Esc and Alt+Left
-// go back).
-class LoginFlowController : public kit::ViewController {
+// The frame of the app's form screens (sign-in and contact): a tap anywhere ends editing, the
+// screen rises when the keyboard would cover the field being edited, and the navigation bar is
+// transparent with an optional back button. It also holds what every form needs the same way: the
+// primary button enabled by the fields' rules, the validation messages under the fields, and the
+// keyboard rules (focus starts on the first field, Tab runs top to bottom, Esc and Alt+Left go
+// back). It is a shared component so that forms of different rooms behave alike without
+// depending on each other; the look of a form is in FormStyle.
+class FormViewController : public kit::ViewController {
     Q_OBJECT
 
 public:
-    explicit LoginFlowController(QObject *parent = nullptr);
-    ~LoginFlowController() override;
+    explicit FormViewController(QObject *parent = nullptr);
+    ~FormViewController() override;
 
     // The field being edited; set by screens that track editing.
     [[nodiscard]] QLineEdit *activeTextField() const { return activeField; }
@@ -58,18 +59,6 @@ protected:
     // The catalogue colour of the back control; it must stand out against what lies under it.
     [[nodiscard]] virtual QString backTintColorName() const;
 
-    // The filled-orange primary button: orange when enabled, transparent inside its orange border
-    // when disabled.
-    static void stylePrimaryButton(QAbstractButton *button);
-    static void styleUserNameField(UnderlinedTextField *field);
-    static void stylePasswordField(UnderlinedTextField *field);
-    // Roboto Light at the size, in a brand colour of the current appearance.
-    static void styleText(QWidget *widget, const QString &colorName, qreal points);
-    // The primary button's title: white on the orange fill, orange inside the bare border while
-    // the button is disabled.
-    static void stylePrimaryButtonTitle(QAbstractButton *button, qreal points);
-    // The busy state around a request: indicator spinning and the button faded out, or back.
-    static void showBusy(bool show, QWidget *primaryButton, kit::ActivityIndicatorView *indicator);
     // A validation message under a field: text, the warning icon in front, faded in over 0.2 s,
     // and the primary button disabled.
     static void showValidationMessage(QLabel *label, const QString &message,
@@ -80,18 +69,6 @@ protected:
     static void hideValidationMessage(QLabel *label, bool fade = false);
     // Makes the screen track which of its fields is being edited.
     void trackEditing(UnderlinedTextField *field);
-    // Strips leading and trailing space separators and tabs from a typed e-mail address;
-    // passwords are never changed.
-    static void trimSpaces(QLineEdit *field);
-    // The confirmation message of the two-password screens: shown while a confirmation has been
-    // typed that differs from a password of valid length, hidden otherwise.
-    static void checkConfirmation(QLineEdit *password, QLineEdit *confirmation,
-                                  QLabel *confirmationLabel, QAbstractButton *primary);
-    // The same after an edit of the password field, once a confirmation has been typed.
-    static void recheckAfterPasswordEdit(QLineEdit *password, QLineEdit *confirmation,
-                                         QLabel *confirmationLabel, QAbstractButton *primary);
-    [[nodiscard]] static bool confirmationMatches(const QLineEdit *password,
-                                                  const QLineEdit *confirmation);
 
     // Esc and Alt+Left: back to the previous screen of the stack.
     virtual void goBack();

@@ -26,7 +26,7 @@ class ContactViewController;
 // benefit, in up to 250 user-perceived characters. While empty the text view shows an example
 // as a hint. A success is confirmed by a green toast, after which the screen closes itself; a
 // message that did not arrive stays, with the error page offering to send it again.
-class ContactViewController final : public LoginFlowController, public ErrorViewControllerDelegate {
+class ContactViewController final : public FormViewController, public ErrorViewControllerDelegate {
     Q_OBJECT
     Q_PROPERTY(ContactMode::ContactControllerMode mode MEMBER mode)
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "components/FormViewController.h"
+#include "LoginFlowController.h"
 
 #include <QPointer>
 

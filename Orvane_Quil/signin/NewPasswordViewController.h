@@ -1,8 +1,8 @@
 #pragma once
 
+#include "LoginFlowController.h"
 #include "api/OrvaneUserApiProvider.h"
 #include "components/ErrorViewControllerDelegate.h"
-#include "components/FormViewController.h"
 
 #include "kit/core/net/Provider.h"
 

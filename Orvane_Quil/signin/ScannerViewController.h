@@ -1,7 +1,7 @@
 #pragma once
 
+#include "LoginFlowController.h"
 #include "api/OrvaneUserApiProvider.h"
-#include "components/FormViewController.h"
 
 #include "kit/core/net/Provider.h"
 #include "kit/ui/CaptureSession.h"
