@@ -6,8 +6,8 @@
 #include "api/Console.h"
 #include "api/SessionStore.h"
 #include "catalogue/RateViewController.h"
+#include "components/DocumentViewController.h"
 #include "components/ViewControllerExtensions.h"
-#include "menu/WebController.h"
 
 #include "kit/core/Environment.h"
 #include "kit/ui/AlertController.h"

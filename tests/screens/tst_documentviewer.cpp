@@ -1,7 +1,7 @@
 // The document viewer: a PDF downloaded into memory through the transport, every way a download
 // can fail ending in the viewer's message, the busy state and progress while it loads, and Done.
+#include "components/DocumentViewController.h"
 #include "components/Translations.h"
-#include "menu/WebController.h"
 
 #include "kit/core/Environment.h"
 #include "kit/testing/FakeTransport.h"

@@ -1,4 +1,4 @@
-#include "WebController.h"
+#include "DocumentViewController.h"
 
 #include "api/Console.h"
 #include "components/StyleSheetBlock.h"
