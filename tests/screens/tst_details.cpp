@@ -601,10 +601,10 @@ private slots:
         transport->respondJson(404, {});
         details->readMoreButtonTapped(details->readMoreButton);
         QVERIFY(analytics->events.contains(u"user clicked on read more"_s));
-        auto *viewer = qobject_cast<WebController *>(details->presentedViewController());
+        auto *viewer = qobject_cast<DocumentViewController *>(details->presentedViewController());
         QCOMPARE(viewer != nullptr, hasDocument);
         if (hasDocument)
-            QCOMPARE(viewer->fileURL, QUrl(u"https://docs.partner.example/spa.pdf"_s));
+            QCOMPARE(viewer->documentUrl, QUrl(u"https://docs.partner.example/spa.pdf"_s));
         else
             QCOMPARE(toastTexts(details), QStringList{u"Nothing to show"_s});
         transport->clear();
