@@ -1,6 +1,6 @@
-#include "SetttingsViewController.h"
+#include "SettingsViewController.h"
 
-#include "ui_SetttingsViewController.h"
+#include "ui_SettingsViewController.h"
 
 #include "api/Console.h"
 #include "api/SessionStore.h"
