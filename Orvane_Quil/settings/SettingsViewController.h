@@ -15,18 +15,18 @@ class Switch;
 class Window;
 } // namespace kit
 namespace Ui {
-class SetttingsViewController;
+class SettingsViewController;
 }
 
 // The settings tab: push notifications on or off for this device, dark or light appearance for
 // the running window, and logout. Nothing chosen here is stored.
-class SetttingsViewController final : public MenuViewController {
+class SettingsViewController final : public MenuViewController {
     Q_OBJECT
 
 public:
-    explicit SetttingsViewController(QObject *parent = nullptr);
-    ~SetttingsViewController() override;
-    Q_DISABLE_COPY_MOVE(SetttingsViewController)
+    explicit SettingsViewController(QObject *parent = nullptr);
+    ~SettingsViewController() override;
+    Q_DISABLE_COPY_MOVE(SettingsViewController)
 
     kit::net::Provider<OrvaneUserApiProvider> provider{/*logging*/ true};
     QPointer<kit::Switch> notificationsSwitch;
@@ -50,5 +50,5 @@ private:
     void applyColors();
     [[nodiscard]] kit::Window *hostWindow();
 
-    std::unique_ptr<Ui::SetttingsViewController> ui;
+    std::unique_ptr<Ui::SettingsViewController> ui;
 };

@@ -44,8 +44,8 @@ void registerScreens() {
                                        [] { return new RateViewController; });
     Storyboard::registerViewController(u"Main"_s, u"SearchViewController"_s,
                                        [] { return new SearchViewController; });
-    Storyboard::registerViewController(u"Main"_s, u"SetttingsViewController"_s,
-                                       [] { return new SetttingsViewController; });
+    Storyboard::registerViewController(u"Main"_s, u"SettingsViewController"_s,
+                                       [] { return new SettingsViewController; });
     Storyboard::registerViewController(u"Main"_s, u"OrvaneIdViewController"_s,
                                        [] { return new OrvaneIdViewController; });
 
