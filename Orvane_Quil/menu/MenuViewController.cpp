@@ -62,7 +62,8 @@ void MenuViewController::showActionSheet() {
 
 kit::PresentationController *MenuViewController::presentationControllerFor(
     kit::ViewController *presented, kit::ViewController *presenting, kit::ViewController *) {
-    return new HalfSizePresentationController(presented, presenting);
+    return new HalfSizePresentationController(presented, presenting,
+                                              &BottomSheetViewController::heightForSession);
 }
 
 void MenuViewController::dismissPresentedController(std::function<void()> completion) {
