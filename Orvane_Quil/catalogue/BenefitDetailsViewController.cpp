@@ -9,6 +9,7 @@
 #include "components/Accessibility.h"
 #include "components/ButtonExtensions.h"
 #include "components/ImageViewExtensions.h"
+#include "components/KitWidgetColors.h"
 #include "components/LabelExtensions.h"
 #include "components/ReadableText.h"
 #include "components/StyleSheetBlock.h"
@@ -394,6 +395,7 @@ void BenefitDetailsViewController::traitCollectionDidChange(const kit::TraitColl
 
 void BenefitDetailsViewController::applyColors() {
     QWidget *root = view();
+    applyStarColor(starRatingView);
     const auto background = kit::Assets::color(u"OrvaneBackground"_s, root);
     const auto text = kit::Assets::color(u"OrvaneText"_s, root);
     const auto orange = kit::Assets::color(u"Orvane Orange"_s, root);

@@ -3,6 +3,7 @@
 #include "components/Accessibility.h"
 #include "components/ElidedText.h"
 #include "components/ImageViewExtensions.h"
+#include "components/KitWidgetColors.h"
 #include "components/LabelExtensions.h"
 
 #include "kit/ui/Assets.h"
@@ -196,6 +197,8 @@ void BenefitTableViewCell::placeBadge() {
 }
 
 void BenefitTableViewCell::applyColors() {
+    applyListCellColors(this);
+    applyStarColor(ratingView);
     kit::setBorder(logoImageView, 1, kit::Assets::color(u"OrvaneLightGray"_s, this));
     const auto text = kit::Assets::color(u"OrvaneText"_s, this);
     const auto grey = kit::Assets::color(u"OrvaneDarkGrey"_s, this);
