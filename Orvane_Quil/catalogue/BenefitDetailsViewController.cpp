@@ -92,7 +92,7 @@ void LayoutHeightConstraint::setConstant(qreal height) {
 }
 
 BenefitDetailsViewController::BenefitDetailsViewController(QObject *parent)
-    : MenuViewController(parent) {}
+    : MenuButtonViewController(parent) {}
 
 BenefitDetailsViewController::~BenefitDetailsViewController() = default;
 
@@ -229,7 +229,7 @@ void BenefitDetailsViewController::applyVisibilityRules() {
 }
 
 void BenefitDetailsViewController::viewDidLoad() {
-    MenuViewController::viewDidLoad();
+    MenuButtonViewController::viewDidLoad();
     kit::env().analytics->logEvent(u"BenefitDetailsViewController"_s);
     if (mainScreenHeight() < scrollingScreenHeight)
         scrollView->setScrollEnabled(true);
@@ -370,7 +370,7 @@ void BenefitDetailsViewController::expandText() {
 }
 
 void BenefitDetailsViewController::viewWillDisappear(bool animated) {
-    MenuViewController::viewWillDisappear(animated);
+    MenuButtonViewController::viewWillDisappear(animated);
     if (benefitIdFromPush && navigationController())
         navigationController()->setNavigationBarHidden(true);
 }
@@ -388,7 +388,7 @@ FadingOverlayView::Mask BenefitDetailsViewController::gradientMask(kit::Interfac
 }
 
 void BenefitDetailsViewController::traitCollectionDidChange(const kit::TraitCollection &previous) {
-    MenuViewController::traitCollectionDidChange(previous);
+    MenuButtonViewController::traitCollectionDidChange(previous);
     gradientView->setMask(gradientMask(kit::effectiveInterfaceStyle(view())));
     applyColors();
 }
@@ -473,5 +473,5 @@ bool BenefitDetailsViewController::eventFilter(QObject *watched, QEvent *event) 
             }
         }
     }
-    return MenuViewController::eventFilter(watched, event);
+    return MenuButtonViewController::eventFilter(watched, event);
 }

@@ -60,7 +60,7 @@ ParsedReply parseReply(const QByteArray &body) {
 } // namespace
 
 SearchViewController::SearchViewController(QObject *parent)
-    : MenuViewController(parent),
+    : MenuButtonViewController(parent),
       tapGesture(std::make_unique<SubtreeTapRecognizer>([this] { dismissKeyboard(); })),
       locationManager(new kit::LocationManager(this)) {
     // The tap that puts the keyboard away still reaches what it lands on: one click on a row
@@ -125,7 +125,7 @@ void SearchViewController::styleSearchField() {
 }
 
 void SearchViewController::viewDidLoad() {
-    MenuViewController::viewDidLoad();
+    MenuButtonViewController::viewDidLoad();
     connect(searchTextField, &QLineEdit::textEdited, this, &SearchViewController::textChanged);
     // The button appears with the first character typed.
     kit::setAlpha(searchTextField->rightButton(), 0);
@@ -419,7 +419,7 @@ void SearchViewController::didChangeAuthorization(kit::LocationManager *manager,
 }
 
 void SearchViewController::traitCollectionDidChange(const kit::TraitCollection &previous) {
-    MenuViewController::traitCollectionDidChange(previous);
+    MenuButtonViewController::traitCollectionDidChange(previous);
     applyColors();
 }
 

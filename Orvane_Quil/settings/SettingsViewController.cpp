@@ -20,7 +20,7 @@
 using namespace Qt::StringLiterals;
 
 SettingsViewController::SettingsViewController(QObject *parent)
-    : MenuViewController(parent), ui(std::make_unique<Ui::SettingsViewController>()) {}
+    : MenuButtonViewController(parent), ui(std::make_unique<Ui::SettingsViewController>()) {}
 
 SettingsViewController::~SettingsViewController() = default;
 
@@ -63,7 +63,7 @@ void SettingsViewController::loadView() {
 }
 
 void SettingsViewController::viewDidLoad() {
-    MenuViewController::viewDidLoad();
+    MenuButtonViewController::viewDidLoad();
     // The device is taken as registered once the backend has accepted its push token.
     notificationsSwitch->setOn(kit::env().defaults->string(SessionStore::pushTokenKey).has_value());
     showCurrentAppearance();
@@ -75,7 +75,7 @@ void SettingsViewController::viewDidLoad() {
 }
 
 void SettingsViewController::traitCollectionDidChange(const kit::TraitCollection &previous) {
-    MenuViewController::traitCollectionDidChange(previous);
+    MenuButtonViewController::traitCollectionDidChange(previous);
     showCurrentAppearance();
     applyColors();
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "api/OrvaneUserApiProvider.h"
-#include "menu/MenuViewController.h"
+#include "components/MenuButtonViewController.h"
 
 #include "kit/core/net/Provider.h"
 
@@ -20,7 +20,7 @@ class SettingsViewController;
 
 // The settings tab: push notifications on or off for this device, dark or light appearance for
 // the running window, and logout. Nothing chosen here is stored.
-class SettingsViewController final : public MenuViewController {
+class SettingsViewController final : public MenuButtonViewController {
     Q_OBJECT
 
 public:

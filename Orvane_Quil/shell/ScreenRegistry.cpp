@@ -6,9 +6,11 @@
 #include "catalogue/RateViewController.h"
 #include "catalogue/SearchViewController.h"
 #include "components/ErrorViewController.h"
+#include "components/MenuButtonViewController.h"
 #include "feedback/ContactViewController.h"
 #include "idcard/OrvaneIdViewController.h"
 #include "menu/BottomSheetViewController.h"
+#include "menu/MenuPresenter.h"
 #include "settings/SettingsViewController.h"
 #include "shell/MainTabBarController.h"
 #include "signin/CreateAccountViewController.h"
@@ -25,6 +27,9 @@ void registerScreens() {
     using kit::SegueKind;
     using kit::SegueRoute;
     using kit::Storyboard;
+
+    // The main screens' menu button opens the menu's sheet.
+    MenuButtonViewController::setMenuPresenter(&MenuPresenter::open);
 
     Storyboard::registerViewController(u"Main"_s, u"ErrorViewController"_s,
                                        [] { return new ErrorViewController; });
