@@ -104,7 +104,7 @@ void BenefitDetailsViewController::loadView() {
     setView(root);
 
     pleaseTapLabel = ui->pleaseTapLabel;
-    shortDesriptionLabel = ui->shortDesriptionLabel;
+    shortDescriptionLabel = ui->shortDescriptionLabel;
     benefitThumbnailImageView = ui->benefitThumbnailImageView;
     scrollView = ui->scrollView;
     contentView = ui->contentView;
@@ -137,13 +137,13 @@ void BenefitDetailsViewController::loadView() {
 // what can be done with it, and until when. Every text is a Tab stop of its own.
 void BenefitDetailsViewController::setReadingOrder() {
     const QList<QWidget *> texts{benefitName,    discountLabel,        expiredLabel,
-                                 starRatingView, benefitDistanceLabel, shortDesriptionLabel,
+                                 starRatingView, benefitDistanceLabel, shortDescriptionLabel,
                                  pleaseTapLabel, endDateButton};
     for (QWidget *text : texts)
         makeReadableByKeyboard(text);
     descriptionTextView->setProperty("focusRing", true);
     ::setReadingOrder({benefitThumbnailImageView, benefitName, discountLabel, discountTextLabel,
-                       expiredLabel, starRatingView, benefitDistanceLabel, shortDesriptionLabel,
+                       expiredLabel, starRatingView, benefitDistanceLabel, shortDescriptionLabel,
                        descriptionTextView, readMoreButton, pleaseTapLabel, rateButton,
                        addressButton, phoneButton, emailButton, websiteButton, endDateButton},
                       scrollView);
@@ -283,7 +283,7 @@ void BenefitDetailsViewController::fillBenefitData() {
         return;
     const Benefit &shown = *benefit;
     loadImage(benefitThumbnailImageView, shown.thumbnail.value_or(QString()));
-    shortDesriptionLabel->setText(shown.descriptionShort.value_or(QString()));
+    shortDescriptionLabel->setText(shown.descriptionShort.value_or(QString()));
     starRatingView->setRating(shown.rating.value_or(0));
     benefitName->setText(shown.title.value_or(QString()));
     // The bar shows the category; the screen is announced by the benefit's name.
@@ -357,7 +357,7 @@ void BenefitDetailsViewController::expandText() {
     const qreal fitted =
         descriptionTextView->document()->documentLayout()->documentSize().height() +
         2 * descriptionTextView->frameWidth();
-    const qreal label = shortDesriptionLabel->height();
+    const qreal label = shortDescriptionLabel->height();
     const bool wasExpanded = isTextViewExpanded;
     kit::animate(expandDuration, [&] {
         if (fitted > expandableHeight)
@@ -445,7 +445,7 @@ void BenefitDetailsViewController::applyColors() {
         benefitName->setFont(*font);
     }
     if (auto font = kit::Assets::font(u"Roboto-Light"_s, 15)) {
-        shortDesriptionLabel->setFont(*font);
+        shortDescriptionLabel->setFont(*font);
         descriptionTextView->setFont(*font);
     }
 }

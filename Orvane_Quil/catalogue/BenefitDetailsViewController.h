@@ -73,7 +73,7 @@ public:
 
     // Outlets, set when the view loads.
     QPointer<QLabel> pleaseTapLabel;
-    QPointer<QLabel> shortDesriptionLabel;
+    QPointer<QLabel> shortDescriptionLabel;
     QPointer<kit::ImageView> benefitThumbnailImageView;
     QPointer<PageScrollView> scrollView;
     QPointer<QWidget> contentView;
