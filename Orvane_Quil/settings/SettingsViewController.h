@@ -18,8 +18,9 @@ namespace Ui {
 class SettingsViewController;
 }
 
-// The settings tab: push notifications on or off for this device, dark or light appearance for
-// the running window, and logout. Nothing chosen here is stored.
+// The settings tab, a room of its own because it reaches the push registration, the window's
+// appearance and the session's end, which no other screen touches. It changes only the running
+// process and the backend's registration; nothing chosen here is stored.
 class SettingsViewController final : public MenuButtonViewController {
     Q_OBJECT
 
