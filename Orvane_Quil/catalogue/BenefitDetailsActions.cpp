@@ -6,8 +6,8 @@
 #include "api/Console.h"
 #include "api/SessionStore.h"
 #include "catalogue/RateViewController.h"
+#include "components/DocumentViewController.h"
 #include "components/ViewControllerExtensions.h"
-#include "menu/WebController.h"
 
 #include "kit/core/Environment.h"
 #include "kit/ui/AlertController.h"
@@ -127,9 +127,9 @@ void BenefitDetailsViewController::openMaps(double lat, double lng) {
 void BenefitDetailsViewController::readMoreButtonTapped(QAbstractButton *) {
     logEvent(u"user clicked on read more"_s);
     if (benefit && benefit->details) {
-        auto *viewer = new WebController;
+        auto *viewer = new DocumentViewController;
         const QUrl url(*benefit->details, QUrl::StrictMode);
-        viewer->fileURL = url.isValid() ? url : QUrl();
+        viewer->documentUrl = url.isValid() ? url : QUrl();
         present(viewer, true);
         return;
     }

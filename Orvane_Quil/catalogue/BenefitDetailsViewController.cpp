@@ -9,6 +9,7 @@
 #include "components/Accessibility.h"
 #include "components/ButtonExtensions.h"
 #include "components/ImageViewExtensions.h"
+#include "components/KitWidgetColors.h"
 #include "components/LabelExtensions.h"
 #include "components/ReadableText.h"
 #include "components/StyleSheetBlock.h"
@@ -91,7 +92,7 @@ void LayoutHeightConstraint::setConstant(qreal height) {
 }
 
 BenefitDetailsViewController::BenefitDetailsViewController(QObject *parent)
-    : MenuViewController(parent) {}
+    : MenuButtonViewController(parent) {}
 
 BenefitDetailsViewController::~BenefitDetailsViewController() = default;
 
@@ -103,7 +104,7 @@ void BenefitDetailsViewController::loadView() {
     setView(root);
 
     pleaseTapLabel = ui->pleaseTapLabel;
-    shortDesriptionLabel = ui->shortDesriptionLabel;
+    shortDescriptionLabel = ui->shortDescriptionLabel;
     benefitThumbnailImageView = ui->benefitThumbnailImageView;
     scrollView = ui->scrollView;
     contentView = ui->contentView;
@@ -136,13 +137,13 @@ void BenefitDetailsViewController::loadView() {
 // what can be done with it, and until when. Every text is a Tab stop of its own.
 void BenefitDetailsViewController::setReadingOrder() {
     const QList<QWidget *> texts{benefitName,    discountLabel,        expiredLabel,
-                                 starRatingView, benefitDistanceLabel, shortDesriptionLabel,
+                                 starRatingView, benefitDistanceLabel, shortDescriptionLabel,
                                  pleaseTapLabel, endDateButton};
     for (QWidget *text : texts)
         makeReadableByKeyboard(text);
     descriptionTextView->setProperty("focusRing", true);
     ::setReadingOrder({benefitThumbnailImageView, benefitName, discountLabel, discountTextLabel,
-                       expiredLabel, starRatingView, benefitDistanceLabel, shortDesriptionLabel,
+                       expiredLabel, starRatingView, benefitDistanceLabel, shortDescriptionLabel,
                        descriptionTextView, readMoreButton, pleaseTapLabel, rateButton,
                        addressButton, phoneButton, emailButton, websiteButton, endDateButton},
                       scrollView);
@@ -228,7 +229,7 @@ void BenefitDetailsViewController::applyVisibilityRules() {
 }
 
 void BenefitDetailsViewController::viewDidLoad() {
-    MenuViewController::viewDidLoad();
+    MenuButtonViewController::viewDidLoad();
     kit::env().analytics->logEvent(u"BenefitDetailsViewController"_s);
     if (mainScreenHeight() < scrollingScreenHeight)
         scrollView->setScrollEnabled(true);
@@ -282,7 +283,7 @@ void BenefitDetailsViewController::fillBenefitData() {
         return;
     const Benefit &shown = *benefit;
     loadImage(benefitThumbnailImageView, shown.thumbnail.value_or(QString()));
-    shortDesriptionLabel->setText(shown.descriptionShort.value_or(QString()));
+    shortDescriptionLabel->setText(shown.descriptionShort.value_or(QString()));
     starRatingView->setRating(shown.rating.value_or(0));
     benefitName->setText(shown.title.value_or(QString()));
     // The bar shows the category; the screen is announced by the benefit's name.
@@ -356,7 +357,7 @@ void BenefitDetailsViewController::expandText() {
     const qreal fitted =
         descriptionTextView->document()->documentLayout()->documentSize().height() +
         2 * descriptionTextView->frameWidth();
-    const qreal label = shortDesriptionLabel->height();
+    const qreal label = shortDescriptionLabel->height();
     const bool wasExpanded = isTextViewExpanded;
     kit::animate(expandDuration, [&] {
         if (fitted > expandableHeight)
@@ -369,7 +370,7 @@ void BenefitDetailsViewController::expandText() {
 }
 
 void BenefitDetailsViewController::viewWillDisappear(bool animated) {
-    MenuViewController::viewWillDisappear(animated);
+    MenuButtonViewController::viewWillDisappear(animated);
     if (benefitIdFromPush && navigationController())
         navigationController()->setNavigationBarHidden(true);
 }
@@ -387,13 +388,14 @@ FadingOverlayView::Mask BenefitDetailsViewController::gradientMask(kit::Interfac
 }
 
 void BenefitDetailsViewController::traitCollectionDidChange(const kit::TraitCollection &previous) {
-    MenuViewController::traitCollectionDidChange(previous);
+    MenuButtonViewController::traitCollectionDidChange(previous);
     gradientView->setMask(gradientMask(kit::effectiveInterfaceStyle(view())));
     applyColors();
 }
 
 void BenefitDetailsViewController::applyColors() {
     QWidget *root = view();
+    applyStarColor(starRatingView);
     const auto background = kit::Assets::color(u"OrvaneBackground"_s, root);
     const auto text = kit::Assets::color(u"OrvaneText"_s, root);
     const auto orange = kit::Assets::color(u"Orvane Orange"_s, root);
@@ -443,7 +445,7 @@ void BenefitDetailsViewController::applyColors() {
         benefitName->setFont(*font);
     }
     if (auto font = kit::Assets::font(u"Roboto-Light"_s, 15)) {
-        shortDesriptionLabel->setFont(*font);
+        shortDescriptionLabel->setFont(*font);
         descriptionTextView->setFont(*font);
     }
 }
@@ -471,5 +473,5 @@ bool BenefitDetailsViewController::eventFilter(QObject *watched, QEvent *event) 
             }
         }
     }
-    return MenuViewController::eventFilter(watched, event);
+    return MenuButtonViewController::eventFilter(watched, event);
 }

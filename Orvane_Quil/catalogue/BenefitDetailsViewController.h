@@ -5,7 +5,7 @@
 #include "RateViewControllerDelegate.h"
 #include "api/OrvaneBenefitsProvider.h"
 #include "api/Records.h"
-#include "menu/MenuViewController.h"
+#include "components/MenuButtonViewController.h"
 
 #include "kit/core/net/Provider.h"
 
@@ -44,7 +44,7 @@ private:
 // distance, contacts and expiry, with the actions on it (call, write, website, directions,
 // detail document, rating). Opened with a benefit in hand, or with only its id from a
 // notification, in which case it fetches the benefit first.
-class BenefitDetailsViewController final : public MenuViewController,
+class BenefitDetailsViewController final : public MenuButtonViewController,
                                            public RateViewControllerDelegate {
     Q_OBJECT
 
@@ -73,7 +73,7 @@ public:
 
     // Outlets, set when the view loads.
     QPointer<QLabel> pleaseTapLabel;
-    QPointer<QLabel> shortDesriptionLabel;
+    QPointer<QLabel> shortDescriptionLabel;
     QPointer<kit::ImageView> benefitThumbnailImageView;
     QPointer<PageScrollView> scrollView;
     QPointer<QWidget> contentView;

@@ -3,6 +3,7 @@
 #include "components/Accessibility.h"
 #include "components/ElidedText.h"
 #include "components/ImageViewExtensions.h"
+#include "components/KitWidgetColors.h"
 #include "components/LabelExtensions.h"
 
 #include "kit/ui/Assets.h"
@@ -62,18 +63,18 @@ BenefitTableViewCell::BenefitTableViewCell(QWidget *parent) : kit::TableViewCell
     titleLabel->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
     titleLabel->setMinimumHeight(titleLabel->fontMetrics().height() + 4);
 
-    adressButton = new QPushButton(this);
-    adressButton->setFlat(true);
-    adressButton->setIcon(kit::Assets::icon(u"location"_s));
-    adressButton->setIconSize({14, 14});
-    adressButton->setFont(fontOf(12));
+    addressButton = new QPushButton(this);
+    addressButton->setFlat(true);
+    addressButton->setIcon(kit::Assets::icon(u"location"_s));
+    addressButton->setIconSize({14, 14});
+    addressButton->setFont(fontOf(12));
     // Only shows the address: it takes neither clicks nor the keyboard's focus, and a screen
     // reader reads it as the text it is.
-    kit::setAccessibleRole(adressButton, QAccessible::StaticText);
-    adressButton->setFocusPolicy(Qt::NoFocus);
-    adressButton->setAttribute(Qt::WA_TransparentForMouseEvents);
+    kit::setAccessibleRole(addressButton, QAccessible::StaticText);
+    addressButton->setFocusPolicy(Qt::NoFocus);
+    addressButton->setAttribute(Qt::WA_TransparentForMouseEvents);
     // Text after the icon with the 10-point gap, aligned with the other lines.
-    adressButton->setStyleSheet(
+    addressButton->setStyleSheet(
         u"QPushButton { text-align: left; padding: 0px; border: none; spacing: 10px; }"_s);
 
     shortDescriptionLabel = new QLabel(this);
@@ -109,7 +110,7 @@ BenefitTableViewCell::BenefitTableViewCell(QWidget *parent) : kit::TableViewCell
     texts->setSpacing(4);
     texts->addWidget(titleLabel);
     texts->addWidget(discountTextLabel);
-    texts->addWidget(adressButton);
+    texts->addWidget(addressButton);
     texts->addWidget(shortDescriptionLabel, 1);
     texts->addLayout(bottomRow);
 
@@ -154,8 +155,8 @@ void BenefitTableViewCell::fill(const Benefit &benefit) {
     distanceLabel->setHidden(!distance);
 
     const QString address = (first && first->address) ? *first->address : QString();
-    setElidedText(adressButton, address);
-    adressButton->setHidden(address.isEmpty());
+    setElidedText(addressButton, address);
+    addressButton->setHidden(address.isEmpty());
 
     setElidedText(shortDescriptionLabel, benefit.descriptionShort.value_or(QString()));
 
@@ -196,6 +197,8 @@ void BenefitTableViewCell::placeBadge() {
 }
 
 void BenefitTableViewCell::applyColors() {
+    applyListCellColors(this);
+    applyStarColor(ratingView);
     kit::setBorder(logoImageView, 1, kit::Assets::color(u"OrvaneLightGray"_s, this));
     const auto text = kit::Assets::color(u"OrvaneText"_s, this);
     const auto grey = kit::Assets::color(u"OrvaneDarkGrey"_s, this);
@@ -207,7 +210,7 @@ void BenefitTableViewCell::applyColors() {
         label->setPalette(palette);
     }
     for (QWidget *secondary : {static_cast<QWidget *>(distanceLabel.data()),
-                               static_cast<QWidget *>(adressButton.data())}) {
+                               static_cast<QWidget *>(addressButton.data())}) {
         QPalette palette = secondary->palette();
         if (grey) {
             palette.setColor(QPalette::WindowText, *grey);

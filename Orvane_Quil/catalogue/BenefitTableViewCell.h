@@ -39,7 +39,7 @@ public:
 
     QPointer<kit::ImageView> logoImageView;
     QPointer<QLabel> titleLabel;
-    QPointer<QPushButton> adressButton;
+    QPointer<QPushButton> addressButton;
     QPointer<QLabel> shortDescriptionLabel;
     QPointer<kit::StarRatingView> ratingView;
     QPointer<QLabel> distanceLabel;

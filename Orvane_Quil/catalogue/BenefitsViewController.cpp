@@ -56,7 +56,7 @@ ParsedReply parseReply(const QByteArray &body) {
 } // namespace
 
 BenefitsViewController::BenefitsViewController(QObject *parent)
-    : MenuViewController(parent), locationManager(new kit::LocationManager(this)) {}
+    : MenuButtonViewController(parent), locationManager(new kit::LocationManager(this)) {}
 
 BenefitsViewController::~BenefitsViewController() = default;
 
@@ -91,7 +91,7 @@ void BenefitsViewController::loadView() {
 }
 
 void BenefitsViewController::viewDidLoad() {
-    MenuViewController::viewDidLoad();
+    MenuButtonViewController::viewDidLoad();
     tableView->setHidden(true);
     kit::env().analytics->logEvent(u"BenefitsViewController"_s);
 
@@ -292,14 +292,14 @@ void BenefitsViewController::didChangeAuthorization(kit::LocationManager *manage
 }
 
 void BenefitsViewController::traitCollectionDidChange(const kit::TraitCollection &previous) {
-    MenuViewController::traitCollectionDidChange(previous);
+    MenuButtonViewController::traitCollectionDidChange(previous);
     applyColors();
 }
 
 bool BenefitsViewController::eventFilter(QObject *watched, QEvent *event) {
     if (ui && watched == ui->headerView && event->type() == QEvent::Resize)
         layoutHeader();
-    return MenuViewController::eventFilter(watched, event);
+    return MenuButtonViewController::eventFilter(watched, event);
 }
 
 // The picture fills the header as it shrinks; the text stays on its bottom edge.

@@ -5,7 +5,7 @@
 #include "api/OrvaneBenefitsProvider.h"
 #include "api/Records.h"
 #include "components/ErrorViewControllerDelegate.h"
-#include "menu/MenuViewController.h"
+#include "components/MenuButtonViewController.h"
 
 #include "kit/core/LocationManager.h"
 #include "kit/core/net/Provider.h"
@@ -29,7 +29,7 @@ class BenefitsViewController;
 
 // The benefits of one category (or all of them), nearest first once the user's position is known,
 // under the category's collapsing header. A row opens the benefit's details.
-class BenefitsViewController final : public MenuViewController,
+class BenefitsViewController final : public MenuButtonViewController,
                                      public kit::TableViewDataSource,
                                      public kit::TableViewDelegate,
                                      public kit::LocationManagerDelegate,

@@ -44,7 +44,8 @@ void styleText(QWidget *widget, const QString &colorName, qreal points) {
 
 } // namespace
 
-CategoriesViewController::CategoriesViewController(QObject *parent) : MenuViewController(parent) {}
+CategoriesViewController::CategoriesViewController(QObject *parent)
+    : MenuButtonViewController(parent) {}
 
 CategoriesViewController::~CategoriesViewController() = default;
 
@@ -92,7 +93,7 @@ void CategoriesViewController::loadView() {
 }
 
 void CategoriesViewController::viewDidLoad() {
-    MenuViewController::viewDidLoad();
+    MenuButtonViewController::viewDidLoad();
     kit::env().analytics->logEvent(u"CategoriesViewController"_s);
     getCategories();
 }
@@ -229,7 +230,7 @@ void CategoriesViewController::scrollViewDidScroll(kit::ScrollView *scrollView) 
 bool CategoriesViewController::eventFilter(QObject *watched, QEvent *event) {
     if (ui && watched == ui->headerView && event->type() == QEvent::Resize)
         placeHeaderContent();
-    return MenuViewController::eventFilter(watched, event);
+    return MenuButtonViewController::eventFilter(watched, event);
 }
 
 void CategoriesViewController::placeHeaderContent() {
@@ -241,7 +242,7 @@ void CategoriesViewController::placeHeaderContent() {
 }
 
 void CategoriesViewController::traitCollectionDidChange(const kit::TraitCollection &previous) {
-    MenuViewController::traitCollectionDidChange(previous);
+    MenuButtonViewController::traitCollectionDidChange(previous);
     applyColors();
     for (kit::CollectionViewCell *cell : collectionView->visibleCells()) {
         if (auto *tile = qobject_cast<CategoryCollectionViewCell *>(cell))

@@ -4,7 +4,7 @@
 #include "api/OrvaneBenefitsProvider.h"
 #include "api/Records.h"
 #include "components/ErrorViewControllerDelegate.h"
-#include "menu/MenuViewController.h"
+#include "components/MenuButtonViewController.h"
 
 #include "kit/core/net/Provider.h"
 #include "kit/ui/CollectionView.h"
@@ -25,7 +25,7 @@ class CategoriesViewController;
 // The entry of the catalogue: the benefit categories as a grid of square tiles, three to a row,
 // under a header that collapses as the grid scrolls. A tile opens the benefits of its category,
 // the all-offers button opens every benefit.
-class CategoriesViewController final : public MenuViewController,
+class CategoriesViewController final : public MenuButtonViewController,
                                        public ErrorViewControllerDelegate,
                                        public kit::CollectionViewDataSource,
                                        public kit::CollectionViewDelegate {

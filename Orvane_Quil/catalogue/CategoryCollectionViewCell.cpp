@@ -6,6 +6,7 @@
 #include "components/Accessibility.h"
 #include "components/ElidedText.h"
 #include "components/ImageViewExtensions.h"
+#include "components/KitWidgetColors.h"
 
 #include "kit/ui/Assets.h"
 #include "kit/ui/ImageView.h"
@@ -80,6 +81,7 @@ void CategoryCollectionViewCell::resizeEvent(QResizeEvent *event) {
 
 // The border, the texts and the picture's circle take the light or dark catalogue values.
 void CategoryCollectionViewCell::traitCollectionDidChange() {
+    applyListCellColors(this);
     const auto color = kit::Assets::color(u"OrvaneBorderColor"_s, this);
     if (color != kit::borderColor(this))
         kit::setBorder(this, 0.5, color);

@@ -25,7 +25,6 @@ public:
     [[nodiscard]] int maskGeneration() const { return generation; }
 
     void setOverlayColor(const QColor &color);
-    [[nodiscard]] QColor overlayColor() const { return color; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;

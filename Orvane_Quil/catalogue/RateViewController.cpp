@@ -6,6 +6,7 @@
 #include "api/Console.h"
 #include "api/SessionStore.h"
 #include "components/ButtonExtensions.h"
+#include "components/KitWidgetColors.h"
 #include "components/StyleSheetBlock.h"
 #include "components/ViewControllerExtensions.h"
 
@@ -80,6 +81,7 @@ void RateViewController::styleOutlets() {
 }
 
 void RateViewController::applyColors() {
+    applyStarColor(starRatingView);
     // The card first: the submit button's disabled look is worked out against it.
     kit::setBackgroundColor(dialogView, kit::Assets::color(u"OrvaneBackground"_s, view()));
     // A dark card on a dark backdrop needs an edge to stand out.

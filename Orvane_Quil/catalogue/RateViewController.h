@@ -23,9 +23,10 @@ namespace Ui {
 class RateViewController;
 }
 
-// The rating dialog: a card over a blurred backdrop where an employee gives a benefit one to
-// five stars. The last rating the backend accepted for each benefit is remembered on the device
-// and shown again when the dialog reopens for it. A tap beside the card, or Esc, closes it.
+// The rating dialog the details screen presents over itself: it owns the star input, the rating
+// request and the remembering of accepted ratings (in the session's store), and tells its
+// delegate (the details) once the backend accepted, so the details never need to know how a
+// rating is sent or kept.
 class RateViewController final : public kit::ViewController, public ErrorViewControllerDelegate {
     Q_OBJECT
 

@@ -7,6 +7,7 @@
 #include "api/Console.h"
 #include "api/ErrorReply.h"
 #include "api/RecordDecoding.h"
+#include "api/Validator.h"
 #include "catalogue/BenefitDetailsViewController.h"
 #include "catalogue/BenefitTableViewCell.h"
 #include "components/ErrorViewController.h"
@@ -15,7 +16,6 @@
 #include "components/TextFieldExtensions.h"
 #include "components/UnderlinedTextField.h"
 #include "components/ViewControllerExtensions.h"
-#include "signin/Validator.h"
 
 #include "kit/core/net/RequestBuilding.h"
 #include "kit/ui/ActivityIndicatorView.h"
@@ -60,7 +60,7 @@ ParsedReply parseReply(const QByteArray &body) {
 } // namespace
 
 SearchViewController::SearchViewController(QObject *parent)
-    : MenuViewController(parent),
+    : MenuButtonViewController(parent),
       tapGesture(std::make_unique<SubtreeTapRecognizer>([this] { dismissKeyboard(); })),
       locationManager(new kit::LocationManager(this)) {
     // The tap that puts the keyboard away still reaches what it lands on: one click on a row
@@ -125,7 +125,7 @@ void SearchViewController::styleSearchField() {
 }
 
 void SearchViewController::viewDidLoad() {
-    MenuViewController::viewDidLoad();
+    MenuButtonViewController::viewDidLoad();
     connect(searchTextField, &QLineEdit::textEdited, this, &SearchViewController::textChanged);
     // The button appears with the first character typed.
     kit::setAlpha(searchTextField->rightButton(), 0);
@@ -419,7 +419,7 @@ void SearchViewController::didChangeAuthorization(kit::LocationManager *manager,
 }
 
 void SearchViewController::traitCollectionDidChange(const kit::TraitCollection &previous) {
-    MenuViewController::traitCollectionDidChange(previous);
+    MenuButtonViewController::traitCollectionDidChange(previous);
     applyColors();
 }
 

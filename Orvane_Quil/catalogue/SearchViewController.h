@@ -3,7 +3,7 @@
 #include "api/OrvaneBenefitsProvider.h"
 #include "api/Records.h"
 #include "components/ErrorViewControllerDelegate.h"
-#include "menu/MenuViewController.h"
+#include "components/MenuButtonViewController.h"
 
 #include "kit/core/LocationManager.h"
 #include "kit/core/Timer.h"
@@ -31,7 +31,7 @@ class SearchViewController;
 // Return) with at least three characters in the field, and the matches are listed as in a
 // category, nearest first once the position is known. A row opens the benefit's details. A search
 // that fails clears the rows and shows the error page, whose retry searches for the same word.
-class SearchViewController final : public MenuViewController,
+class SearchViewController final : public MenuButtonViewController,
                                    public kit::TableViewDataSource,
                                    public kit::TableViewDelegate,
                                    public kit::LocationManagerDelegate,

@@ -43,10 +43,6 @@ void setAccessibilityHidden(QWidget *widget, bool hidden) {
     widget->setProperty(hiddenProperty, hidden);
 }
 
-bool isAccessibilityHidden(const QWidget *widget) {
-    return widget && widget->property(hiddenProperty).toBool();
-}
-
 void ConcealedBeneath::hideBeneath(const QWidget *layer) {
     QWidget *host = layer ? layer->parentWidget() : nullptr;
     if (!host)

@@ -7,7 +7,6 @@
 // Keeps a purely decorative widget (an icon beside a text it only repeats) out of what screen
 // readers announce: it reports itself invisible and nameless, and its children with it.
 void setAccessibilityHidden(QWidget *widget, bool hidden = true);
-[[nodiscard]] bool isAccessibilityHidden(const QWidget *widget);
 
 // A full layer over the window (a page, a sheet over a picture of the screen): hides what lies
 // under `layer` among its parent's children, so neither Tab nor a screen reader reaches it; a

@@ -36,12 +36,6 @@ void FloatingButtonWindow::setButton(QPushButton *button) {
     updateInputRegion();
 }
 
-bool FloatingButtonWindow::pointInside(QPoint point) const {
-    if (!floating)
-        return false;
-    return floating->rect().contains(floating->mapFrom(this, point));
-}
-
 void FloatingButtonWindow::updateInputRegion() {
     // The mask is what the window's hit test honours: outside it, touches go to the widgets
     // beneath. A region must not be empty, or Qt drops the mask and the layer takes everything.

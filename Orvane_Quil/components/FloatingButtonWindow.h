@@ -15,12 +15,9 @@ public:
     explicit FloatingButtonWindow(QWidget *host);
     Q_DISABLE_COPY_MOVE(FloatingButtonWindow)
 
-    [[nodiscard]] qreal windowLevel() const { return level; }
     void setWindowLevel(qreal level);
     void setButton(QPushButton *button);
     [[nodiscard]] QPushButton *button() const { return floating; }
-    // Whether a point of this layer belongs to it (the button) rather than to the screens beneath.
-    [[nodiscard]] bool pointInside(QPoint point) const;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -1,7 +1,5 @@
 #include "HalfSizePresentationController.h"
 
-#include "api/SessionStore.h"
-
 #include "kit/ui/Animation.h"
 #include "kit/ui/Assets.h"
 #include "kit/ui/BlurEffectView.h"
@@ -14,8 +12,10 @@
 using namespace Qt::StringLiterals;
 
 HalfSizePresentationController::HalfSizePresentationController(
-    kit::ViewController *presentedViewController, kit::ViewController *presenting)
-    : kit::PresentationController(presentedViewController, presenting) {}
+    kit::ViewController *presentedViewController, kit::ViewController *presenting,
+    std::function<int()> height)
+    : kit::PresentationController(presentedViewController, presenting),
+      sheetHeight(std::move(height)) {}
 
 HalfSizePresentationController::~HalfSizePresentationController() {
     beneath.showBeneath();
@@ -25,7 +25,7 @@ QRect HalfSizePresentationController::frameOfPresentedViewInContainerView() cons
     const QWidget *container = containerView();
     if (!container)
         return {};
-    const int height = SessionStore::isGuestLogin() ? visitorSheetHeight : sheetHeight;
+    const int height = sheetHeight();
     const QRect bounds = container->rect();
     return {0, bounds.height() - height, bounds.width(), height};
 }

@@ -6,28 +6,29 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+
 namespace kit {
 class BlurEffectView;
 class TapGestureRecognizer;
 } // namespace kit
 
 // Presents a screen as a short sheet along the bottom edge of the window, over a dark blurred
-// picture of the screen beneath; a tap on that backdrop closes the sheet.
+// picture of the screen beneath; a tap on that backdrop closes the sheet. The sheet's height is
+// the caller's to say (asked at every layout, so it can follow what the caller follows), which
+// keeps this presentation free of any one sheet's rules.
 class HalfSizePresentationController final : public kit::PresentationController {
     Q_OBJECT
 
 public:
-    static constexpr int sheetHeight = 220;
-    static constexpr int visitorSheetHeight = 110;
-
     HalfSizePresentationController(kit::ViewController *presentedViewController,
-                                   kit::ViewController *presenting);
+                                   kit::ViewController *presenting, std::function<int()> height);
     ~HalfSizePresentationController() override;
     Q_DISABLE_COPY_MOVE(HalfSizePresentationController)
 
     QPointer<kit::BlurEffectView> blurEffectView;
 
-    // Full width, flush with the bottom edge; the height follows the session at every call.
+    // Full width, flush with the bottom edge, as high as the caller says at this call.
     [[nodiscard]] QRect frameOfPresentedViewInContainerView() const override;
     void presentationTransitionWillBegin() override;
     void presentationTransitionDidEnd(bool completed) override;
@@ -38,4 +39,5 @@ private:
     // The backdrop is a picture: while the sheet is up, the live screens beneath are hidden, so
     // neither Tab nor a screen reader reaches them.
     ConcealedBeneath beneath;
+    std::function<int()> sheetHeight;
 };

@@ -26,7 +26,6 @@ public:
     [[nodiscard]] QWidget *view() const { return root; }
     void setExcluded(QWidget *widget) { excluded = widget; }
     void setCancelsTouches(bool cancels) { cancelsTouches = cancels; }
-    [[nodiscard]] bool cancelsTouchesInView() const { return cancelsTouches; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

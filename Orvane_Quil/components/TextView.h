@@ -25,7 +25,6 @@ public:
     // Replaces the whole text without a didChange().
     void setText(const QString &text);
     [[nodiscard]] QString text() const { return toPlainText(); }
-    [[nodiscard]] bool isEditing() const { return editing; }
 
 signals:
     void didBeginEditing();

@@ -4,12 +4,12 @@
 
 #include "api/Console.h"
 #include "api/ErrorReply.h"
+#include "api/Validator.h"
 #include "components/Accessibility.h"
 #include "components/ErrorViewController.h"
 #include "components/SessionExpiry.h"
 #include "components/TextView.h"
 #include "components/ViewControllerExtensions.h"
-#include "signin/Validator.h"
 
 #include "kit/ui/ActivityIndicatorView.h"
 #include "kit/ui/AlertController.h"
@@ -36,7 +36,7 @@ bool isBlank(const QString &text) {
 } // namespace
 
 ContactViewController::ContactViewController(QObject *parent)
-    : LoginFlowController(parent),
+    : FormViewController(parent),
       provider(std::make_shared<kit::net::Provider<OrvaneBenefitsProvider>>(/*logging*/ true)) {}
 
 ContactViewController::~ContactViewController() = default;
@@ -143,7 +143,7 @@ void ContactViewController::applyColors() {
 }
 
 void ContactViewController::viewDidLoad() {
-    LoginFlowController::viewDidLoad();
+    FormViewController::viewDidLoad();
     if (mode == ContactControllerMode::contactUs) {
         imageView->setImage(kit::Assets::image(u"contactUsBig"_s, {240, 240}).toImage());
         titleLabel->setText(qtTrId("str_contact_us_title"));
@@ -155,7 +155,7 @@ void ContactViewController::viewDidLoad() {
 }
 
 void ContactViewController::traitCollectionDidChange(const kit::TraitCollection &previous) {
-    LoginFlowController::traitCollectionDidChange(previous);
+    FormViewController::traitCollectionDidChange(previous);
     applyColors();
 }
 

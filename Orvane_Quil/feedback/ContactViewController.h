@@ -1,9 +1,9 @@
 #pragma once
 
+#include "ContactControllerMode.h"
 #include "api/OrvaneBenefitsProvider.h"
 #include "components/ErrorViewControllerDelegate.h"
-#include "menu/ContactControllerMode.h"
-#include "signin/LoginFlowController.h"
+#include "components/FormViewController.h"
 
 #include "kit/core/net/Provider.h"
 
@@ -22,11 +22,12 @@ namespace Ui {
 class ContactViewController;
 }
 
-// The modal screen where an employee writes to the programme's organisers or suggests a new
-// benefit, in up to 250 user-perceived characters. While empty the text view shows an example
-// as a hint. A success is confirmed by a green toast, after which the screen closes itself; a
-// message that did not arrive stays, with the error page offering to send it again.
-class ContactViewController final : public LoginFlowController, public ErrorViewControllerDelegate {
+// The one screen behind both "contact us" and "suggest a benefit": the two differ only in texts
+// and in the request they send, so one controller with a mode serves both, opened by storyboard
+// identifier with its "mode" property by whoever offers them (the menu). It builds on the shared
+// form frame for its keyboard, focus and busy behaviour, and is the error page's delegate so a
+// message that did not arrive can be sent again without being typed again.
+class ContactViewController final : public FormViewController, public ErrorViewControllerDelegate {
     Q_OBJECT
     Q_PROPERTY(ContactMode::ContactControllerMode mode MEMBER mode)
 

@@ -30,8 +30,7 @@ public:
     // 1 shows the whole shorter side of the picture in the circle.
     [[nodiscard]] qreal zoom() const { return zoomFactor; }
     void setZoom(qreal zoom);
-    // The centre of the chosen square, in picture pixels.
-    [[nodiscard]] QPointF cropCenter() const { return centre; }
+    // Centres the chosen square on this point of the picture, in picture pixels.
     void setCropCenter(QPointF centre);
     // Moves the picture by a distance on screen, as a drag does.
     void movePicture(QPointF screenDistance);

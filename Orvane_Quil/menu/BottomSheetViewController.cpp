@@ -3,7 +3,6 @@
 #include "ui_BottomSheetViewController.h"
 
 #include "api/SessionStore.h"
-#include "components/HalfSizePresentationController.h"
 
 #include "kit/ui/Assets.h"
 #include "kit/ui/View.h"
@@ -67,11 +66,15 @@ void BottomSheetViewController::loadView() {
     applyColors();
 }
 
+int BottomSheetViewController::heightForSession() {
+    return SessionStore::isGuestLogin() ? visitorSheetHeight : sheetHeight;
+}
+
 void BottomSheetViewController::viewDidLoad() {
     kit::ViewController::viewDidLoad();
     kit::setCornerRadius(view(), cornerRadius);
     if (SessionStore::isGuestLogin()) {
-        heightConstraint.setConstant(HalfSizePresentationController::visitorSheetHeight);
+        heightConstraint.setConstant(visitorSheetHeight);
         view()->layout()->activate();
         delete suggestBenefitButton.data();
         delete contactUsButton.data();

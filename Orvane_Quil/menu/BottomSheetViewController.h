@@ -49,6 +49,10 @@ public:
     [[nodiscard]] QList<QAbstractButton *> buttons() const;
 
     static constexpr int cornerRadius = 18;
+    static constexpr int sheetHeight = 220;
+    static constexpr int visitorSheetHeight = 110;
+    // The sheet's height for the session now: a visitor's menu has fewer choices.
+    [[nodiscard]] static int heightForSession();
 
 protected:
     void loadView() override;

@@ -1,6 +1,6 @@
 #include "CommandLine.h"
 
-#include "AppVersion.h"
+#include "api/AppVersion.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -44,7 +44,7 @@ MainTabBarController::MainTabBarController(QObject *parent) : kit::TabBarControl
         tab(qtTrId("str_tab_id_card"), QStringLiteral("tab_id_card"),
             fromMain(QStringLiteral("OrvaneIdViewController"))),
         tab(qtTrId("str_tab_settings"), QStringLiteral("tab_settings"),
-            fromMain(QStringLiteral("SetttingsViewController"))),
+            fromMain(QStringLiteral("SettingsViewController"))),
     });
 }
 

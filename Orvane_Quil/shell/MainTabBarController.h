@@ -2,8 +2,9 @@
 
 #include "kit/ui/TabBarController.h"
 
-// The main screen of a signed-in employee or visitor: the tabs Benefits, Search, ID card and
-// Settings.
+// The container the shell puts under the root navigation stack after sign-in: it holds one screen
+// from each feature room (catalogue, search, ID card, settings) as tabs, so the rooms need not
+// know of each other, and it owns the tab bar's colours and keyboard order.
 class MainTabBarController final : public kit::TabBarController {
     Q_OBJECT
 

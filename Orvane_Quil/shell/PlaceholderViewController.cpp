@@ -6,7 +6,7 @@
 #include <QVBoxLayout>
 
 PlaceholderViewController::PlaceholderViewController(const QString &title, QObject *parent)
-    : MenuViewController(parent) {
+    : MenuButtonViewController(parent) {
     setTitle(title);
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "menu/MenuViewController.h"
+#include "components/MenuButtonViewController.h"
 
 // A plain screen that shows only its title and the menu: it holds a tab's place until the tab's
 // real screen is built.
-class PlaceholderViewController final : public MenuViewController {
+class PlaceholderViewController final : public MenuButtonViewController {
     Q_OBJECT
 
 public:

@@ -6,11 +6,13 @@
 #include "catalogue/RateViewController.h"
 #include "catalogue/SearchViewController.h"
 #include "components/ErrorViewController.h"
+#include "components/MenuButtonViewController.h"
 #include "feedback/ContactViewController.h"
 #include "idcard/OrvaneIdViewController.h"
 #include "menu/BottomSheetViewController.h"
+#include "menu/MenuPresenter.h"
+#include "settings/SettingsViewController.h"
 #include "shell/MainTabBarController.h"
-#include "shell/SetttingsViewController.h"
 #include "signin/CreateAccountViewController.h"
 #include "signin/LandingViewController.h"
 #include "signin/LoginViewController.h"
@@ -25,6 +27,9 @@ void registerScreens() {
     using kit::SegueKind;
     using kit::SegueRoute;
     using kit::Storyboard;
+
+    // The main screens' menu button opens the menu's sheet.
+    MenuButtonViewController::setMenuPresenter(&MenuPresenter::open);
 
     Storyboard::registerViewController(u"Main"_s, u"ErrorViewController"_s,
                                        [] { return new ErrorViewController; });
@@ -44,8 +49,8 @@ void registerScreens() {
                                        [] { return new RateViewController; });
     Storyboard::registerViewController(u"Main"_s, u"SearchViewController"_s,
                                        [] { return new SearchViewController; });
-    Storyboard::registerViewController(u"Main"_s, u"SetttingsViewController"_s,
-                                       [] { return new SetttingsViewController; });
+    Storyboard::registerViewController(u"Main"_s, u"SettingsViewController"_s,
+                                       [] { return new SettingsViewController; });
     Storyboard::registerViewController(u"Main"_s, u"OrvaneIdViewController"_s,
                                        [] { return new OrvaneIdViewController; });
 

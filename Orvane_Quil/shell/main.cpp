@@ -1,13 +1,13 @@
 // Process entry: installs the real platform services, then runs the application and scene
 // delegates on the event loop.
 #include "AppDelegate.h"
-#include "AppVersion.h"
 #include "CommandLine.h"
 #include "FirstFrame.h"
 #include "SceneDelegate.h"
 #include "ServiceSetup.h"
 #include "SessionStore.h"
 #include "StartupTrace.h"
+#include "api/AppVersion.h"
 #include "api/Console.h"
 #include "components/AccessibilityEvents.h"
 #include "kit/core/DesktopNotifications.h"

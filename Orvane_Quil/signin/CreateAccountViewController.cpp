@@ -2,9 +2,9 @@
 
 #include "ui_CreateAccountViewController.h"
 
-#include "Validator.h"
 #include "api/Console.h"
 #include "api/ErrorReply.h"
+#include "api/Validator.h"
 #include "components/ErrorViewController.h"
 #include "components/UnderlinedTextField.h"
 #include "components/ViewControllerExtensions.h"
@@ -108,7 +108,7 @@ void CreateAccountViewController::viewDidLoad() {
     connect(userNameTextField, &QLineEdit::textEdited, this,
             [this] { validateUserNameTextField(userNameTextField); });
     connect(passwordTexField, &QLineEdit::textEdited, this,
-            [this] { validatePasswordTextfield(passwordTexField); });
+            [this] { validatePasswordTextField(passwordTexField); });
     connect(confirmPasswordTextField, &QLineEdit::textEdited, this,
             [this] { validateConfirmPasswordTextField(confirmPasswordTextField); });
 }
@@ -145,7 +145,7 @@ void CreateAccountViewController::validateUserNameTextField(UnderlinedTextField 
 }
 
 // Passwords are kept exactly as typed, inner and outer spaces included.
-void CreateAccountViewController::validatePasswordTextfield(UnderlinedTextField *) {
+void CreateAccountViewController::validatePasswordTextField(UnderlinedTextField *) {
     if (CredentialRules::isPasswordLengthValid(passwordTexField->text())) {
         hideValidationMessage(passwordErrorLabel);
     } else {

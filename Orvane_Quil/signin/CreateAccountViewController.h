@@ -48,7 +48,7 @@ public:
     void registerAccount();
     void showActivityIndicator(bool show);
     void validateUserNameTextField(UnderlinedTextField *sender);
-    void validatePasswordTextfield(UnderlinedTextField *sender);
+    void validatePasswordTextField(UnderlinedTextField *sender);
     void validateConfirmPasswordTextField(UnderlinedTextField *sender);
     void retry() override;
 

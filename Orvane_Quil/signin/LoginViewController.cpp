@@ -2,10 +2,10 @@
 
 #include "ui_LoginViewController.h"
 
-#include "Validator.h"
 #include "api/Console.h"
 #include "api/ErrorReply.h"
 #include "api/SessionStore.h"
+#include "api/Validator.h"
 #include "components/ErrorViewController.h"
 #include "components/UnderlinedTextField.h"
 #include "components/ViewControllerExtensions.h"

@@ -2,8 +2,8 @@
 
 #include "ui_NewPasswordViewController.h"
 
-#include "Validator.h"
 #include "api/Console.h"
+#include "api/Validator.h"
 #include "components/UnderlinedTextField.h"
 #include "components/ViewControllerExtensions.h"
 #include "kit/ui/ActivityIndicatorView.h"
@@ -65,7 +65,7 @@ void NewPasswordViewController::viewDidLoad() {
     LoginFlowController::viewDidLoad();
     setupNavBar(true);
     connect(passwordTexField, &QLineEdit::textEdited, this,
-            [this] { validatePasswordTextfield(passwordTexField); });
+            [this] { validatePasswordTextField(passwordTexField); });
     connect(confirmPasswordTextField, &QLineEdit::textEdited, this,
             [this] { validateConfirmPasswordTextField(confirmPasswordTextField); });
 }
@@ -120,7 +120,7 @@ void NewPasswordViewController::showActivityIndicator(bool show) {
 }
 
 // Passwords are kept exactly as typed, inner and outer spaces included.
-void NewPasswordViewController::validatePasswordTextfield(UnderlinedTextField *) {
+void NewPasswordViewController::validatePasswordTextField(UnderlinedTextField *) {
     if (CredentialRules::isPasswordLengthValid(passwordTexField->text())) {
         hideValidationMessage(passwordErrorLabel);
     } else {

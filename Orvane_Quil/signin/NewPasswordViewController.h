@@ -46,7 +46,7 @@ public:
     void submitButtonTapped(QObject *sender = nullptr);
     void resetPassword();
     void showActivityIndicator(bool show);
-    void validatePasswordTextfield(UnderlinedTextField *sender);
+    void validatePasswordTextField(UnderlinedTextField *sender);
     void validateConfirmPasswordTextField(UnderlinedTextField *sender);
     void retry() override;
 

@@ -2,9 +2,9 @@
 
 #include "ui_ResetPasswordViewController.h"
 
-#include "Validator.h"
 #include "api/Console.h"
 #include "api/ErrorReply.h"
+#include "api/Validator.h"
 #include "components/UnderlinedTextField.h"
 #include "components/ViewControllerExtensions.h"
 #include "kit/core/Environment.h"

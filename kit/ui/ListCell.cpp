@@ -1,6 +1,5 @@
 #include "ListCell.h"
 
-#include "Assets.h"
 #include "ReusableCellView.h"
 
 #include <QAbstractButton>
@@ -155,17 +154,32 @@ QString ListCell::shownText() const {
     return texts.join(u", ");
 }
 
+void ListCell::setSelectionColor(const QColor &color) {
+    if (color == selectionColor)
+        return;
+    selectionColor = color;
+    if (selected)
+        update();
+}
+
+void ListCell::setFocusRingColor(const QColor &color) {
+    if (color == focusRingColor)
+        return;
+    focusRingColor = color;
+    if (current)
+        update();
+}
+
 void ListCell::paintEvent(QPaintEvent *event) {
     QWidget::paintEvent(event);
     if (!selected && !current)
         return;
     QPainter painter(this);
     if (selected)
-        painter.fillRect(
-            rect(), Assets::color(QStringLiteral("OrvaneLightGray"), this).value_or(Qt::lightGray));
+        painter.fillRect(rect(), selectionColor);
     const auto *list = owner ? static_cast<QWidget *>(owner) : nullptr;
     if (current && list && list->hasFocus()) {
-        QPen pen(Assets::color(QStringLiteral("OrvaneBlue"), this).value_or(Qt::blue));
+        QPen pen(focusRingColor);
         pen.setWidth(2);
         painter.setPen(pen);
         painter.drawRect(rect().adjusted(1, 1, -1, -1));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QPoint>
 #include <QPointF>
 #include <QString>
@@ -32,6 +33,12 @@ public:
     [[nodiscard]] bool isKeyboardCurrent() const { return current; }
     void setKeyboardCurrent(bool current);
 
+    // The fill of a selected cell and the ring around the keyboard's current cell. The kit names
+    // no colours of its own: the cell's owner gives them for the appearance shown (and again when
+    // it changes); Qt's light grey and blue until then.
+    void setSelectionColor(const QColor &color);
+    void setFocusRingColor(const QColor &color);
+
     // A cell that does not take touches cannot be chosen, by pointer or keyboard.
     [[nodiscard]] bool isUserInteractionEnabled() const { return interactive; }
     void setUserInteractionEnabled(bool enabled);
@@ -57,6 +64,8 @@ private:
     bool selected = false;
     bool current = false;
     bool interactive = true;
+    QColor selectionColor{Qt::lightGray};
+    QColor focusRingColor{Qt::blue};
     bool pressed = false;
     QPoint pressPosition;
     QPointF pressOffset;

@@ -1,7 +1,5 @@
 #include "StarRatingView.h"
 
-#include "Assets.h"
-
 #include <QAccessible>
 #include <QAccessibleValueInterface>
 #include <QAccessibleWidget>
@@ -197,10 +195,7 @@ void StarRatingView::paintEvent(QPaintEvent *) {
     painter.setRenderHint(QPainter::Antialiasing);
     const Geometry at = starGeometry();
     const int filled = filledStars();
-    // Without a colour of its own it follows the appearance of the window it is in.
-    const QColor colour = tint.isValid() ? tint
-                                         : Assets::color(QStringLiteral("Orvane Orange"), this)
-                                               .value_or(QColor(0xC2, 0x41, 0x0C));
+    const QColor colour = tint.isValid() ? tint : palette().color(QPalette::Highlight);
     QPen outline(colour, 1.2);
     for (int index = 0; index < starCount; ++index) {
         const QRectF box(at.origin.x() + index * at.pitch + 0.5, at.origin.y() + 0.5, at.side - 1,

@@ -35,7 +35,8 @@ public:
     void setTargetSide(int side);
     [[nodiscard]] int targetSide() const { return target; }
 
-    // Without a colour set, the stars take the catalogue's "Orvane Orange" for the appearance.
+    // The stars' colour, given by the owner for the appearance shown (the kit names no colours of
+    // its own); without one the stars take the palette's highlight colour.
     void setStarColor(const QColor &color);
 
     // Runs with the chosen value after each selection made by the person (never for setRating).

@@ -10,9 +10,9 @@
 #include "catalogue/CategoryCollectionViewCell.h"
 #include "catalogue/RateViewController.h"
 #include "catalogue/SearchViewController.h"
+#include "components/DocumentViewController.h"
 #include "components/Translations.h"
 #include "components/UnderlinedTextField.h"
-#include "menu/WebController.h"
 #include "shell/CommandLine.h"
 #include "shell/MainTabBarController.h"
 #include "shell/ScreenRegistry.h"
@@ -255,12 +255,12 @@ private slots:
 
         // The document: downloaded from the backend and shown.
         QTest::mouseClick(details->readMoreButton.data(), Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<WebController *>(details->presentedViewController()),
-                                 15000);
-        auto *viewer = qobject_cast<WebController *>(details->presentedViewController());
+        QTRY_VERIFY_WITH_TIMEOUT(
+            qobject_cast<DocumentViewController *>(details->presentedViewController()), 15000);
+        auto *viewer = qobject_cast<DocumentViewController *>(details->presentedViewController());
         QTRY_VERIFY_WITH_TIMEOUT(!viewer->isLoading(), 15000);
         QVERIFY(viewer->pageCount() > 0);
-        QVERIFY(viewer->webView->isVisible());
+        QVERIFY(viewer->pagesView->isVisible());
         bool closed = false;
         details->dismiss(false, [&closed] { closed = true; });
         QTRY_VERIFY(closed);

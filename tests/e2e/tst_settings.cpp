@@ -11,10 +11,10 @@
 #include "components/UnderlinedTextField.h"
 #include "idcard/CircularCropViewController.h"
 #include "idcard/OrvaneIdViewController.h"
+#include "settings/SettingsViewController.h"
 #include "shell/MainTabBarController.h"
 #include "shell/SceneDelegate.h"
 #include "shell/ScreenRegistry.h"
-#include "shell/SetttingsViewController.h"
 #include "signin/LandingViewController.h"
 #include "support/DevServerProcess.h"
 #include "support/EndToEnd.h"
@@ -59,14 +59,14 @@ class SettingsEndToEndTest final : public QObject, public ScreenFixture {
 
     template <class T> T *top() { return qobject_cast<T *>(stack->topViewController()); }
 
-    SetttingsViewController *signInToSettings() {
+    SettingsViewController *signInToSettings() {
         stack->setViewControllers({new LandingViewController}, false);
         MainTabBarController *tabs =
             signInFromLanding(stack, u"ana.novak@orvane.example"_s, u"Ljubljana-2024"_s);
         if (!tabs)
             return nullptr;
         tabs->setSelectedIndex(3);
-        auto *settings = qobject_cast<SetttingsViewController *>(tabs->selectedViewController());
+        auto *settings = qobject_cast<SettingsViewController *>(tabs->selectedViewController());
         if (settings)
             settings->view();
         return settings;
@@ -203,7 +203,7 @@ private slots:
         if (!tabs)
             return false;
         tabs->setSelectedIndex(3);
-        auto *settings = qobject_cast<SetttingsViewController *>(tabs->selectedViewController());
+        auto *settings = qobject_cast<SettingsViewController *>(tabs->selectedViewController());
         if (!settings)
             return false;
         QTest::mouseClick(settings->logoutButton, Qt::LeftButton);

@@ -4,6 +4,8 @@
 
 #include <QAccessible>
 #include <QAccessibleValueInterface>
+#include <QImage>
+#include <QPalette>
 #include <QTest>
 #include <QTranslator>
 
@@ -54,6 +56,30 @@ private slots:
         QCOMPARE(view.spokenValue(), view.filledStars() == 0
                                          ? u"not rated yet"_qs
                                          : u"%1 of 5 stars"_qs.arg(view.filledStars()));
+    }
+
+    // The kit names no colours of its own: the stars are drawn in the colour the owner gives,
+    // and in the palette's highlight until it gives one.
+    void starsTakeTheOwnersColour_data() {
+        QTest::addColumn<QColor>("given");
+        QTest::newRow("given") << QColor(0x12, 0x80, 0x34);
+        QTest::newRow("none") << QColor();
+    }
+    void starsTakeTheOwnersColour() {
+        QFETCH(QColor, given);
+        kit::StarRatingView view;
+        QPalette palette = view.palette();
+        palette.setColor(QPalette::Highlight, QColor(0x90, 0x20, 0xA0));
+        view.setPalette(palette);
+        view.setTargetSide(44);
+        view.resize(view.sizeHint());
+        view.setRating(5);
+        if (given.isValid())
+            view.setStarColor(given);
+        const QImage picture = view.grab().toImage();
+        // The middle of the first star, which is filled.
+        const QColor drawn = picture.pixelColor(picture.width() / 10, picture.height() / 2);
+        QCOMPARE(drawn, given.isValid() ? given : QColor(0x90, 0x20, 0xA0));
     }
 
     void clicksChooseTheStarUnderThePointer() {

@@ -280,7 +280,7 @@ private slots:
         QCOMPARE(cell.logoImageView->contentMode(), kit::ImageView::ContentMode::Center);
         QVERIFY(!cell.logoImageView->image().isNull());
         QVERIFY(cell.discountLabel->isHidden());
-        QVERIFY(cell.adressButton->isHidden());
+        QVERIFY(cell.addressButton->isHidden());
         QCOMPARE(cell.ratingView->rating(), 0.0);
 
         Benefit full = plain;
@@ -581,11 +581,11 @@ private slots:
         cell.fill(decoded.value().first());
 
         const QList<std::pair<QWidget *, QString>> texts{{cell.titleLabel, title},
-                                                         {cell.adressButton, address},
+                                                         {cell.addressButton, address},
                                                          {cell.shortDescriptionLabel, description}};
         for (const auto &[widget, whole] : texts) {
-            const QString shown = widget == cell.adressButton.data()
-                                      ? cell.adressButton->text()
+            const QString shown = widget == cell.addressButton.data()
+                                      ? cell.addressButton->text()
                                       : static_cast<QLabel *>(widget)->text();
             QCOMPARE(widget->accessibleName(), whole);
             if (!cut) {
@@ -607,7 +607,7 @@ private slots:
             QCOMPARE(cell.titleLabel->text(), title);
         }
         // The address reads as text, not as a button.
-        QCOMPARE(QAccessible::queryAccessibleInterface(cell.adressButton)->role(),
+        QCOMPARE(QAccessible::queryAccessibleInterface(cell.addressButton)->role(),
                  QAccessible::StaticText);
         QVERIFY(QAccessible::queryAccessibleInterface(cell.logoImageView)->state().invisible);
     }

@@ -7,9 +7,9 @@
 #include "catalogue/BenefitTableViewCell.h"
 #include "catalogue/RateViewController.h"
 #include "components/ButtonExtensions.h"
+#include "components/DocumentViewController.h"
 #include "components/KeyboardConventions.h"
 #include "components/Translations.h"
-#include "menu/WebController.h"
 #include "shell/ScreenRegistry.h"
 #include "support/EndToEnd.h"
 #include "support/ScreenFixture.h"
@@ -135,7 +135,7 @@ private slots:
         QCOMPARE(details->benefitName->text(), u"Spa weekend"_s);
         QCOMPARE(details->discountLabel->text(), u"-20%"_s);
         QCOMPARE(details->starRatingView->rating(), 4.0);
-        QCOMPARE(details->shortDesriptionLabel->text(), u"Two nights by the lake"_s);
+        QCOMPARE(details->shortDescriptionLabel->text(), u"Two nights by the lake"_s);
         QCOMPARE(details->descriptionTextView->toPlainText(), u"Breakfast included."_s);
         QCOMPARE(details->phoneButton->text(), u"0721123456"_s);
         QCOMPARE(details->emailButton->text(), u"ana@partner.example"_s);
@@ -248,7 +248,7 @@ private slots:
         tapDescription();
         settle(0.3);
         QCOMPARE(details->textViewHeightConstraint.constant(),
-                 153.5 + details->shortDesriptionLabel->height());
+                 153.5 + details->shortDescriptionLabel->height());
         QCOMPARE(kit::alpha(details->gradientView), 1.0);
         QVERIFY(!details->isTextViewExpanded);
     }
@@ -601,10 +601,10 @@ private slots:
         transport->respondJson(404, {});
         details->readMoreButtonTapped(details->readMoreButton);
         QVERIFY(analytics->events.contains(u"user clicked on read more"_s));
-        auto *viewer = qobject_cast<WebController *>(details->presentedViewController());
+        auto *viewer = qobject_cast<DocumentViewController *>(details->presentedViewController());
         QCOMPARE(viewer != nullptr, hasDocument);
         if (hasDocument)
-            QCOMPARE(viewer->fileURL, QUrl(u"https://docs.partner.example/spa.pdf"_s));
+            QCOMPARE(viewer->documentUrl, QUrl(u"https://docs.partner.example/spa.pdf"_s));
         else
             QCOMPARE(toastTexts(details), QStringList{u"Nothing to show"_s});
         transport->clear();
@@ -774,7 +774,7 @@ private slots:
         const QList<QWidget *> expected{
             details->benefitName,          details->discountLabel,
             details->expiredLabel,         details->starRatingView,
-            details->benefitDistanceLabel, details->shortDesriptionLabel,
+            details->benefitDistanceLabel, details->shortDescriptionLabel,
             details->descriptionTextView,  details->readMoreButton,
             details->pleaseTapLabel,       details->rateButton,
             details->addressButton,        details->phoneButton,

@@ -2,10 +2,10 @@
 // employees and visitors, and what each choice opens once the sheet has gone.
 #include "api/SessionStore.h"
 #include "components/HalfSizePresentationController.h"
+#include "components/MenuButtonViewController.h"
 #include "components/Translations.h"
 #include "feedback/ContactViewController.h"
 #include "menu/BottomSheetViewController.h"
-#include "menu/MenuViewController.h"
 #include "shell/CommandLine.h"
 #include "shell/MainTabBarController.h"
 #include "shell/ScreenRegistry.h"
@@ -36,7 +36,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // A main screen whose top half is red, so the backdrop's picture can be told from a flat tint.
-class MenuScreen final : public MenuViewController {
+class MenuScreen final : public MenuButtonViewController {
 protected:
     void loadView() override {
         auto *root = new QWidget;
@@ -56,7 +56,7 @@ protected:
         if (watched == view() && event->type() == QEvent::Resize)
             view()->findChild<QWidget *>(u"band"_s)->setGeometry(0, 0, view()->width(),
                                                                  view()->height() / 2);
-        return MenuViewController::eventFilter(watched, event);
+        return MenuButtonViewController::eventFilter(watched, event);
     }
 };
 

@@ -10,10 +10,10 @@
 #include "components/UnderlinedTextField.h"
 #include "idcard/CircularCropViewController.h"
 #include "idcard/OrvaneIdViewController.h"
+#include "settings/SettingsViewController.h"
 #include "shell/MainTabBarController.h"
 #include "shell/SceneDelegate.h"
 #include "shell/ScreenRegistry.h"
-#include "shell/SetttingsViewController.h"
 #include "signin/LandingViewController.h"
 #include "signin/LoginViewController.h"
 #include "signin/ScannerViewController.h"
@@ -59,7 +59,7 @@ class SettingsTest final : public QObject, public ScreenFixture {
     Q_OBJECT
 
     // The main screen at the root of the window's stack, showing its settings tab.
-    SetttingsViewController *openSettings(kit::InterfaceStyle style = kit::InterfaceStyle::Light) {
+    SettingsViewController *openSettings(kit::InterfaceStyle style = kit::InterfaceStyle::Light) {
         // The first tab asks for its categories when it loads; that answer is not what is tested.
         transport->respondJson(200, "{\"data\":[]}");
         auto *tabs = new MainTabBarController;
@@ -69,7 +69,7 @@ class SettingsTest final : public QObject, public ScreenFixture {
         window->setOverrideUserInterfaceStyle(style);
         tabs->setSelectedIndex(settingsTab);
         settle();
-        auto *settings = qobject_cast<SetttingsViewController *>(tabs->selectedViewController());
+        auto *settings = qobject_cast<SettingsViewController *>(tabs->selectedViewController());
         if (settings)
             settings->view();
         return settings;
@@ -194,7 +194,7 @@ class SettingsTest final : public QObject, public ScreenFixture {
     bool logOut(MainTabBarController *tabs) {
         tabs->setSelectedIndex(settingsTab);
         settle();
-        auto *settings = qobject_cast<SetttingsViewController *>(tabs->selectedViewController());
+        auto *settings = qobject_cast<SettingsViewController *>(tabs->selectedViewController());
         if (!settings)
             return false;
         QTest::mouseClick(settings->logoutButton, Qt::LeftButton);

@@ -1,5 +1,5 @@
 // The credential rules: the company e-mail rule, trimming, perceived length and canonical equality.
-#include "signin/Validator.h"
+#include "api/Validator.h"
 
 #include <QtTest>
 

@@ -1,6 +1,6 @@
-#include "SetttingsViewController.h"
+#include "SettingsViewController.h"
 
-#include "ui_SetttingsViewController.h"
+#include "ui_SettingsViewController.h"
 
 #include "api/Console.h"
 #include "api/SessionStore.h"
@@ -19,12 +19,12 @@
 
 using namespace Qt::StringLiterals;
 
-SetttingsViewController::SetttingsViewController(QObject *parent)
-    : MenuViewController(parent), ui(std::make_unique<Ui::SetttingsViewController>()) {}
+SettingsViewController::SettingsViewController(QObject *parent)
+    : MenuButtonViewController(parent), ui(std::make_unique<Ui::SettingsViewController>()) {}
 
-SetttingsViewController::~SetttingsViewController() = default;
+SettingsViewController::~SettingsViewController() = default;
 
-void SetttingsViewController::loadView() {
+void SettingsViewController::loadView() {
     auto *root = new QWidget;
     root->setAutoFillBackground(true);
     ui->setupUi(root);
@@ -62,33 +62,33 @@ void SetttingsViewController::loadView() {
     applyColors();
 }
 
-void SetttingsViewController::viewDidLoad() {
-    MenuViewController::viewDidLoad();
+void SettingsViewController::viewDidLoad() {
+    MenuButtonViewController::viewDidLoad();
     // The device is taken as registered once the backend has accepted its push token.
     notificationsSwitch->setOn(kit::env().defaults->string(SessionStore::pushTokenKey).has_value());
     showCurrentAppearance();
     connect(notificationsSwitch, &kit::Switch::valueChanged, this,
-            &SetttingsViewController::toggleNotifications);
+            &SettingsViewController::toggleNotifications);
     connect(darkModeSwitch, &kit::Switch::valueChanged, this,
-            &SetttingsViewController::toggleDarkMode);
-    connect(logoutButton, &QPushButton::clicked, this, &SetttingsViewController::logout);
+            &SettingsViewController::toggleDarkMode);
+    connect(logoutButton, &QPushButton::clicked, this, &SettingsViewController::logout);
 }
 
-void SetttingsViewController::traitCollectionDidChange(const kit::TraitCollection &previous) {
-    MenuViewController::traitCollectionDidChange(previous);
+void SettingsViewController::traitCollectionDidChange(const kit::TraitCollection &previous) {
+    MenuButtonViewController::traitCollectionDidChange(previous);
     showCurrentAppearance();
     applyColors();
 }
 
 // The switch says what the window shows, whoever changed it: this switch, the command line or
 // the system.
-void SetttingsViewController::showCurrentAppearance() {
+void SettingsViewController::showCurrentAppearance() {
     if (darkModeSwitch)
         darkModeSwitch->setOn(traitCollection().userInterfaceStyle == kit::InterfaceStyle::Dark);
 }
 
 // The answer only reaches the console: the switch keeps the position the user gave it.
-void SetttingsViewController::toggleNotifications(bool on) {
+void SettingsViewController::toggleNotifications(bool on) {
     const std::optional<QString> token = kit::env().messaging->registrationToken();
     if (!token)
         return;
@@ -97,28 +97,28 @@ void SetttingsViewController::toggleNotifications(bool on) {
                      [](const kit::net::Result &result) { Console::write(result); });
 }
 
-void SetttingsViewController::toggleDarkMode(bool on) {
+void SettingsViewController::toggleDarkMode(bool on) {
     if (kit::Window *window = hostWindow())
         window->setOverrideUserInterfaceStyle(on ? kit::InterfaceStyle::Dark
                                                  : kit::InterfaceStyle::Light);
 }
 
 // The window showing this screen; before it is shown, the application's window.
-kit::Window *SetttingsViewController::hostWindow() {
+kit::Window *SettingsViewController::hostWindow() {
     if (auto *window = qobject_cast<kit::Window *>(view()->window()))
         return window;
     return kit::Window::keyWindow();
 }
 
-void SetttingsViewController::logout() {
+void SettingsViewController::logout() {
     displayLogoutDialogue();
 }
 
-void SetttingsViewController::displayLogoutDialogue() {
+void SettingsViewController::displayLogoutDialogue() {
     //% "Are you sure you want to logout"
     auto *alert = new kit::AlertController(QString(), qtTrId("str_logout_message"),
                                            kit::AlertControllerStyle::Alert);
-    QPointer<SetttingsViewController> self(this);
+    QPointer<SettingsViewController> self(this);
     alert->addAction({qtTrId("str_ok"), kit::AlertActionStyle::Default, [self] {
                           if (self)
                               self->performLogout();
@@ -133,7 +133,7 @@ void SetttingsViewController::displayLogoutDialogue() {
 // landing screen then goes beneath everything on this screen's stack and the stack returns to
 // it; the session ends once that return has started. A screen outside any stack returns on the
 // window's root stack, so a confirmed logout always ends the session.
-void SetttingsViewController::performLogout() {
+void SettingsViewController::performLogout() {
     unregisterThisDevice();
     kit::NavigationController *stack = navigationController();
     if (!stack) {
@@ -159,7 +159,7 @@ void SetttingsViewController::performLogout() {
 // The request is built (with the stored session) and handed to the network at once, so it goes
 // out even though this screen is gone before the answer comes; the answer only reaches the
 // console.
-void SetttingsViewController::unregisterThisDevice() {
+void SettingsViewController::unregisterThisDevice() {
     if (!SessionStore::token())
         return;
     const std::optional<QString> device = kit::env().messaging->registrationToken();
@@ -169,7 +169,7 @@ void SetttingsViewController::unregisterThisDevice() {
                      [](const kit::net::Result &result) { Console::write(result); });
 }
 
-void SetttingsViewController::applyColors() {
+void SettingsViewController::applyColors() {
     if (!ui)
         return;
     QWidget *root = view();

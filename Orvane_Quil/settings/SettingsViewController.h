@@ -1,7 +1,7 @@
 #pragma once
 
 #include "api/OrvaneUserApiProvider.h"
-#include "menu/MenuViewController.h"
+#include "components/MenuButtonViewController.h"
 
 #include "kit/core/net/Provider.h"
 
@@ -15,18 +15,19 @@ class Switch;
 class Window;
 } // namespace kit
 namespace Ui {
-class SetttingsViewController;
+class SettingsViewController;
 }
 
-// The settings tab: push notifications on or off for this device, dark or light appearance for
-// the running window, and logout. Nothing chosen here is stored.
-class SetttingsViewController final : public MenuViewController {
+// The settings tab, a room of its own because it reaches the push registration, the window's
+// appearance and the session's end, which no other screen touches. It changes only the running
+// process and the backend's registration; nothing chosen here is stored.
+class SettingsViewController final : public MenuButtonViewController {
     Q_OBJECT
 
 public:
-    explicit SetttingsViewController(QObject *parent = nullptr);
-    ~SetttingsViewController() override;
-    Q_DISABLE_COPY_MOVE(SetttingsViewController)
+    explicit SettingsViewController(QObject *parent = nullptr);
+    ~SettingsViewController() override;
+    Q_DISABLE_COPY_MOVE(SettingsViewController)
 
     kit::net::Provider<OrvaneUserApiProvider> provider{/*logging*/ true};
     QPointer<kit::Switch> notificationsSwitch;
@@ -50,5 +51,5 @@ private:
     void applyColors();
     [[nodiscard]] kit::Window *hostWindow();
 
-    std::unique_ptr<Ui::SetttingsViewController> ui;
+    std::unique_ptr<Ui::SettingsViewController> ui;
 };

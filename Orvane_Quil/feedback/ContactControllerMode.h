@@ -2,8 +2,9 @@
 
 #include <QObject>
 
-// What the contact screen is opened for. The menu hands it to the screen registered as
-// "ContactViewController" through that screen's "mode" property.
+// What the contact screen is opened for. Whoever opens the screen registered as
+// "ContactViewController" sets its "mode" property, by value or by the value's key ("contactUs"),
+// so the menu can open it without depending on this room.
 namespace ContactMode {
 Q_NAMESPACE
 

@@ -1,4 +1,4 @@
-#include "WebController.h"
+#include "DocumentViewController.h"
 
 #include "api/Console.h"
 #include "components/StyleSheetBlock.h"
@@ -29,18 +29,18 @@ bool looksLikePdf(const QByteArray &body) {
 
 } // namespace
 
-WebController::WebController(QObject *parent) : kit::ViewController(parent) {}
+DocumentViewController::DocumentViewController(QObject *parent) : kit::ViewController(parent) {}
 
-WebController::~WebController() {
+DocumentViewController::~DocumentViewController() {
     deadlineCall.cancel();
     progressCall.cancel();
 }
 
-int WebController::pageCount() const {
+int DocumentViewController::pageCount() const {
     return pages ? pages->pageCount() : 0;
 }
 
-void WebController::loadView() {
+void DocumentViewController::loadView() {
     auto *root = new QWidget;
     root->setAutoFillBackground(true);
     auto *layout = new QVBoxLayout(root);
@@ -60,7 +60,7 @@ void WebController::loadView() {
     doneButton->setFlat(true);
     doneButton->setFocusPolicy(Qt::StrongFocus);
     doneButton->setCursor(Qt::PointingHandCursor);
-    connect(doneButton, &QPushButton::clicked, this, &WebController::dismissWebController);
+    connect(doneButton, &QPushButton::clicked, this, &DocumentViewController::dismissViewer);
     barLayout->addWidget(doneButton);
     layout->addWidget(bar);
 
@@ -96,45 +96,46 @@ void WebController::loadView() {
     retryButton->setCursor(Qt::PointingHandCursor);
     retryButton->setMinimumHeight(44);
     retryButton->hide();
-    connect(retryButton, &QPushButton::clicked, this, &WebController::loadPDF);
+    connect(retryButton, &QPushButton::clicked, this, &DocumentViewController::loadDocument);
     statusLayout->addWidget(retryButton, 0, Qt::AlignHCenter);
     statusLayout->addStretch(1);
     layout->addWidget(status, 1);
 
     pages = kit::DocumentPages::make(root);
     // Without the module an empty area holds the place, and every document fails to open.
-    webView = pages ? pages->widget() : new QWidget(root);
-    webView->setObjectName(u"webView"_s);
+    pagesView = pages ? pages->widget() : new QWidget(root);
+    pagesView->setObjectName(u"pagesView"_s);
     //% "Document"
-    webView->setAccessibleName(qtTrId("str_viewer_pages"));
-    webView->setFocusPolicy(Qt::StrongFocus);
-    webView->hide();
-    layout->addWidget(webView, 1);
+    pagesView->setAccessibleName(qtTrId("str_viewer_pages"));
+    pagesView->setFocusPolicy(Qt::StrongFocus);
+    pagesView->hide();
+    layout->addWidget(pagesView, 1);
 
     setView(root);
     applyColors();
 }
 
-void WebController::viewDidLoad() {
+void DocumentViewController::viewDidLoad() {
     kit::ViewController::viewDidLoad();
     setupNavigationBar();
-    loadPDF();
+    loadDocument();
 }
 
 // Inside a navigation stack the bar carries Done as well; presented on its own, the screen's own
 // bar is the way out.
-void WebController::setupNavigationBar() {
-    auto *done = new kit::BarButtonItem(qtTrId("str_done"), [this] { dismissWebController(); });
+void DocumentViewController::setupNavigationBar() {
+    auto *done = new kit::BarButtonItem(qtTrId("str_done"), [this] { dismissViewer(); });
     navigationItem()->setRightBarButtonItem(done);
 }
 
-void WebController::loadPDF() {
+void DocumentViewController::loadDocument() {
     ++attempt;
     deadlineCall.cancel();
     progressCall.cancel();
     progressDue = false;
     announcedTotal = -1;
-    if (!fileURL.isValid() || fileURL.scheme() != u"https"_s || fileURL.host().isEmpty()) {
+    if (!documentUrl.isValid() || documentUrl.scheme() != u"https"_s ||
+        documentUrl.host().isEmpty()) {
         showFailure(u"Document not opened: its address is not an https address"_s,
                     Retry::Pointless);
         return;
@@ -157,10 +158,10 @@ void WebController::loadPDF() {
     // only secure redirects.
     kit::net::Request request;
     request.method = "GET";
-    request.url = fileURL;
+    request.url = documentUrl;
     request.redirects = kit::net::Redirects::HttpsOnly;
     request.maxBodyBytes = maxDocumentBytes;
-    QPointer<WebController> self(this);
+    QPointer<DocumentViewController> self(this);
     const quint64 current = attempt;
     request.progress = [self, current](qint64 received, qint64 total) {
         if (self && self->attempt == current && self->loading)
@@ -183,7 +184,7 @@ void WebController::loadPDF() {
     });
 }
 
-void WebController::showProgress(qint64 received, qint64 total) {
+void DocumentViewController::showProgress(qint64 received, qint64 total) {
     if (received >= 0 && total > 0) {
         // Kilobytes keep the range within an int for every size the cap allows.
         progressBar->setRange(0, int(total / 1024) + 1);
@@ -193,7 +194,7 @@ void WebController::showProgress(qint64 received, qint64 total) {
     progressBar->setVisible(loading && progressDue && announcedTotal > 0);
 }
 
-void WebController::handleReply(const kit::net::Result &result) {
+void DocumentViewController::handleReply(const kit::net::Result &result) {
     if (const auto *failure = std::get_if<kit::net::TransportFailure>(&result)) {
         showFailure(u"Document not opened: "_s + failure->description);
         return;
@@ -212,7 +213,7 @@ void WebController::handleReply(const kit::net::Result &result) {
         return;
     }
     // The bytes stay in this process's memory; the document reads them from there.
-    QPointer<WebController> self(this);
+    QPointer<DocumentViewController> self(this);
     const quint64 current = attempt;
     const auto status = pages->load(reply.body, [self, current](bool shows) {
         if (!self || self->attempt != current || !self->loading)
@@ -228,21 +229,21 @@ void WebController::handleReply(const kit::net::Result &result) {
         showFailure(u"Document not opened: the PDF cannot be read"_s);
 }
 
-void WebController::showDocument() {
+void DocumentViewController::showDocument() {
     finishLoading();
     view()->findChild<QWidget *>(u"statusView"_s)->hide();
-    webView->show();
-    webView->setFocus(Qt::OtherFocusReason);
+    pagesView->show();
+    pagesView->setFocus(Qt::OtherFocusReason);
 }
 
-void WebController::showFailure(const QString &consoleLine, Retry retry) {
+void DocumentViewController::showFailure(const QString &consoleLine, Retry retry) {
     finishLoading();
     Console::write(consoleLine);
     //% "This document could not be opened."
     messageLabel->setText(qtTrId("str_document_failed"));
     messageLabel->setAccessibleName(messageLabel->text());
     messageLabel->show();
-    webView->hide();
+    pagesView->hide();
     view()->findChild<QWidget *>(u"statusView"_s)->show();
     retryButton->setVisible(retry == Retry::Offered);
     if (retry == Retry::Offered)
@@ -253,7 +254,7 @@ void WebController::showFailure(const QString &consoleLine, Retry retry) {
     }
 }
 
-void WebController::finishLoading() {
+void DocumentViewController::finishLoading() {
     loading = false;
     deadlineCall.cancel();
     progressCall.cancel();
@@ -261,26 +262,26 @@ void WebController::finishLoading() {
     progressBar->hide();
 }
 
-void WebController::dismissWebController() {
+void DocumentViewController::dismissViewer() {
     if (presentingViewController())
         presentingViewController()->dismiss(true);
 }
 
-bool WebController::eventFilter(QObject *watched, QEvent *event) {
+bool DocumentViewController::eventFilter(QObject *watched, QEvent *event) {
     if (watched == view() && event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
-        dismissWebController();
+        dismissViewer();
         return true;
     }
     return kit::ViewController::eventFilter(watched, event);
 }
 
-void WebController::traitCollectionDidChange(const kit::TraitCollection &previous) {
+void DocumentViewController::traitCollectionDidChange(const kit::TraitCollection &previous) {
     kit::ViewController::traitCollectionDidChange(previous);
     applyColors();
 }
 
-void WebController::applyColors() {
+void DocumentViewController::applyColors() {
     QWidget *root = view();
     QPalette palette = root->palette();
     if (auto background = kit::Assets::color(u"OrvaneBackground"_s, root))
@@ -312,8 +313,8 @@ void WebController::applyColors() {
         messageLabel->setPalette(text);
     }
     if (auto pageBackground = kit::Assets::color(u"OrvaneLightGray"_s, root)) {
-        QPalette pages = webView->palette();
+        QPalette pages = pagesView->palette();
         pages.setColor(QPalette::Dark, *pageBackground);
-        webView->setPalette(pages);
+        pagesView->setPalette(pages);
     }
 }

@@ -17,13 +17,15 @@ class ActivityIndicatorView;
 class DocumentPages;
 } // namespace kit
 
-// The document viewer: downloads a PDF from an https address into memory and shows its pages,
-// one under the other, fitted to the width. While it loads a busy indicator turns, with a
-// progress bar when the download takes a while and the server gave its length; a document that
-// cannot be had says so and, unless its address can never work, offers to try again. Screen
-// readers find the words of each page. A Done control always closes it. The pages come from the
-// document module (kit::DocumentPages); without it every document is one that cannot be had.
-class WebController final : public kit::ViewController {
+// The document viewer any screen can present (the catalogue's benefit documents today); a shared
+// component so that no room depends on another to show a document. It downloads a PDF from an https
+// address into memory and shows its pages, one under the other, fitted to the width. While it loads
+// a busy indicator turns, with a progress bar when the download takes a while and the server gave
+// its length; a document that cannot be had says so and, unless its address can never work, offers
+// to try again. Screen readers find the words of each page. A Done control always closes it. The
+// pages come from the document module (kit::DocumentPages); without it every document is one that
+// cannot be had.
+class DocumentViewController final : public kit::ViewController {
     Q_OBJECT
 
 public:
@@ -32,14 +34,14 @@ public:
     // The progress bar joins the busy indicator once a download has taken this long.
     static constexpr kit::Duration progressDelay = kit::seconds(1);
 
-    explicit WebController(QObject *parent = nullptr);
-    ~WebController() override;
-    Q_DISABLE_COPY_MOVE(WebController)
+    explicit DocumentViewController(QObject *parent = nullptr);
+    ~DocumentViewController() override;
+    Q_DISABLE_COPY_MOVE(DocumentViewController)
 
     // The page area; it fills the screen under the Done bar.
-    QPointer<QWidget> webView;
+    QPointer<QWidget> pagesView;
     // The document to show; set before the screen loads.
-    QUrl fileURL;
+    QUrl documentUrl;
 
     // Outlets, set when the view loads.
     QPointer<QPushButton> doneButton;
@@ -49,9 +51,9 @@ public:
     // Offered when the download failed: downloads the document again.
     QPointer<QPushButton> retryButton;
 
-    void loadPDF();
+    void loadDocument();
     void setupNavigationBar();
-    void dismissWebController();
+    void dismissViewer();
 
     // The pages of the document on screen; 0 while none shows.
     [[nodiscard]] int pageCount() const;

@@ -1,7 +1,7 @@
 // The document viewer: a PDF downloaded into memory through the transport, every way a download
 // can fail ending in the viewer's message, the busy state and progress while it loads, and Done.
+#include "components/DocumentViewController.h"
 #include "components/Translations.h"
-#include "menu/WebController.h"
 
 #include "kit/core/Environment.h"
 #include "kit/testing/FakeTransport.h"
@@ -59,7 +59,7 @@ class PlainScreen final : public kit::ViewController {};
 
 Q_DECLARE_METATYPE(kit::net::Result)
 
-class WebControllerTest final : public QObject {
+class DocumentViewerTest final : public QObject {
     Q_OBJECT
 
     std::shared_ptr<kit::ManualClock> clock;
@@ -67,7 +67,7 @@ class WebControllerTest final : public QObject {
     std::unique_ptr<kit::EnvironmentOverride> scope;
     std::unique_ptr<kit::Window> window;
     PlainScreen *details = nullptr;
-    QPointer<WebController> viewer;
+    QPointer<DocumentViewController> viewer;
 
     void settle() { clock->advance(kit::seconds(0.5)); }
 
@@ -79,8 +79,8 @@ class WebControllerTest final : public QObject {
         window->setRootViewController(new kit::NavigationController(details));
         window->makeKeyAndVisible();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-        viewer = new WebController;
-        viewer->fileURL = url;
+        viewer = new DocumentViewController;
+        viewer->documentUrl = url;
         details->present(viewer, true);
         settle();
     }
@@ -94,7 +94,7 @@ class WebControllerTest final : public QObject {
     [[nodiscard]] bool showsMessage() const {
         return viewer->messageLabel->isVisible() &&
                viewer->messageLabel->text() == u"This document could not be opened."_s &&
-               !viewer->webView->isVisible() && !viewer->isLoading() &&
+               !viewer->pagesView->isVisible() && !viewer->isLoading() &&
                !viewer->activityIndicator->isAnimating() && !viewer->progressBar->isVisible();
     }
 
@@ -129,8 +129,8 @@ private slots:
         deliver();
         QVERIFY(!viewer->isLoading());
         QCOMPARE(viewer->pageCount(), 3);
-        QVERIFY(viewer->webView->isVisible());
-        auto *pages = qobject_cast<QPdfView *>(viewer->webView.data());
+        QVERIFY(viewer->pagesView->isVisible());
+        auto *pages = qobject_cast<QPdfView *>(viewer->pagesView.data());
         QVERIFY(pages);
         QVERIFY(pages->document());
         QCOMPARE(pages->document()->status(), QPdfDocument::Status::Ready);
@@ -141,7 +141,7 @@ private slots:
         QVERIFY(!viewer->activityIndicator->isAnimating());
         // Three pages one under the other do not fit: the area scrolls vertically.
         QVERIFY(pages->verticalScrollBar()->maximum() > 0);
-        QVERIFY(viewer->webView->hasFocus());
+        QVERIFY(viewer->pagesView->hasFocus());
     }
 
     // The pages are pictures; a screen reader finds one child per page, named by its number and
@@ -150,7 +150,7 @@ private slots:
         transport->enqueue(reply(200, pdfBytes(2)));
         present(documentUrl);
         deliver();
-        QAccessibleInterface *document = QAccessible::queryAccessibleInterface(viewer->webView);
+        QAccessibleInterface *document = QAccessible::queryAccessibleInterface(viewer->pagesView);
         QVERIFY(document);
         QCOMPARE(document->role(), QAccessible::Document);
         QCOMPARE(document->childCount(), 2);
@@ -190,7 +190,7 @@ private slots:
         QCOMPARE(transport->requests().size(), 3);
         QCOMPARE(transport->lastRequest().url, documentUrl);
         QCOMPARE(viewer->pageCount(), 1);
-        QVERIFY(viewer->webView->isVisible());
+        QVERIFY(viewer->pagesView->isVisible());
         QVERIFY(!viewer->retryButton->isVisible());
     }
 
@@ -263,7 +263,7 @@ private slots:
         const kit::net::Request request = transport->lastRequest();
         request.progress(qint64{1024} * 1024, qint64{4} * 1024 * 1024);
         QVERIFY(!viewer->progressBar->isVisible()); // not yet long enough to need it
-        clock->advance(WebController::progressDelay);
+        clock->advance(DocumentViewController::progressDelay);
         QVERIFY(viewer->progressBar->isVisible());
         QCOMPARE(qRound(100.0 * viewer->progressBar->value() / viewer->progressBar->maximum()), 25);
         request.progress(qint64{3} * 1024 * 1024, qint64{4} * 1024 * 1024);
@@ -275,7 +275,7 @@ private slots:
         QTRY_VERIFY(turned);
         QVERIFY(viewer->isLoading());
 
-        clock->advance(WebController::downloadDeadline);
+        clock->advance(DocumentViewController::downloadDeadline);
         QVERIFY(showsMessage());
         // The late reply changes nothing.
         transport->enqueue(reply(200, pdfBytes(1)));
@@ -288,7 +288,7 @@ private slots:
         transport->autoDeliver = false;
         present(documentUrl);
         transport->lastRequest().progress(qint64{512} * 1024, -1);
-        clock->advance(WebController::progressDelay * 3);
+        clock->advance(DocumentViewController::progressDelay * 3);
         QVERIFY(viewer->activityIndicator->isAnimating());
         QVERIFY(!viewer->progressBar->isVisible());
     }
@@ -307,12 +307,12 @@ private slots:
         QVERIFY(viewer->doneButton->isVisible());
         QCOMPARE(viewer->doneButton->accessibleName(), u"Done"_s);
         QVERIFY(viewer->doneButton->focusPolicy() & Qt::TabFocus);
-        QVERIFY(!viewer->webView->accessibleName().isEmpty());
-        QVERIFY(viewer->webView->focusPolicy() & Qt::TabFocus);
+        QVERIFY(!viewer->pagesView->accessibleName().isEmpty());
+        QVERIFY(viewer->pagesView->focusPolicy() & Qt::TabFocus);
         if (how == u"button")
             QTest::mouseClick(viewer->doneButton, Qt::LeftButton);
         else if (how == u"escape")
-            QTest::keyClick(viewer->webView, Qt::Key_Escape);
+            QTest::keyClick(viewer->pagesView, Qt::Key_Escape);
         else
             viewer->navigationItem()->rightBarButtonItems().value(0)->trigger();
         settle();
@@ -330,14 +330,14 @@ private slots:
         QVERIFY(!viewer);
         transport->enqueue(reply(200, pdfBytes(1)));
         transport->deliverAll(); // must not touch the deleted screen
-        clock->advance(WebController::downloadDeadline);
+        clock->advance(DocumentViewController::downloadDeadline);
     }
 
     void controlWheelZooms() {
         transport->enqueue(reply(200, pdfBytes(2)));
         present(documentUrl);
         deliver();
-        auto *view = qobject_cast<QPdfView *>(viewer->webView.data());
+        auto *view = qobject_cast<QPdfView *>(viewer->pagesView.data());
         QVERIFY(view);
         QWidget *pages = view->viewport();
         const QPoint at = pages->rect().center();
@@ -359,5 +359,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(WebControllerTest)
-#include "tst_webcontroller.moc"
+QTEST_MAIN(DocumentViewerTest)
+#include "tst_documentviewer.moc"
