@@ -4,12 +4,7 @@
 
 #include "BenefitDetailsViewController.h"
 #include "BenefitTableViewCell.h"
-#include "api/BackgroundDecoding.h"
-#include "api/BenefitOrdering.h"
 #include "api/BenefitRating.h"
-#include "api/Console.h"
-#include "api/ErrorReply.h"
-#include "api/RecordDecoding.h"
 #include "components/ImageViewExtensions.h"
 #include "components/ViewControllerExtensions.h"
 
@@ -39,24 +34,13 @@ namespace {
 constexpr auto rowFadeDuration = kit::seconds(0.5);
 constexpr double rowFadeDelayPerIndex = 0.05;
 
-// What a reply says, worked out where the reply is decoded (on a worker for a large one).
-struct ParsedReply {
-    DecodeResult<QList<Benefit>> list = DecodeError{};
-    std::optional<QString> errorCode;
-};
-
-ParsedReply parseReply(const QByteArray &body) {
-    ParsedReply parsed;
-    parsed.list = decodeBenefitList(body);
-    if (!parsed.list.ok())
-        parsed.errorCode = errorCode(body);
-    return parsed;
-}
-
 } // namespace
 
 BenefitsViewController::BenefitsViewController(QObject *parent)
-    : MenuButtonViewController(parent), locationManager(new kit::LocationManager(this)) {}
+    : MenuButtonViewController(parent), locationManager(new kit::LocationManager(this)) {
+    connect(&benefitList, &BenefitList::stateChanged, this, &BenefitsViewController::showListState);
+    connect(&benefitList, &BenefitList::reordered, this, [this] { tableView->reloadData(); });
+}
 
 BenefitsViewController::~BenefitsViewController() = default;
 
@@ -154,74 +138,54 @@ void BenefitsViewController::stopLoading() {
 }
 
 void BenefitsViewController::showRating(qint64 benefitId, double rating) {
-    for (qsizetype row = 0; row < benefits.size(); ++row) {
-        Benefit &benefit = benefits[row];
-        if (benefit.id != benefitId)
-            continue;
-        benefit.rating = rating;
+    for (const qsizetype row : benefitList.setRating(benefitId, rating))
         if (auto *cell = qobject_cast<BenefitTableViewCell *>(tableView->cellForRow({0, int(row)})))
             cell->showRating(rating);
-    }
 }
 
 void BenefitsViewController::getBenefitsFor(qint64 category) {
-    startLoading();
-    QPointer<BenefitsViewController> self(this);
-    provider.request(OrvaneBenefitsProvider::getBenefitFor(category),
-                     [self](const kit::net::Result &result) {
-                         if (!self)
-                             return;
-                         if (const auto *reply = std::get_if<kit::net::Reply>(&result))
-                             self->parseBenefitsFor(*reply);
-                         else
-                             self->requestFailed(result);
-                     });
+    benefitList.load(OrvaneBenefitsProvider::getBenefitFor(category));
 }
 
 void BenefitsViewController::getAllBenefits() {
-    startLoading();
-    QPointer<BenefitsViewController> self(this);
-    provider.request(OrvaneBenefitsProvider::getBenefits(), [self](const kit::net::Result &result) {
-        if (!self)
-            return;
-        if (const auto *reply = std::get_if<kit::net::Reply>(&result))
-            self->parseBenefitsFor(*reply);
-        else
-            self->requestFailed(result);
-    });
+    benefitList.load(OrvaneBenefitsProvider::getBenefits());
 }
 
-// No reply at all: the page lets the user try again, for a category as for all benefits.
-void BenefitsViewController::requestFailed(const kit::net::Result &result) {
-    stopLoading();
-    showErrorScreen(this, this);
-    Console::write(result);
-}
-
-void BenefitsViewController::parseBenefitsFor(const kit::net::Reply &response) {
-    decodeReply<ParsedReply>(this, response.body, parseReply, [this](ParsedReply parsed) {
+// The table waits hidden for the first list that decodes; a failure leaves it as it was.
+void BenefitsViewController::showListState(BenefitList::State state) {
+    switch (state) {
+    case BenefitList::State::Idle:
+        return;
+    case BenefitList::State::Loading:
+        startLoading();
+        return;
+    case BenefitList::State::Rows:
+    case BenefitList::State::Empty:
         stopLoading();
-        if (parsed.list.ok()) {
-            benefits = std::move(parsed.list.value());
-            if (isLocationEnabled)
-                sortBenefitsBy(currentLocation);
-            tableView->setHidden(false);
-            tableView->reloadData();
-            return;
-        }
-        if (parsed.errorCode) {
-            if (*parsed.errorCode == u"errInvalidCategory")
-                showToast(this, qtTrId("str_category_invalid"));
-        } else {
-            showErrorScreen(this, this);
-        }
-        Console::write(parsed.list.error());
-    });
+        tableView->setHidden(false);
+        tableView->reloadData();
+        return;
+    case BenefitList::State::Failed:
+        stopLoading();
+        showFailure(benefitList.failure());
+        return;
+    }
 }
 
-void BenefitsViewController::sortBenefitsBy(kit::LocationCoordinate2D location) {
-    sortBenefitsByDistance(benefits, GeoPoint{location.latitude, location.longitude});
-    tableView->reloadData();
+// No reply, or one that is not even an error reply: the page lets the user try again, for a
+// category as for all benefits. An error code says what went wrong, and only an invalid category
+// is worth telling.
+void BenefitsViewController::showFailure(const BenefitList::Failure &failure) {
+    switch (failure.kind) {
+    case BenefitList::Failure::Kind::Unreachable:
+    case BenefitList::Failure::Kind::Unreadable:
+        showErrorScreen(this, this);
+        return;
+    case BenefitList::Failure::Kind::Coded:
+        if (failure.code == u"errInvalidCategory")
+            showToast(this, qtTrId("str_category_invalid"));
+        return;
+    }
 }
 
 void BenefitsViewController::retry() {
@@ -281,7 +245,7 @@ void BenefitsViewController::didUpdateLocations(kit::LocationManager *manager,
         return;
     currentLocation = *position;
     isLocationEnabled = true;
-    sortBenefitsBy(currentLocation);
+    benefitList.orderFrom(GeoPoint{currentLocation.latitude, currentLocation.longitude});
     manager->stopUpdatingLocation();
 }
 

@@ -2,13 +2,12 @@
 
 #include "HeaderHeightConstraint.h"
 #include "HeaderLimits.h"
-#include "api/OrvaneBenefitsProvider.h"
+#include "api/BenefitList.h"
 #include "api/Records.h"
 #include "components/ErrorViewControllerDelegate.h"
 #include "components/MenuButtonViewController.h"
 
 #include "kit/core/LocationManager.h"
-#include "kit/core/net/Provider.h"
 #include "kit/ui/TableView.h"
 
 #include <QList>
@@ -41,8 +40,9 @@ public:
     ~BenefitsViewController() override;
     Q_DISABLE_COPY_MOVE(BenefitsViewController)
 
-    // Default settings: no request logging (a 10,000-benefit reply is not console material).
-    kit::net::Provider<OrvaneBenefitsProvider> provider;
+    // Loads, decodes and orders the rows; this screen shows its state. No request logging (a
+    // 10,000-benefit reply is not console material).
+    BenefitList benefitList{/*logging*/ false};
     // Set by the opener before the screen loads; 0 lists every benefit.
     qint64 categoryId = 0;
     QPointer<QLabel> headerTextLabel;
@@ -50,8 +50,8 @@ public:
     QPointer<kit::ImageView> headerImageView;
     std::optional<QString> headerImageUrl;
     std::optional<QString> headerText;
-    // The rows, in display order.
-    QList<Benefit> benefits;
+    // The rows, in display order: the list's own, read here.
+    const QList<Benefit> &benefits = benefitList.rows();
     kit::LocationManager *locationManager = nullptr;
     QPointer<kit::TableView> tableView;
     // Spins where the rows will be while they load.
@@ -62,8 +62,6 @@ public:
 
     void getBenefitsFor(qint64 categoryId);
     void getAllBenefits();
-    void parseBenefitsFor(const kit::net::Reply &response);
-    void sortBenefitsBy(kit::LocationCoordinate2D location);
     void retry() override;
 
     // kit::TableViewDataSource
@@ -94,7 +92,8 @@ private:
     void stopLoading();
     void showRating(qint64 benefitId, double rating);
     void loadHeader();
-    void requestFailed(const kit::net::Result &result);
+    void showListState(BenefitList::State state);
+    void showFailure(const BenefitList::Failure &failure);
     void layoutHeader();
     void applyColors();
 

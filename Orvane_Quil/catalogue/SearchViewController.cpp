@@ -2,11 +2,7 @@
 
 #include "ui_SearchViewController.h"
 
-#include "api/BackgroundDecoding.h"
-#include "api/BenefitOrdering.h"
 #include "api/Console.h"
-#include "api/ErrorReply.h"
-#include "api/RecordDecoding.h"
 #include "api/Validator.h"
 #include "catalogue/BenefitDetailsViewController.h"
 #include "catalogue/BenefitTableViewCell.h"
@@ -43,20 +39,6 @@ constexpr auto noResultFade = kit::seconds(0.6);
 constexpr auto rowFadeDuration = kit::seconds(0.5);
 constexpr double rowFadeDelayPerIndex = 0.05;
 
-// What a reply says, worked out where the reply is decoded (on a worker for a large one).
-struct ParsedReply {
-    DecodeResult<QList<Benefit>> list = DecodeError{};
-    std::optional<QString> errorCode;
-};
-
-ParsedReply parseReply(const QByteArray &body) {
-    ParsedReply parsed;
-    parsed.list = decodeBenefitList(body);
-    if (!parsed.list.ok())
-        parsed.errorCode = errorCode(body);
-    return parsed;
-}
-
 } // namespace
 
 SearchViewController::SearchViewController(QObject *parent)
@@ -66,6 +48,9 @@ SearchViewController::SearchViewController(QObject *parent)
     // The tap that puts the keyboard away still reaches what it lands on: one click on a row
     // opens it, also while the field has the focus.
     tapGesture->setCancelsTouches(false);
+    connect(&benefitList, &BenefitList::answered, this, &SearchViewController::searchEnded);
+    connect(&benefitList, &BenefitList::stateChanged, this, &SearchViewController::showListState);
+    connect(&benefitList, &BenefitList::reordered, this, [this] { tableView->reloadData(); });
 }
 
 SearchViewController::~SearchViewController() = default;
@@ -196,92 +181,71 @@ void SearchViewController::setClearButtonShown(bool shown) {
 void SearchViewController::search() {
     timer.invalidate();
     const QString keyword = searchTextField->text();
-    const quint64 current = ++latestSearch;
+    searchedKeyword = keyword;
+    focusResults = false;
     if (kit::net::isRefusedSegment(keyword)) {
         // "." and ".." would name another resource, not a keyword; nothing can match them.
         Console::write(u"Search not sent: the keyword cannot stand in a path"_s);
-        searchEnded(current);
-        benefits.clear();
-        answeredKeyword = keyword;
-        showError(true);
+        searchEnded();
+        benefitList.clear();
         return;
     }
-    activityIndicator->setHidden(false);
-    activityIndicator->startAnimating();
-    setPending(true);
-    showError(false);
-
-    QPointer<SearchViewController> self(this);
-    provider.request(OrvaneBenefitsProvider::search(keyword),
-                     [self, current](const kit::net::Result &result) {
-                         if (!self || current != self->latestSearch)
-                             return;
-                         self->searchEnded(current);
-                         if (const auto *reply = std::get_if<kit::net::Reply>(&result)) {
-                             self->parseBenefitsFor(*reply);
-                             return;
-                         }
-                         Console::write(result);
-                         self->searchFailed(ErrorCause::Unreachable);
-                     });
+    benefitList.load(OrvaneBenefitsProvider::search(keyword));
 }
 
-void SearchViewController::searchEnded(quint64 search) {
-    if (search != latestSearch)
-        return;
+void SearchViewController::searchEnded() {
     activityIndicator->stopAnimating();
     // A wait for the next search may already have begun.
     setPending(timer.isValid() &&
                CredentialRules::perceivedLength(searchTextField->text()) >= minimumKeywordLength);
 }
 
-void SearchViewController::parseBenefitsFor(const kit::net::Reply &response) {
-    const quint64 current = latestSearch;
-    const QString keyword = searchTextField->text();
-    decodeReply<ParsedReply>(
-        this, response.body, parseReply, [this, current, keyword](ParsedReply parsed) {
-            // A large reply decodes on a worker; a newer search may have started meanwhile.
-            if (current != latestSearch)
-                return;
-            if (parsed.list.ok()) {
-                answeredKeyword = keyword;
-                showResults(std::move(parsed.list.value()));
-                if (searchToFocus == current && searchTextField->hasFocus() && !benefits.isEmpty())
-                    tableView->setFocus(Qt::TabFocusReason);
-                return;
-            }
-            Console::write(parsed.list.error());
-            // Rows of an earlier word do not answer this one, whatever went wrong.
-            if (parsed.errorCode && *parsed.errorCode == u"errInvalidCategory") {
-                clearResults();
-                showToast(this, qtTrId("str_category_invalid"));
-            } else if (parsed.errorCode && *parsed.errorCode == u"errUnauthorized") {
-                clearResults();
-                SessionExpiry::displaySessionExpiredError(this, u"LandingViewController"_s);
-            } else {
-                searchFailed(ErrorCause::Refused);
-            }
-        });
-}
-
-void SearchViewController::showResults(QList<Benefit> found) {
-    benefits = std::move(found);
-    if (currentLocation)
-        sortBenefitsByDistance(benefits,
-                               GeoPoint{currentLocation->latitude, currentLocation->longitude});
-    if (benefits.isEmpty()) {
+void SearchViewController::showListState(BenefitList::State state) {
+    switch (state) {
+    case BenefitList::State::Idle:
+        return;
+    case BenefitList::State::Loading:
+        activityIndicator->setHidden(false);
+        activityIndicator->startAnimating();
+        setPending(true);
+        showError(false);
+        return;
+    case BenefitList::State::Empty:
+        answeredKeyword = searchedKeyword;
         showError(true);
         return;
+    case BenefitList::State::Rows:
+        answeredKeyword = searchedKeyword;
+        hasShownResults = true;
+        tableView->setHidden(false);
+        kit::setAlpha(tableView, 1);
+        tableView->reloadData();
+        if (focusResults && searchTextField->hasFocus())
+            tableView->setFocus(Qt::TabFocusReason);
+        return;
+    case BenefitList::State::Failed:
+        showFailure(benefitList.failure());
+        return;
     }
-    hasShownResults = true;
-    tableView->setHidden(false);
-    kit::setAlpha(tableView, 1);
-    tableView->reloadData();
+}
+
+// Rows of an earlier word do not answer this one, whatever went wrong.
+void SearchViewController::showFailure(const BenefitList::Failure &failure) {
+    if (failure.kind == BenefitList::Failure::Kind::Unreachable) {
+        searchFailed(ErrorCause::Unreachable);
+    } else if (failure.code == u"errInvalidCategory") {
+        clearResults();
+        showToast(this, qtTrId("str_category_invalid"));
+    } else if (failure.code == u"errUnauthorized") {
+        clearResults();
+        SessionExpiry::displaySessionExpiredError(this, u"LandingViewController"_s);
+    } else {
+        searchFailed(ErrorCause::Refused);
+    }
 }
 
 // Neither rows nor the no-result view: nothing on screen claims to answer the word in the field.
 void SearchViewController::clearResults() {
-    benefits.clear();
     answeredKeyword.clear();
     hasShownResults = false;
     tableView->reloadData();
@@ -352,7 +316,7 @@ void SearchViewController::textFieldShouldReturn() {
         keyword == answeredKeyword && !timer.isValid() && !activityIndicator->isAnimating();
     if (!answered && CredentialRules::perceivedLength(keyword) >= minimumKeywordLength) {
         search();
-        searchToFocus = latestSearch;
+        focusResults = true;
         return;
     }
     if (!tableView->isHidden() && kit::alpha(tableView) > 0 && !benefits.isEmpty())
@@ -406,10 +370,7 @@ void SearchViewController::didUpdateLocations(kit::LocationManager *manager,
         return;
     currentLocation = *position;
     manager->stopUpdatingLocation();
-    if (benefits.isEmpty())
-        return;
-    sortBenefitsByDistance(benefits, GeoPoint{position->latitude, position->longitude});
-    tableView->reloadData();
+    benefitList.orderFrom(GeoPoint{position->latitude, position->longitude});
 }
 
 void SearchViewController::didChangeAuthorization(kit::LocationManager *manager,

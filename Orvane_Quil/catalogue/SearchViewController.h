@@ -1,13 +1,12 @@
 #pragma once
 
-#include "api/OrvaneBenefitsProvider.h"
+#include "api/BenefitList.h"
 #include "api/Records.h"
 #include "components/ErrorViewControllerDelegate.h"
 #include "components/MenuButtonViewController.h"
 
 #include "kit/core/LocationManager.h"
 #include "kit/core/Timer.h"
-#include "kit/core/net/Provider.h"
 #include "kit/ui/TableView.h"
 
 #include <QList>
@@ -50,9 +49,11 @@ public:
     QPointer<kit::ActivityIndicatorView> activityIndicator;
     // Attached to the root view only while the field is being edited.
     std::unique_ptr<SubtreeTapRecognizer> tapGesture;
-    kit::net::Provider<OrvaneBenefitsProvider> provider{/*logging*/ true};
-    // The results of the last search that decoded, in the backend's order.
-    QList<Benefit> benefits;
+    // Searches, decodes and orders the results; only the newest search is answered. Requests
+    // and replies are logged.
+    BenefitList benefitList{/*logging*/ true};
+    // The results on screen: the list's own, read here.
+    const QList<Benefit> &benefits = benefitList.rows();
     // Pending while typing has not yet paused long enough.
     kit::Timer timer;
     QPointer<UnderlinedTextField> searchTextField;
@@ -65,7 +66,6 @@ public:
     void textChanged();
     void search();
     void showError(bool noResults);
-    void parseBenefitsFor(const kit::net::Reply &response);
     void dismissKeyboard();
     [[nodiscard]] bool isSearchPending() const;
 
@@ -102,22 +102,23 @@ protected:
 private:
     void styleSearchField();
     void setClearButtonShown(bool shown);
-    void searchEnded(quint64 search);
+    void searchEnded();
     void setPending(bool pending);
-    void showResults(QList<Benefit> found);
+    void showListState(BenefitList::State state);
+    void showFailure(const BenefitList::Failure &failure);
     void clearResults();
     void searchFailed(ErrorCause cause);
     void fadeNoResultView(bool shown);
     void applyColors();
 
     std::unique_ptr<Ui::SearchViewController> ui;
-    // Numbers the searches; only the reply of the newest one is applied.
-    quint64 latestSearch = 0;
+    // The keyword of the newest search.
+    QString searchedKeyword;
     // True while the rows on screen answer a search: the table exists for the user then.
     bool hasShownResults = false;
     bool pending = false;
-    // The search started by Return hands the keyboard to its results when they come.
-    quint64 searchToFocus = 0;
+    // The newest search was started by Return: it hands the keyboard to its results.
+    bool focusResults = false;
     // The keyword the rows on screen answer; Return on it goes to the rows, not to a new search.
     QString answeredKeyword;
 };

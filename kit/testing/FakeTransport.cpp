@@ -38,7 +38,7 @@ void FakeTransport::send(const Request &request, Completion completion) {
         state->queue.pop_front();
     }
     const quint64 id = nextId++;
-    state->pending.push_back(Pending{id, std::move(result),
+    state->pending.push_back(Pending{id, recorded.size() - 1, std::move(result),
                                      request.method + ' ' + request.url.toEncoded(),
                                      std::move(completion)});
     if (!autoDeliver)
@@ -82,9 +82,26 @@ void FakeTransport::deliverAll() {
         keep->deliver(keep->pending.front().id);
 }
 
+void FakeTransport::answer(qsizetype index, Result result) {
+    const auto it = std::find_if(state->pending.begin(), state->pending.end(),
+                                 [index](const Pending &p) { return p.index == index; });
+    if (it == state->pending.end()) {
+        const QByteArray message =
+            "FakeTransport: request " + QByteArray::number(index) + " is not waiting for an answer";
+        QTest::qFail(message.constData(), __FILE__, __LINE__);
+        return;
+    }
+    it->result = std::move(result);
+    // Keeps the state alive even if the completion destroys this transport.
+    auto keep = state;
+    keep->deliver(it->id);
+}
+
 void FakeTransport::clear() {
     recorded.clear();
     state->queue.clear();
+    for (Pending &waiting : state->pending)
+        waiting.index = -1;
 }
 
 } // namespace kit::net

@@ -15,7 +15,9 @@ namespace kit::net {
 // queued result when it is sent, or, if none was queued yet, when its result is delivered. A
 // request still without one then fails the running test (and is answered with a transport
 // failure), so a screen cannot pass on an answer the test never chose. A test waits with
-// QTRY_COMPARE / processEvents, or calls deliverAll().
+// QTRY_COMPARE / processEvents, or calls deliverAll(). With autoDeliver off, a test can also
+// answer the held requests one by one in an order of its choosing, as the network may: a later
+// request answered before an earlier one.
 class FakeTransport final : public Transport {
 public:
     FakeTransport();
@@ -37,11 +39,16 @@ public:
     [[nodiscard]] int pendingCount() const;
     // Delivers every pending result now, including results of requests sent by the completions.
     void deliverAll();
+    // Answers the request at `index` of requests() now, with `result` in place of any result it
+    // took from the queue. Fails the running test when that request is not waiting for an answer
+    // (answered already, or sent before the last clear()).
+    void answer(qsizetype index, Result result);
     void clear(); // forgets recorded requests and canned results; pending deliveries stay
 
 private:
     struct Pending {
         quint64 id;
+        qsizetype index; // in `recorded`; -1 once clear() has forgotten the request
         std::optional<Result> result;
         QByteArray what; // method and URL, for the failure message
         Completion completion;

@@ -676,50 +676,6 @@ private slots:
         QCOMPARE(stack->viewControllers(), QList<kit::ViewController *>{root});
     }
 
-    // The mechanism itself, as the search screen uses it too.
-    void decodingRunsOffTheMainThreadOnlyForLargeBodies_data() {
-        QTest::addColumn<qsizetype>("size");
-        QTest::addColumn<bool>("onWorker");
-        QTest::newRow("small") << qsizetype(100) << false;
-        QTest::newRow("at the threshold") << backgroundDecodingThreshold << true;
-    }
-
-    void decodingRunsOffTheMainThreadOnlyForLargeBodies() {
-        QFETCH(qsizetype, size);
-        QFETCH(bool, onWorker);
-        QObject owner;
-        QThread *decodedOn = nullptr;
-        QThread *appliedOn = nullptr;
-        qsizetype applied = -1;
-        decodeReply<qsizetype>(
-            &owner, QByteArray(size, 'x'),
-            [&decodedOn](const QByteArray &body) {
-                decodedOn = QThread::currentThread();
-                return body.size();
-            },
-            [&](qsizetype result) {
-                appliedOn = QThread::currentThread();
-                applied = result;
-            });
-        QCOMPARE(applied == -1, onWorker);
-        QTRY_COMPARE(applied, size);
-        QCOMPARE(decodedOn != QThread::currentThread(), onWorker);
-        QCOMPARE(appliedOn, QThread::currentThread());
-    }
-
-    void decodingForAGoneOwnerIsNotApplied() {
-        auto owner = std::make_unique<QObject>();
-        bool applied = false;
-        decodeReply<int>(
-            owner.get(), QByteArray(backgroundDecodingThreshold, 'x'),
-            [](const QByteArray &) { return 1; }, [&applied](int) { applied = true; });
-        owner.reset();
-        QThreadPool::globalInstance()->waitForDone();
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
-        QVERIFY(!applied);
-    }
-
 private:
     void open(qint64 categoryId, const QString &headerText = {}) {
         screen = new BenefitsViewController;

@@ -66,23 +66,6 @@ QByteArray listBody(const QStringList &titles) {
     return QJsonDocument(QJsonObject{{u"data"_s, benefits}}).toJson(QJsonDocument::Compact);
 }
 
-// Holds every request until the test answers it, in whatever order the test chooses: the network
-// can answer an earlier request after a later one.
-class HeldTransport final : public kit::net::Transport {
-public:
-    void send(const kit::net::Request &request, kit::net::Completion completion) override {
-        requests.append(request);
-        completions.append(std::move(completion));
-    }
-    void answer(int index, const kit::net::Result &result) {
-        auto completion = std::exchange(completions[index], {});
-        QVERIFY(completion);
-        completion(result);
-    }
-    QList<kit::net::Request> requests;
-    QList<kit::net::Completion> completions;
-};
-
 QStringList consoleLines;
 void captureConsole(QtMsgType, const QMessageLogContext &context, const QString &message) {
     if (QByteArray(context.category) == "orvane.app")
@@ -227,31 +210,25 @@ private slots:
 
     void onlyTheNewestSearchIsAnswered() {
         QFETCH(bool, staleLast);
-        auto held = std::make_shared<HeldTransport>();
-        installEnvironment([held](kit::Environment &e) { e.transport = held; });
-        secure->write(u"token"_s, u"session"_s);
         open();
-        // The catalogue tab's request, left unanswered: only the searches count here.
-        held->requests.clear();
-        held->completions.clear();
         edit(screen->searchTextField, u"piz"_s);
         settle(2.0);
         type(screen->searchTextField, u"za"_s);
         settle(2.0);
-        QCOMPARE(held->requests.size(), 2);
-        QVERIFY(held->requests.at(1).url.path().endsWith(u"/search/pizza"_s));
+        QCOMPARE(transport->requests().size(), 2);
+        QVERIFY(transport->requests().at(1).url.path().endsWith(u"/search/pizza"_s));
 
         const kit::net::Reply stale{200, listBody({u"Pizzeria (old)"_s}), {}};
         const kit::net::Reply newest{200, listBody({u"Pizza place"_s}), {}};
         if (!staleLast) {
-            held->answer(0, stale);
+            transport->answer(0, stale);
             QVERIFY(screen->benefits.isEmpty());
             QVERIFY(screen->activityIndicator->isAnimating()); // the newest is still running
         }
-        held->answer(1, newest);
+        transport->answer(1, newest);
         QVERIFY(!screen->activityIndicator->isAnimating());
         if (staleLast)
-            held->answer(0, stale);
+            transport->answer(0, stale);
         QCOMPARE(titles(), QStringList{u"Pizza place"_s});
     }
 
