@@ -14,6 +14,7 @@
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
+#include <QDBusVirtualObject>
 #include <QDir>
 #include <QDirIterator>
 #include <QProcess>
@@ -54,11 +55,72 @@ int runChild(int argc, char **argv) {
     }
     const bool processOnly = *loaded == nullptr;
     auto store = processOnly ? kit::makeProcessOnlySecureStore() : *loaded;
+    QTextStream(stdout) << "loaded=" << store->read(u"token"_qs).value_or(u"<none>"_qs) << Qt::endl;
     store->write(u"token"_qs, u"CHILD-SECRET"_qs);
     settle(*store);
     QTextStream(stdout) << "read=" << store->read(u"token"_qs).value_or(u"<none>"_qs)
                         << " processOnly=" << processOnly << Qt::endl;
     return 0;
+}
+
+// KWallet as Plasma's kwalletd5 answers on the session bus, with one wallet in memory: enough of
+// it for QtKeychain to read, write and remove password entries. Each call goes to standard output.
+class FakeKWallet final : public QDBusVirtualObject {
+public:
+    // folder → key → password
+    QHash<QString, QHash<QString, QString>> wallet;
+
+    [[nodiscard]] QString introspect(const QString &) const override { return {}; }
+
+    bool handleMessage(const QDBusMessage &message, const QDBusConnection &connection) override {
+        const QString method = message.member();
+        const QVariantList in = message.arguments();
+        const auto text = [&in](int i) { return in.value(i).toString(); };
+        QTextStream(stdout) << method << ' '
+                            << (in.size() > 3 ? text(1) + u'/' + text(2) : QString()) << Qt::endl;
+        QVariant out;
+        if (method == u"isEnabled")
+            out = true;
+        else if (method == u"networkWallet" || method == u"localWallet")
+            out = u"kdewallet"_qs;
+        else if (method == u"open")
+            out = 1; // the wallet's handle
+        else if (method == u"hasFolder")
+            out = wallet.contains(text(1));
+        else if (method == u"createFolder")
+            out = true;
+        else if (method == u"hasEntry")
+            out = wallet.value(text(1)).contains(text(2));
+        else if (method == u"entryType")
+            out = wallet.value(text(1)).contains(text(2)) ? 1 : 0; // 1: a password
+        else if (method == u"readPassword")
+            out = wallet.value(text(1)).value(text(2));
+        else if (method == u"writePassword") {
+            wallet[text(1)].insert(text(2), text(3));
+            QTextStream(stdout) << "stored " << text(1) << '/' << text(2) << '=' << text(3)
+                                << Qt::endl;
+            out = 0;
+        } else if (method == u"removeEntry")
+            out = wallet[text(1)].remove(text(2)) ? 0 : -1;
+        const QDBusMessage reply =
+            out.isValid() ? message.createReply(out)
+                          : message.createErrorReply(QDBusError::UnknownMethod, method);
+        return connection.send(reply);
+    }
+};
+
+// The fake KWallet's process: takes kwalletd5's name on the session bus, with the entry an earlier
+// version of the app left there, and says "ready".
+int runFakeKWallet(int argc, char **argv) {
+    QCoreApplication app(argc, argv);
+    FakeKWallet kwallet;
+    kwallet.wallet[kit::KeychainSecureStore::serviceName].insert(u"token"_qs, u"FROM-KWALLET"_qs);
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.registerVirtualObject(u"/modules/kwalletd5"_qs, &kwallet) ||
+        !bus.registerService(u"org.kde.kwalletd5"_qs))
+        return 1;
+    QTextStream(stdout) << "ready" << Qt::endl;
+    return QCoreApplication::exec();
 }
 
 QString busConfig(const QString &socketPath) {
@@ -467,6 +529,51 @@ private slots:
                     .isEmpty());
     }
 
+    // On Plasma the secret stays in KWallet, where earlier versions on QtKeychain kept it, even
+    // when a Secret Service runs beside it; elsewhere it goes to the Secret Service.
+    void plasmaKeepsTheSecretInKWallet_data() {
+        QTest::addColumn<QString>("desktop");
+        QTest::addColumn<bool>("inKWallet");
+        QTest::newRow("Plasma") << u"KDE"_qs << true;
+        QTest::newRow("GNOME") << u"GNOME"_qs << false;
+    }
+
+    void plasmaKeepsTheSecretInKWallet() {
+        QFETCH(QString, desktop);
+        QFETCH(bool, inKWallet);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QString::fromLatin1(childVariable), u"kwallet"_qs);
+        QProcess kwallet;
+        kwallet.setProcessEnvironment(environment);
+        kwallet.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY(kwallet.waitForReadyRead(10000));
+        QCOMPARE(kwallet.readLine().trimmed(), "ready");
+
+        QTemporaryDir childHome;
+        environment.insert(QString::fromLatin1(childVariable), u"1"_qs);
+        environment.insert(u"HOME"_qs, childHome.path());
+        environment.insert(u"XDG_CURRENT_DESKTOP"_qs, desktop);
+        environment.insert(u"KDE_SESSION_VERSION"_qs, u"5"_qs);
+        QProcess child;
+        child.setProcessEnvironment(environment);
+        child.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY(child.waitForFinished(20000));
+        kwallet.terminate();
+        QVERIFY(kwallet.waitForFinished(5000));
+        const QString out = QString::fromUtf8(child.readAllStandardOutput());
+        const QString calls = QString::fromUtf8(kwallet.readAllStandardOutput());
+        QVERIFY2(out.contains(u"read=CHILD-SECRET processOnly=0"), qPrintable(out));
+        if (inKWallet) {
+            QVERIFY2(out.contains(u"loaded=FROM-KWALLET"), qPrintable(out));
+            QVERIFY2(calls.contains(u"stored orvane-quil/token=CHILD-SECRET"), qPrintable(calls));
+            QCOMPARE(earlierRead(u"token"_qs).error, QKeychain::EntryNotFound);
+        } else {
+            QVERIFY2(out.contains(u"loaded=<none>"), qPrintable(out));
+            QVERIFY2(!calls.contains(u"stored"), qPrintable(calls));
+            QCOMPARE(earlierRead(u"token"_qs).value, u"CHILD-SECRET"_qs);
+        }
+    }
+
     // Kept last: the test keyring stays locked afterwards. Nobody answers its password prompt
     // here, as when the user dismisses it.
     void aStoreLeftLockedIsRefused() {
@@ -506,6 +613,8 @@ private slots:
 };
 
 int main(int argc, char **argv) {
+    if (qEnvironmentVariable(childVariable) == u"kwallet")
+        return runFakeKWallet(argc, argv);
     if (qEnvironmentVariableIsSet(childVariable))
         return runChild(argc, argv);
     QCoreApplication app(argc, argv);
