@@ -14,10 +14,10 @@ namespace kit {
 // (GNOME Keyring, KeePassXC, …) or KWallet on Plasma, whichever the desktop keeps its secrets in.
 // The protocols and their security (sessions, prompts, unlocking) are the library's, not ours, and
 // entries stay where users of every earlier version of the app have them.
-// QtKeychain and what it loads in turn (libsecret, GLib's D-Bus client) come to about 1 MiB and
-// are not needed for the launch screen, so the store is a separate module, orvane_keychain, loaded
-// from next to the executable on the first load(): the app calls load() after its first frame, and
-// starting the app maps none of it.
+// QtKeychain and what it loads in turn (libsecret, GLib's object system and D-Bus client) add
+// about 4 MiB of resident memory and ten shared objects, none of which the launch screen needs, so
+// the store is a separate module, orvane_keychain, loaded from next to the executable on the first
+// load(): the app calls load() after its first frame, and starting the app maps none of it.
 // The entries asked for are loaded once and then read from memory; writes and removals change
 // memory at once and reach the secret store in the background, in order. There is never a
 // plain-text fallback: without a reachable secret store, or without the module, the caller gets no
