@@ -35,7 +35,7 @@ bench: build
 # The app's start-up against a minimal Qt window of the same size, under a private Xvfb with the
 # development backend running; BENCH_ARGS e.g. "--rounds 20 --secret-store silent".
 bench-startup: configure
-	cmake --build --preset $(PRESET) -j $(JOBS) --target orvane-quil orvane_camera orvane-devserver \
+	cmake --build --preset $(PRESET) -j $(JOBS) --target orvane-quil orvane_camera orvane_keychain orvane-devserver \
 	  startup_minimal silent_secret_service
 	scripts/bench-startup --build $(BUILD_DIR) $(BENCH_ARGS)
 

@@ -1,14 +1,20 @@
 // The session secret in a real Secret Service (a private D-Bus session bus and gnome-keyring that
 // the test starts and stops itself), and the process-only fallback when none is reachable (run in
-// a child process of this binary, so that its environment is clean). Earlier versions of the app
-// kept the secret through QtKeychain: the test uses it to write and read entries their way.
+// a child process of this binary, so that its environment is clean). The store is the secret-store
+// module next to this binary, loaded as the app loads it. Earlier versions of the app kept the
+// secret either through QtKeychain or by speaking the Secret Service protocol themselves: the test
+// writes and reads entries both ways.
 #include "kit/core/KeychainSecureStore.h"
 
 #include <qt6keychain/keychain.h>
 
+#include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusMetaType>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
+#include <QDBusVirtualObject>
 #include <QDir>
 #include <QDirIterator>
 #include <QProcess>
@@ -49,11 +55,72 @@ int runChild(int argc, char **argv) {
     }
     const bool processOnly = *loaded == nullptr;
     auto store = processOnly ? kit::makeProcessOnlySecureStore() : *loaded;
+    QTextStream(stdout) << "loaded=" << store->read(u"token"_qs).value_or(u"<none>"_qs) << Qt::endl;
     store->write(u"token"_qs, u"CHILD-SECRET"_qs);
     settle(*store);
     QTextStream(stdout) << "read=" << store->read(u"token"_qs).value_or(u"<none>"_qs)
                         << " processOnly=" << processOnly << Qt::endl;
     return 0;
+}
+
+// KWallet as Plasma's kwalletd5 answers on the session bus, with one wallet in memory: enough of
+// it for QtKeychain to read, write and remove password entries. Each call goes to standard output.
+class FakeKWallet final : public QDBusVirtualObject {
+public:
+    // folder → key → password
+    QHash<QString, QHash<QString, QString>> wallet;
+
+    [[nodiscard]] QString introspect(const QString &) const override { return {}; }
+
+    bool handleMessage(const QDBusMessage &message, const QDBusConnection &connection) override {
+        const QString method = message.member();
+        const QVariantList in = message.arguments();
+        const auto text = [&in](int i) { return in.value(i).toString(); };
+        QTextStream(stdout) << method << ' '
+                            << (in.size() > 3 ? text(1) + u'/' + text(2) : QString()) << Qt::endl;
+        QVariant out;
+        if (method == u"isEnabled")
+            out = true;
+        else if (method == u"networkWallet" || method == u"localWallet")
+            out = u"kdewallet"_qs;
+        else if (method == u"open")
+            out = 1; // the wallet's handle
+        else if (method == u"hasFolder")
+            out = wallet.contains(text(1));
+        else if (method == u"createFolder")
+            out = true;
+        else if (method == u"hasEntry")
+            out = wallet.value(text(1)).contains(text(2));
+        else if (method == u"entryType")
+            out = wallet.value(text(1)).contains(text(2)) ? 1 : 0; // 1: a password
+        else if (method == u"readPassword")
+            out = wallet.value(text(1)).value(text(2));
+        else if (method == u"writePassword") {
+            wallet[text(1)].insert(text(2), text(3));
+            QTextStream(stdout) << "stored " << text(1) << '/' << text(2) << '=' << text(3)
+                                << Qt::endl;
+            out = 0;
+        } else if (method == u"removeEntry")
+            out = wallet[text(1)].remove(text(2)) ? 0 : -1;
+        const QDBusMessage reply =
+            out.isValid() ? message.createReply(out)
+                          : message.createErrorReply(QDBusError::UnknownMethod, method);
+        return connection.send(reply);
+    }
+};
+
+// The fake KWallet's process: takes kwalletd5's name on the session bus, with the entry an earlier
+// version of the app left there, and says "ready".
+int runFakeKWallet(int argc, char **argv) {
+    QCoreApplication app(argc, argv);
+    FakeKWallet kwallet;
+    kwallet.wallet[kit::KeychainSecureStore::serviceName].insert(u"token"_qs, u"FROM-KWALLET"_qs);
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.registerVirtualObject(u"/modules/kwalletd5"_qs, &kwallet) ||
+        !bus.registerService(u"org.kde.kwalletd5"_qs))
+        return 1;
+    QTextStream(stdout) << "ready" << Qt::endl;
+    return QCoreApplication::exec();
 }
 
 QString busConfig(const QString &socketPath) {
@@ -129,6 +196,94 @@ qsizetype storedTextEntries(const QString &key) {
         return -1;
     return qdbus_cast<QList<QDBusObjectPath>>(reply.arguments().at(0)).size() +
            qdbus_cast<QList<QDBusObjectPath>>(reply.arguments().at(1)).size();
+}
+
+// The entries as the version that spoke the Secret Service protocol itself wrote and read them:
+// attributes user, server and type ("plaintext"; "base64" read as well) under QtKeychain's schema
+// name, the service as the label, the secret as text/plain over a "plain" session, and an entry
+// replaced when one with the same attributes is there.
+namespace handWritten {
+
+const QString service = u"org.freedesktop.secrets"_qs;
+const QString servicePath = u"/org/freedesktop/secrets"_qs;
+const QString serviceInterface = u"org.freedesktop.Secret.Service"_qs;
+
+QDBusMessage call(const QString &path, const QString &interface, const QString &method,
+                  const QVariantList &arguments) {
+    QDBusMessage message = QDBusMessage::createMethodCall(service, path, interface, method);
+    message.setArguments(arguments);
+    return QDBusConnection::sessionBus().call(message);
+}
+
+QString openSession() {
+    const QDBusMessage reply = call(servicePath, serviceInterface, u"OpenSession"_qs,
+                                    {u"plain"_qs, QVariant::fromValue(QDBusVariant(QString()))});
+    return reply.signature() == u"vo"_qs ? reply.arguments().at(1).value<QDBusObjectPath>().path()
+                                         : QString();
+}
+
+QMap<QString, QString> attributes(const QString &key, const QString &type) {
+    return {{u"user"_qs, key},
+            {u"server"_qs, kit::KeychainSecureStore::serviceName},
+            {u"type"_qs, type}};
+}
+
+bool write(const QString &key, const QString &value) {
+    const QString session = openSession();
+    auto stored = attributes(key, u"plaintext"_qs);
+    stored.insert(u"xdg:schema"_qs, u"org.qt.keychain"_qs);
+    const QVariantMap properties{
+        {u"org.freedesktop.Secret.Item.Label"_qs, kit::KeychainSecureStore::serviceName},
+        {u"org.freedesktop.Secret.Item.Attributes"_qs, QVariant::fromValue(stored)}};
+    QDBusArgument secret;
+    secret.beginStructure();
+    secret << QDBusObjectPath(session) << QByteArray() << value.toUtf8() << u"text/plain"_qs;
+    secret.endStructure();
+    const QDBusMessage reply = call(u"/org/freedesktop/secrets/aliases/default"_qs,
+                                    u"org.freedesktop.Secret.Collection"_qs, u"CreateItem"_qs,
+                                    {properties, QVariant::fromValue(secret), true});
+    return !session.isEmpty() && reply.signature() == u"oo"_qs &&
+           reply.arguments().at(1).value<QDBusObjectPath>().path() == u"/"_qs;
+}
+
+// The entry's text, nothing when there is none.
+std::optional<QString> read(const QString &key) {
+    const QString session = openSession();
+    for (const QString &type : {u"plaintext"_qs, u"base64"_qs}) {
+        const QDBusMessage found = call(servicePath, serviceInterface, u"SearchItems"_qs,
+                                        {QVariant::fromValue(attributes(key, type))});
+        const auto items = qdbus_cast<QList<QDBusObjectPath>>(found.arguments().value(0));
+        if (items.isEmpty())
+            continue;
+        const QDBusMessage reply = call(
+            servicePath, serviceInterface, u"GetSecrets"_qs,
+            {QVariant::fromValue(items.mid(0, 1)), QVariant::fromValue(QDBusObjectPath(session))});
+        const auto map = reply.arguments().value(0).value<QDBusArgument>();
+        QByteArray value;
+        map.beginMap();
+        while (!map.atEnd()) {
+            QDBusObjectPath item;
+            QDBusObjectPath secretSession;
+            QByteArray parameters;
+            QString contentType;
+            map.beginMapEntry();
+            map >> item;
+            map.beginStructure();
+            map >> secretSession >> parameters >> value >> contentType;
+            map.endStructure();
+            map.endMapEntry();
+        }
+        map.endMap();
+        return QString::fromUtf8(type == u"base64"_qs ? QByteArray::fromBase64(value) : value);
+    }
+    return std::nullopt;
+}
+
+} // namespace handWritten
+
+// Whether the store came from the secret store rather than standing in for one.
+bool fromTheKeyring(const std::shared_ptr<kit::SecureStore> &store) {
+    return store && !dynamic_cast<kit::MemorySecureStore *>(store.get());
 }
 
 bool containsText(const QString &folder, const QByteArray &text) {
@@ -220,7 +375,7 @@ private slots:
     void aWrittenSecretOutlivesTheStore() {
         {
             auto store = openStore();
-            QVERIFY(dynamic_cast<kit::KeychainSecureStore *>(store.get()));
+            QVERIFY(fromTheKeyring(store));
             store->write(u"token"_qs, u"SESSION-T0KEN"_qs);
             QCOMPARE(store->read(u"token"_qs), u"SESSION-T0KEN"_qs); // at once, from memory
             QVERIFY(settle(*store));
@@ -245,7 +400,7 @@ private slots:
         });
         QVERIFY(!answered);
         QTRY_VERIFY_WITH_TIMEOUT(answered, 5000);
-        QVERIFY(dynamic_cast<kit::KeychainSecureStore *>(loaded.get()));
+        QVERIFY(fromTheKeyring(loaded));
     }
 
     void removalMakesTheEntryAbsent() {
@@ -270,30 +425,42 @@ private slots:
         QCOMPARE(*value, QString());
     }
 
-    // A user may move between this version and an earlier one in either direction.
+    // A user may move between this version and an earlier one in either direction: the versions
+    // on QtKeychain, and the one that spoke the Secret Service protocol itself.
     void entriesAreSharedWithEarlierVersions_data() {
         QTest::addColumn<QString>("value");
-        QTest::addColumn<bool>("asBinary");
-        QTest::newRow("session token") << u"SESSION-T0KEN-2"_qs << false;
-        QTest::newRow("empty") << QString() << false;
-        QTest::newRow("beyond ASCII") << u"jeton-\u00fc-\u20ac-\U0001F600"_qs << false;
-        QTest::newRow("long") << QString(4000, u'x') << false;
-        QTest::newRow("written as binary data") << u"BINARY-T0KEN"_qs << true;
+        QTest::addColumn<QString>("earlier");
+        const QList<std::pair<const char *, QString>> values{
+            {"session token", u"SESSION-T0KEN-2"_qs},
+            {"empty", QString()},
+            {"beyond ASCII", u"jeton-\u00fc-\u20ac-\U0001F600"_qs},
+            {"long", QString(4000, u'x')}};
+        for (const QString &earlier : {u"QtKeychain"_qs, u"hand-written"_qs}) {
+            for (const auto &[name, value] : values)
+                QTest::addRow("%s, %s", qPrintable(earlier), name) << value << earlier;
+        }
+        QTest::newRow("QtKeychain, written as binary data")
+            << u"BINARY-T0KEN"_qs << u"QtKeychain binary"_qs;
     }
 
     void entriesAreSharedWithEarlierVersions() {
         QFETCH(QString, value);
-        QFETCH(bool, asBinary);
-        auto *job = new QKeychain::WritePasswordJob(kit::KeychainSecureStore::serviceName);
-        job->setKey(u"token"_qs);
-        if (asBinary)
-            job->setBinaryData(value.toUtf8());
-        else
-            job->setTextData(value);
-        QCOMPARE(runEarlier(job).error, QKeychain::NoError);
+        QFETCH(QString, earlier);
+        const bool byHand = earlier == u"hand-written";
+        if (byHand) {
+            QVERIFY(handWritten::write(u"token"_qs, value));
+        } else {
+            auto *job = new QKeychain::WritePasswordJob(kit::KeychainSecureStore::serviceName);
+            job->setKey(u"token"_qs);
+            if (earlier == u"QtKeychain binary")
+                job->setBinaryData(value.toUtf8());
+            else
+                job->setTextData(value);
+            QCOMPARE(runEarlier(job).error, QKeychain::NoError);
+        }
 
         auto store = openStore();
-        QVERIFY(dynamic_cast<kit::KeychainSecureStore *>(store.get()));
+        QVERIFY(fromTheKeyring(store));
         const auto read = store->read(u"token"_qs);
         QVERIFY(read.has_value());
         QCOMPARE(*read, value);
@@ -301,14 +468,21 @@ private slots:
         const QString newer = value + u"+"_qs;
         store->write(u"token"_qs, newer);
         QVERIFY(settle(*store));
-        const Earlier afterWrite = earlierRead(u"token"_qs);
-        QCOMPARE(afterWrite.error, QKeychain::NoError);
-        QCOMPARE(afterWrite.value, newer);
+        if (byHand) {
+            QCOMPARE(handWritten::read(u"token"_qs), newer);
+        } else {
+            const Earlier afterWrite = earlierRead(u"token"_qs);
+            QCOMPARE(afterWrite.error, QKeychain::NoError);
+            QCOMPARE(afterWrite.value, newer);
+        }
         QCOMPARE(storedTextEntries(u"token"_qs), 1);
 
         store->remove(u"token"_qs);
         QVERIFY(settle(*store));
-        QCOMPARE(earlierRead(u"token"_qs).error, QKeychain::EntryNotFound);
+        if (byHand)
+            QCOMPARE(handWritten::read(u"token"_qs), std::nullopt);
+        else
+            QCOMPARE(earlierRead(u"token"_qs).error, QKeychain::EntryNotFound);
         QCOMPARE(openStore()->read(u"token"_qs), std::nullopt);
     }
 
@@ -355,6 +529,51 @@ private slots:
                     .isEmpty());
     }
 
+    // On Plasma the secret stays in KWallet, where earlier versions on QtKeychain kept it, even
+    // when a Secret Service runs beside it; elsewhere it goes to the Secret Service.
+    void plasmaKeepsTheSecretInKWallet_data() {
+        QTest::addColumn<QString>("desktop");
+        QTest::addColumn<bool>("inKWallet");
+        QTest::newRow("Plasma") << u"KDE"_qs << true;
+        QTest::newRow("GNOME") << u"GNOME"_qs << false;
+    }
+
+    void plasmaKeepsTheSecretInKWallet() {
+        QFETCH(QString, desktop);
+        QFETCH(bool, inKWallet);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QString::fromLatin1(childVariable), u"kwallet"_qs);
+        QProcess kwallet;
+        kwallet.setProcessEnvironment(environment);
+        kwallet.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY(kwallet.waitForReadyRead(10000));
+        QCOMPARE(kwallet.readLine().trimmed(), "ready");
+
+        QTemporaryDir childHome;
+        environment.insert(QString::fromLatin1(childVariable), u"1"_qs);
+        environment.insert(u"HOME"_qs, childHome.path());
+        environment.insert(u"XDG_CURRENT_DESKTOP"_qs, desktop);
+        environment.insert(u"KDE_SESSION_VERSION"_qs, u"5"_qs);
+        QProcess child;
+        child.setProcessEnvironment(environment);
+        child.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY(child.waitForFinished(20000));
+        kwallet.terminate();
+        QVERIFY(kwallet.waitForFinished(5000));
+        const QString out = QString::fromUtf8(child.readAllStandardOutput());
+        const QString calls = QString::fromUtf8(kwallet.readAllStandardOutput());
+        QVERIFY2(out.contains(u"read=CHILD-SECRET processOnly=0"), qPrintable(out));
+        if (inKWallet) {
+            QVERIFY2(out.contains(u"loaded=FROM-KWALLET"), qPrintable(out));
+            QVERIFY2(calls.contains(u"stored orvane-quil/token=CHILD-SECRET"), qPrintable(calls));
+            QCOMPARE(earlierRead(u"token"_qs).error, QKeychain::EntryNotFound);
+        } else {
+            QVERIFY2(out.contains(u"loaded=<none>"), qPrintable(out));
+            QVERIFY2(!calls.contains(u"stored"), qPrintable(calls));
+            QCOMPARE(earlierRead(u"token"_qs).value, u"CHILD-SECRET"_qs);
+        }
+    }
+
     // Kept last: the test keyring stays locked afterwards. Nobody answers its password prompt
     // here, as when the user dismisses it.
     void aStoreLeftLockedIsRefused() {
@@ -394,6 +613,8 @@ private slots:
 };
 
 int main(int argc, char **argv) {
+    if (qEnvironmentVariable(childVariable) == u"kwallet")
+        return runFakeKWallet(argc, argv);
     if (qEnvironmentVariableIsSet(childVariable))
         return runChild(argc, argv);
     QCoreApplication app(argc, argv);
