@@ -238,9 +238,9 @@ private slots:
             kit::setInterfaceStyleOverride(window.get(), style);
             QCOMPARE(kit::borderWidth(cell), 0.5);
             QCOMPARE(kit::borderColor(cell), kit::Assets::color(u"OrvaneBorderColor"_s, style));
-            const QColor text = *kit::Assets::color(u"OrvaneText"_s, style);
-            QVERIFY2(cell->titleLabel->styleSheet().contains(text.name(QColor::HexArgb)),
-                     qPrintable(cell->titleLabel->styleSheet()));
+            cell->titleLabel->ensurePolished();
+            QCOMPARE(cell->titleLabel->palette().color(QPalette::WindowText),
+                     *kit::Assets::color(u"OrvaneText"_s, style));
             // Below the tiles the list shows the screens' one background.
             QCOMPARE(drawnBelowRows(screen->collectionView),
                      *kit::Assets::color(u"OrvaneBackground"_s, style));
