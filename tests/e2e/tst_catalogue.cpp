@@ -46,13 +46,10 @@
 
 using namespace Qt::StringLiterals;
 
-class CatalogueEndToEndTest final : public QObject, public ScreenFixture {
+class CatalogueEndToEndTest final : public QObject, public EndToEndFixture {
     Q_OBJECT
 
-    DevServerProcess server;
     QTemporaryDir cache;
-
-    template <class T> T *top() { return qobject_cast<T *>(stack->topViewController()); }
 
     // The first category's list, ordered from the position, with its rows on screen.
     void openFirstCategory(BenefitsViewController *&list) {
@@ -105,20 +102,15 @@ class CatalogueEndToEndTest final : public QObject, public ScreenFixture {
     }
 
     CategoriesViewController *signInToTheCatalogue() {
-        stack->setViewControllers({new LandingViewController}, false);
-        MainTabBarController *tabs =
-            signInFromLanding(stack, u"ana.novak@orvane.example"_s, u"Ljubljana-2024"_s);
+        MainTabBarController *tabs = signInAsEmployee();
         return tabs ? qobject_cast<CategoriesViewController *>(tabs->viewControllers().first())
                     : nullptr;
     }
 
 private slots:
     void initTestCase() {
-        QStandardPaths::setTestModeEnabled(true);
-        installTranslations(*QCoreApplication::instance());
-        registerScreens();
         QVERIFY(cache.isValid());
-        const QString error = server.start();
+        const QString error = startBackend();
         QVERIFY2(error.isEmpty(), qPrintable(error));
     }
 
@@ -134,8 +126,7 @@ private slots:
         location->grantForThisRun();
 
         auto pictures = kit::makePictureNetwork(cache.path(), server.config.caCertificate);
-        installEnvironment([&](kit::Environment &e) {
-            server.useIn(e);
+        useBackend([&](kit::Environment &e) {
             e.pictures = pictures;
             e.location = location;
         });

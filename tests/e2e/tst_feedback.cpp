@@ -55,10 +55,9 @@ QStringList column(const QString &databaseFile, const char *query) {
 
 } // namespace
 
-class FeedbackEndToEndTest final : public QObject, public ScreenFixture {
+class FeedbackEndToEndTest final : public QObject, public EndToEndFixture {
     Q_OBJECT
 
-    DevServerProcess server;
     PlainScreen *beneath = nullptr;
 
     [[nodiscard]] QString database() const { return server.dataDir.filePath(u"orvane.sqlite"_s); }
@@ -69,18 +68,8 @@ class FeedbackEndToEndTest final : public QObject, public ScreenFixture {
         auto location =
             std::make_shared<kit::FixedLocationSource>(kit::LocationCoordinate2D{46.0500, 14.5050});
         location->grantForThisRun();
-        installEnvironment([&](kit::Environment &e) {
-            backend.useIn(e);
-            e.location = location;
-        });
-        const auto [status, body] = backend.call(
-            "POST", u"/mobile/v1/authenticate"_s,
-            R"({"username": "ana.novak@orvane.example", "password": "Ljubljana-2024"})");
-        QCOMPARE(status, 200);
-        const QString token =
-            QJsonDocument::fromJson(body).object().value(u"id_token"_s).toString();
-        QVERIFY(!token.isEmpty());
-        SessionStore::setToken(token);
+        useBackend(backend, [&](kit::Environment &e) { e.location = location; });
+        QVERIFY(storeEmployeeSession(backend));
     }
 
     // The Search tab of the main screen.
@@ -118,10 +107,7 @@ class FeedbackEndToEndTest final : public QObject, public ScreenFixture {
 
 private slots:
     void initTestCase() {
-        QStandardPaths::setTestModeEnabled(true);
-        installTranslations(*QCoreApplication::instance());
-        registerScreens();
-        const QString error = server.start();
+        const QString error = startBackend();
         QVERIFY2(error.isEmpty(), qPrintable(error));
     }
 

@@ -26,10 +26,9 @@
 
 using namespace Qt::StringLiterals;
 
-class LinksEndToEndTest final : public QObject, public ScreenFixture {
+class LinksEndToEndTest final : public QObject, public EndToEndFixture {
     Q_OBJECT
 
-    DevServerProcess server;
     QTemporaryDir runtime;
     QProcess secondStart;
 
@@ -39,20 +38,15 @@ class LinksEndToEndTest final : public QObject, public ScreenFixture {
 
 private slots:
     void initTestCase() {
-        QStandardPaths::setTestModeEnabled(true);
-        QVERIFY(installTranslations(*QCoreApplication::instance()));
-        registerScreens();
         QVERIFY(runtime.isValid());
         // This process and the second start find each other in the same runtime folder.
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
-        const QString error = server.start();
+        const QString error = startBackend();
         QVERIFY2(error.isEmpty(), qPrintable(error));
     }
 
     // The real clock and transport: the backend answers in its own time.
-    void init() {
-        installEnvironment([&](kit::Environment &e) { server.useIn(e); });
-    }
+    void init() { useBackend(); }
 
     void cleanup() {
         if (secondStart.state() != QProcess::NotRunning) {

@@ -30,10 +30,9 @@
 
 using namespace Qt::StringLiterals;
 
-class PushEndToEndTest final : public QObject, public ScreenFixture {
+class PushEndToEndTest final : public QObject, public EndToEndFixture {
     Q_OBJECT
 
-    DevServerProcess server;
     PrivateBus bus;
     std::unique_ptr<FakeNotificationService> service;
     std::shared_ptr<kit::DevPushMessaging> push;
@@ -53,10 +52,7 @@ class PushEndToEndTest final : public QObject, public ScreenFixture {
 
 private slots:
     void initTestCase() {
-        QStandardPaths::setTestModeEnabled(true);
-        installTranslations(*QCoreApplication::instance());
-        registerScreens();
-        QString error = server.start();
+        QString error = startBackend();
         QVERIFY2(error.isEmpty(), qPrintable(error));
         error = bus.start();
         QVERIFY2(error.isEmpty(), qPrintable(error));
@@ -66,8 +62,7 @@ private slots:
 
     // The real clock, transport and development push channel, as the product installs them.
     void init() {
-        installEnvironment([&](kit::Environment &e) {
-            server.useIn(e);
+        useBackend([&](kit::Environment &e) {
             push = std::make_shared<kit::DevPushMessaging>(
                 kit::DevPushMessaging::Options{server.config.pushEndpoint,
                                                server.config.devSecretFile,
@@ -89,16 +84,7 @@ private slots:
         QVERIFY(!title.isEmpty());
 
         // Signed in on an earlier run: the session is stored when the app starts.
-        const auto [signInStatus, signedIn] =
-            server.call("POST", u"/mobile/v1/authenticate"_s,
-                        QJsonDocument(QJsonObject{{u"username"_s, u"ana.novak@orvane.example"_s},
-                                                  {u"password"_s, u"Ljubljana-2024"_s}})
-                            .toJson());
-        QCOMPARE(signInStatus, 200);
-        const QString sessionToken =
-            QJsonDocument::fromJson(signedIn).object().value(u"id_token"_s).toString();
-        QVERIFY(!sessionToken.isEmpty());
-        SessionStore::setToken(sessionToken);
+        QVERIFY(storeEmployeeSession(server));
 
         SceneDelegate scene;
         AppDelegate app;

@@ -16,6 +16,7 @@
 #include "shell/SceneDelegate.h"
 #include "shell/ScreenRegistry.h"
 #include "signin/LandingViewController.h"
+#include "support/ConsoleCapture.h"
 #include "support/DevServerProcess.h"
 #include "support/EndToEnd.h"
 #include "support/ScreenFixture.h"
@@ -40,29 +41,13 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-// The application's console lines; everything else goes on to the test's own output.
-QStringList consoleLines;
-QtMessageHandler testOutput = nullptr;
-void captureConsole(QtMsgType type, const QMessageLogContext &context, const QString &message) {
-    if (QByteArray(context.category) == "orvane.app")
-        consoleLines.append(message);
-    else if (testOutput)
-        testOutput(type, context, message);
-}
-} // namespace
-
-class SettingsEndToEndTest final : public QObject, public ScreenFixture {
+class SettingsEndToEndTest final : public QObject, public EndToEndFixture {
     Q_OBJECT
 
-    DevServerProcess server;
-
-    template <class T> T *top() { return qobject_cast<T *>(stack->topViewController()); }
+    std::optional<ConsoleCapture> console; // the application's lines
 
     SettingsViewController *signInToSettings() {
-        stack->setViewControllers({new LandingViewController}, false);
-        MainTabBarController *tabs =
-            signInFromLanding(stack, u"ana.novak@orvane.example"_s, u"Ljubljana-2024"_s);
+        MainTabBarController *tabs = signInAsEmployee();
         if (!tabs)
             return nullptr;
         tabs->setSelectedIndex(3);
@@ -74,23 +59,19 @@ class SettingsEndToEndTest final : public QObject, public ScreenFixture {
 
 private slots:
     void initTestCase() {
-        QStandardPaths::setTestModeEnabled(true);
-        installTranslations(*QCoreApplication::instance());
-        registerScreens();
-        const QString error = server.start();
+        const QString error = startBackend();
         QVERIFY2(error.isEmpty(), qPrintable(error));
     }
 
     void init() {
-        installEnvironment([&](kit::Environment &e) { server.useIn(e); });
-        consoleLines.clear();
-        testOutput = qInstallMessageHandler(captureConsole);
+        useBackend();
+        console.emplace(QList<QByteArray>{"orvane.app"});
         openStack(new LandingViewController);
         window->setOverrideUserInterfaceStyle(kit::InterfaceStyle::Light);
     }
 
     void cleanup() {
-        qInstallMessageHandler(nullptr);
+        console.reset();
         tearDown();
     }
 
@@ -101,12 +82,12 @@ private slots:
         // Only now: the login screen hands a token over on its own.
         messaging->token = u"e2e-device-1"_s;
         QVERIFY(!settings->notificationsSwitch->isOn());
-        consoleLines.clear();
+        console->clear();
         QTest::mouseClick(settings->notificationsSwitch, Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(consoleLines.filter(u"HTTP 200"_s).size(), 1, 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(console->linesWith(u"HTTP 200"_s).size(), 1, 15000);
         QTest::mouseClick(settings->notificationsSwitch, Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(consoleLines.filter(u"HTTP 200"_s).size(), 2, 15000);
-        QVERIFY2(consoleLines.filter(u"HTTP 4"_s).isEmpty(), qPrintable(consoleLines.join(u'\n')));
+        QTRY_COMPARE_WITH_TIMEOUT(console->linesWith(u"HTTP 200"_s).size(), 2, 15000);
+        QVERIFY2(console->linesWith(u"HTTP 4"_s).isEmpty(), qPrintable(console->text()));
     }
 
     // Saves the window as it is now, with ORVANE_SCREENSHOTS naming a folder.
@@ -224,10 +205,7 @@ private slots:
     void theNextAccountGetsNothingOfThePrevious() {
         QTemporaryDir data;
         QVERIFY(data.isValid());
-        installEnvironment([&](kit::Environment &e) {
-            server.useIn(e);
-            e.files.dataDirectory = data.filePath(u"app"_s);
-        });
+        useBackend([&](kit::Environment &e) { e.files.dataDirectory = data.filePath(u"app"_s); });
         openStack(new LandingViewController);
         // This computer's push registration, as the messaging client gets it.
         const auto [status, registration] = server.call("POST", u"/dev/push/register"_s);
@@ -281,8 +259,7 @@ private slots:
         dialog = openRating(benefitId);
         QVERIFY(dialog);
         QCOMPARE(dialog->starRatingView->rating(), 5.0);
-        QVERIFY2(consoleLines.filter(u"HTTP 401"_s).isEmpty(),
-                 qPrintable(consoleLines.join(u'\n')));
+        QVERIFY2(console->linesWith(u"HTTP 401"_s).isEmpty(), qPrintable(console->text()));
     }
 
     void logoutReturnsToTheLandingScreenAlsoOnTheNextStart() {

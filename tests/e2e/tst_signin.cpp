@@ -19,6 +19,7 @@
 #include "signin/LoginViewController.h"
 #include "signin/NewPasswordViewController.h"
 #include "support/DevServerProcess.h"
+#include "support/EndToEnd.h"
 #include "support/ScreenFixture.h"
 
 #include <QAbstractButton>
@@ -29,12 +30,8 @@
 
 using namespace std::chrono_literals;
 
-class SignInEndToEndTest final : public QObject, public ScreenFixture {
+class SignInEndToEndTest final : public QObject, public EndToEndFixture {
     Q_OBJECT
-
-    DevServerProcess server;
-
-    template <class T> T *top() { return qobject_cast<T *>(stack->topViewController()); }
 
     static bool toastShows(kit::ViewController *screen, const QString &text) {
         return toastTexts(screen).contains(text);
@@ -73,16 +70,13 @@ class SignInEndToEndTest final : public QObject, public ScreenFixture {
 
 private slots:
     void initTestCase() {
-        QStandardPaths::setTestModeEnabled(true);
-        installTranslations(*QCoreApplication::instance());
-        registerScreens();
-        const QString error = server.start();
+        const QString error = startBackend();
         QVERIFY2(error.isEmpty(), qPrintable(error));
     }
 
     // The real clock and transport: the backend answers in its own time.
     void init() {
-        installEnvironment([&](kit::Environment &e) { server.useIn(e); });
+        useBackend();
         openStack(new LandingViewController);
     }
 

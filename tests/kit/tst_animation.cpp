@@ -123,17 +123,31 @@ private slots:
         QTRY_COMPARE(host.findChildren<QLabel *>().size(), 1);
     }
 
+    // What is drawn: the text keeps its own colour, the border is as wide as last set and, having
+    // no colour of its own any more, black as a layer's border is, the corners are rounded, and
+    // a border taken away leaves none of the earlier ones behind.
     void decorationKeepsOtherStyleRules() {
         QLabel label;
-        label.setStyleSheet(u"QLabel { color: red; }"_s);
+        label.resize(60, 30);
+        label.setStyleSheet(u"QLabel { color: red; background: white; }"_s);
         kit::setBorder(&label, 1.0, QColor(255, 128, 0));
         kit::setCornerRadius(&label, 6);
         kit::setBorder(&label, 2.0, std::nullopt);
         QCOMPARE(kit::borderWidth(&label), 2.0);
         QCOMPARE(kit::borderColor(&label), std::nullopt);
-        QVERIFY(label.styleSheet().startsWith(u"QLabel { color: red; }"_s));
-        QCOMPARE(label.styleSheet().count(u"border-radius"_s), 1);
-        QCOMPARE(label.styleSheet().count(u"2px solid"_s), 1);
+        label.ensurePolished();
+        QCOMPARE(label.palette().color(QPalette::WindowText), QColor(Qt::red));
+        const QImage drawn = label.grab().toImage();
+        const int middle = drawn.height() / 2;
+        QCOMPARE(drawn.pixelColor(0, middle), QColor(Qt::black));
+        QCOMPARE(drawn.pixelColor(1, middle), QColor(Qt::black));
+        QCOMPARE(drawn.pixelColor(2, middle), QColor(Qt::white));
+        QVERIFY(drawn.pixelColor(0, 0) != QColor(Qt::black)); // outside the rounded corner
+        // Each change replaces the earlier decoration instead of adding to it: without a border
+        // none of the earlier ones is left.
+        kit::setBorder(&label, 0.0, std::nullopt);
+        QCOMPARE(label.grab().toImage().pixelColor(0, middle), QColor(Qt::white));
+        QCOMPARE(label.palette().color(QPalette::WindowText), QColor(Qt::red));
     }
 };
 

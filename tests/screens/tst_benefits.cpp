@@ -12,7 +12,9 @@
 #include "components/ErrorViewController.h"
 #include "components/Translations.h"
 #include "shell/ScreenRegistry.h"
+#include "support/ConsoleCapture.h"
 #include "support/EndToEnd.h"
+#include "support/Replies.h"
 #include "support/ScreenFixture.h"
 
 #include "kit/testing/FakeLocationSource.h"
@@ -65,21 +67,11 @@ QJsonObject benefitJson(const QString &title, std::optional<double> lat, std::op
     return {{u"id"_s, id}, {u"title"_s, title}, {u"locations"_s, QJsonArray{location}}};
 }
 
-QByteArray listBody(const QJsonArray &benefits) {
-    return QJsonDocument(QJsonObject{{u"data"_s, benefits}}).toJson(QJsonDocument::Compact);
-}
-
 // A: 2 km north, B: 500 m north, C: an address without coordinates.
 QByteArray exampleBody() {
-    return listBody({benefitJson(u"A"_s, northBy(2000), userLng),
-                     benefitJson(u"B"_s, northBy(500), userLng),
-                     benefitJson(u"C"_s, std::nullopt, std::nullopt)});
-}
-
-QStringList consoleLines;
-void captureConsole(QtMsgType, const QMessageLogContext &context, const QString &message) {
-    if (QByteArray(context.category) == "orvane.app")
-        consoleLines.append(message);
+    return replies::list({benefitJson(u"A"_s, northBy(2000), userLng),
+                          benefitJson(u"B"_s, northBy(500), userLng),
+                          benefitJson(u"C"_s, std::nullopt, std::nullopt)});
 }
 
 } // namespace
@@ -99,12 +91,11 @@ private slots:
         location->setAuthorization(kit::AuthorizationStatus::AuthorizedWhenInUse);
         installEnvironment([this](kit::Environment &e) { e.location = location; });
         secure->write(u"token"_s, u"session"_s);
-        consoleLines.clear();
-        previousHandler = qInstallMessageHandler(captureConsole);
+        console.emplace(QList<QByteArray>{"orvane.app"});
     }
 
     void cleanup() {
-        qInstallMessageHandler(previousHandler);
+        console.reset();
         tearDown();
         QThreadPool::globalInstance()->waitForDone();
     }
@@ -139,7 +130,8 @@ private slots:
 
     void equalDistancesKeepTheReplyOrder() {
         open(7);
-        transport->respondJson(200, listBody({benefitJson(u"far 1"_s, northBy(3000), userLng),
+        transport->respondJson(200,
+                               replies::list({benefitJson(u"far 1"_s, northBy(3000), userLng),
                                               benefitJson(u"far 2"_s, northBy(3000), userLng),
                                               benefitJson(u"near"_s, northBy(1000), userLng),
                                               benefitJson(u"far 3"_s, northBy(3000), userLng)}));
@@ -178,7 +170,7 @@ private slots:
 
     void standingAtTheAddressHidesTheDistance() {
         open(7);
-        transport->respondJson(200, listBody({benefitJson(u"here"_s, userLat, userLng)}));
+        transport->respondJson(200, replies::list({benefitJson(u"here"_s, userLat, userLng)}));
         transport->deliverAll();
         location->push({userLat, userLng});
         QCOMPARE(shownDistances(), (QStringList{QString()}));
@@ -232,7 +224,7 @@ private slots:
         QCOMPARE(analytics->events, QStringList{u"BenefitsViewController"_s});
         // Loading: the table waits for a reply that decodes.
         QVERIFY(screen->tableView->isHidden());
-        transport->respondJson(200, listBody({}));
+        transport->respondJson(200, replies::list({}));
         transport->deliverAll();
         QVERIFY(!screen->tableView->isHidden());
     }
@@ -241,7 +233,7 @@ private slots:
     // the header's own colours (its picture is the same in both).
     void listAndHeaderFollowTheAppearance() {
         open(3, u"Food and drinks"_s);
-        transport->respondJson(200, listBody({}));
+        transport->respondJson(200, replies::list({}));
         transport->deliverAll();
         QVERIFY(!screen->tableView->isHidden());
         for (auto style : {kit::InterfaceStyle::Dark, kit::InterfaceStyle::Light}) {
@@ -268,7 +260,7 @@ private slots:
         back->trigger();
         settle();
         QCOMPARE(stack->viewControllers(), QList<kit::ViewController *>{root});
-        transport->respondJson(200, listBody({}));
+        transport->respondJson(200, replies::list({}));
         transport->deliverAll();
     }
 
@@ -339,7 +331,7 @@ private slots:
         QCOMPARE(toastTexts(screen), toast.isEmpty() ? QStringList() : QStringList{toast});
         auto *page = qobject_cast<ErrorViewController *>(screen->presentedViewController());
         QCOMPARE(page != nullptr, errorPage);
-        QCOMPARE(consoleLines.size() >= 1, true);
+        QVERIFY(!console->lines().isEmpty());
 
         if (!page)
             return;
@@ -499,7 +491,7 @@ private slots:
     void aPostedRatingShowsOnItsRow() {
         open(7);
         transport->respondJson(
-            200, listBody({benefitJson(u"A"_s, 1, 1, 11), benefitJson(u"B"_s, 1, 1, 12)}));
+            200, replies::list({benefitJson(u"A"_s, 1, 1, 11), benefitJson(u"B"_s, 1, 1, 12)}));
         transport->deliverAll();
         notificationCenter->post(benefitRatedNotification,
                                  {{u"benefitId"_s, 12}, {u"rating"_s, 4.0}});
@@ -576,7 +568,7 @@ private slots:
         QJsonObject json = benefitJson(title, 1, 1);
         json[u"descriptionShort"_s] = description;
         json[u"locations"_s] = QJsonArray{QJsonObject{{u"address"_s, address}}};
-        const auto decoded = decodeBenefitList(listBody({json}));
+        const auto decoded = decodeBenefitList(replies::list({json}));
         QVERIFY(decoded.ok());
         cell.fill(decoded.value().first());
 
@@ -716,7 +708,7 @@ private:
         QJsonArray benefits;
         for (int i = 0; i < count; ++i)
             benefits.append(benefitJson(u"benefit %1"_s.arg(i), northBy(100.0 + i), userLng, i));
-        return listBody(benefits);
+        return replies::list(benefits);
     }
 
     // Whether a screen reader walking down from `from` meets `target`.
@@ -739,12 +731,12 @@ private:
             benefit[u"descriptionShort"_s] = u"A discount for employees on every visit."_s;
             benefits.append(benefit);
         }
-        return listBody(benefits);
+        return replies::list(benefits);
     }
 
     std::shared_ptr<kit::FakeLocationSource> location;
     BenefitsViewController *screen = nullptr;
-    QtMessageHandler previousHandler = nullptr;
+    std::optional<ConsoleCapture> console; // the application's lines
 };
 
 QTEST_MAIN(TestBenefits)

@@ -12,6 +12,7 @@
 #include "shell/MainTabBarController.h"
 #include "shell/ScreenRegistry.h"
 #include "support/EndToEnd.h"
+#include "support/Replies.h"
 #include "support/ScreenFixture.h"
 
 #include "kit/ui/ActivityIndicatorView.h"
@@ -42,17 +43,13 @@ namespace {
 
 class PlainScreen final : public kit::ViewController {};
 
-QByteArray listOf(const QJsonArray &items) {
-    return QJsonDocument(QJsonObject{{u"data"_s, items}}).toJson(QJsonDocument::Compact);
-}
-
 // `count` categories named "Category 0", "Category 1", … with ids from 1 and a few benefits each.
 QByteArray numberedCategories(int count) {
     QJsonArray items;
     for (int i = 0; i < count; ++i)
         items.append(QJsonObject{
             {u"id"_s, i + 1}, {u"name"_s, u"Category %1"_s.arg(i)}, {u"benefits"_s, 3}});
-    return listOf(items);
+    return replies::list(items);
 }
 
 QImage redPicture() {
@@ -111,7 +108,7 @@ class CategoriesTest final : public QObject, public ScreenFixture {
     }
 
     // The list answers its own request with no rows, whether or not it sends one yet.
-    void letTheListLoad() { transport->respondJson(200, listOf({})); }
+    void letTheListLoad() { transport->respondJson(200, replies::list({})); }
 
 private slots:
     void initTestCase() {
@@ -241,9 +238,9 @@ private slots:
             kit::setInterfaceStyleOverride(window.get(), style);
             QCOMPARE(kit::borderWidth(cell), 0.5);
             QCOMPARE(kit::borderColor(cell), kit::Assets::color(u"OrvaneBorderColor"_s, style));
-            const QColor text = *kit::Assets::color(u"OrvaneText"_s, style);
-            QVERIFY2(cell->titleLabel->styleSheet().contains(text.name(QColor::HexArgb)),
-                     qPrintable(cell->titleLabel->styleSheet()));
+            cell->titleLabel->ensurePolished();
+            QCOMPARE(cell->titleLabel->palette().color(QPalette::WindowText),
+                     *kit::Assets::color(u"OrvaneText"_s, style));
             // Below the tiles the list shows the screens' one background.
             QCOMPARE(drawnBelowRows(screen->collectionView),
                      *kit::Assets::color(u"OrvaneBackground"_s, style));
@@ -370,7 +367,8 @@ private slots:
         open();
         const QString name =
             u"Restaurants, cafés and bakeries in the old town and along the river"_s;
-        answer(200, listOf({QJsonObject{{u"id"_s, 1}, {u"name"_s, name}, {u"benefits"_s, 2}}}));
+        answer(200,
+               replies::list({QJsonObject{{u"id"_s, 1}, {u"name"_s, name}, {u"benefits"_s, 2}}}));
         const QString shown = tile(0)->titleLabel->text();
         QVERIFY2(shown.endsWith(u"\u2026"_s), qPrintable(shown));
         QVERIFY(name.startsWith(QString(shown).replace(u'\n', u' ').chopped(1)));

@@ -8,6 +8,7 @@
 #include "feedback/ContactViewController.h"
 #include "shell/ScreenRegistry.h"
 #include "signin/LoginViewController.h"
+#include "support/Replies.h"
 #include "support/ScreenFixture.h"
 
 #include "kit/ui/ActivityIndicatorView.h"
@@ -281,35 +282,31 @@ private slots:
         QTest::addColumn<QString>("toast");
         QTest::addColumn<bool>("errorPage");
         QTest::addColumn<bool>("alert");
-        const auto reply = [](int status, const QByteArray &body) {
-            return kit::net::Result(kit::net::Reply{status, body, {}});
-        };
         QTest::newRow("200, contact us")
-            << ContactControllerMode::contactUs << reply(200, "{}")
+            << ContactControllerMode::contactUs << replies::json(200, "{}")
             << u"Your feedback has been submitted successfully."_s << false << false;
         QTest::newRow("200 without a body, suggestion")
-            << ContactControllerMode::suggestBenefit << reply(200, "")
+            << ContactControllerMode::suggestBenefit << replies::json(200, "")
             << u"Your suggestion has been submitted successfully."_s << false << false;
         QTest::newRow("no reply") << ContactControllerMode::contactUs
-                                  << kit::net::Result(kit::net::TransportFailure{u"offline"_s})
-                                  << QString() << true << false;
+                                  << replies::failure(u"offline"_s) << QString() << true << false;
         QTest::newRow("another error code")
-            << ContactControllerMode::contactUs << reply(400, R"({"err_code":"errBadRequest"})")
-            << QString() << true << false;
+            << ContactControllerMode::contactUs
+            << replies::json(400, R"({"err_code":"errBadRequest"})") << QString() << true << false;
         QTest::newRow("another code, suggestion")
-            << ContactControllerMode::suggestBenefit << reply(403, R"({"err_code":"errForbidden"})")
-            << QString() << true << false;
-        QTest::newRow("no error code") << ContactControllerMode::suggestBenefit << reply(500, "{}")
-                                       << QString() << true << false;
-        QTest::newRow("error code not text")
-            << ContactControllerMode::contactUs << reply(500, R"({"err_code":7})") << QString()
-            << true << false;
-        QTest::newRow("html") << ContactControllerMode::contactUs
-                              << reply(502, "<html>Bad gateway</html>") << QString() << true
-                              << false;
-        QTest::newRow("session expired")
             << ContactControllerMode::suggestBenefit
-            << reply(401, R"({"err_code":"errUnauthorized"})") << QString() << false << true;
+            << replies::json(403, R"({"err_code":"errForbidden"})") << QString() << true << false;
+        QTest::newRow("no error code") << ContactControllerMode::suggestBenefit
+                                       << replies::json(500, "{}") << QString() << true << false;
+        QTest::newRow("error code not text")
+            << ContactControllerMode::contactUs << replies::json(500, R"({"err_code":7})")
+            << QString() << true << false;
+        QTest::newRow("html") << ContactControllerMode::contactUs
+                              << replies::json(502, "<html>Bad gateway</html>") << QString() << true
+                              << false;
+        QTest::newRow("session expired") << ContactControllerMode::suggestBenefit
+                                         << replies::json(401, R"({"err_code":"errUnauthorized"})")
+                                         << QString() << false << true;
     }
     void replies() {
         QFETCH(ContactControllerMode, mode);

@@ -13,6 +13,7 @@
 #include "kit/ui/Storyboard.h"
 #include "kit/ui/View.h"
 #include "kit/ui/Window.h"
+#include "support/Replies.h"
 #include "support/ScreenFixture.h"
 
 #include <QAbstractButton>
@@ -34,10 +35,6 @@ class PlainScreen final : public kit::ViewController {};
 
 // Called when the error page is created and when a widget (a toast) joins the screen's view.
 std::function<void()> onShown;
-
-kit::net::Result reply(int status, const QByteArray &body) {
-    return kit::net::Reply{status, body, {}};
-}
 
 } // namespace
 
@@ -302,14 +299,13 @@ private slots:
         QTest::addColumn<kit::net::Result>("result");
         QTest::addColumn<QStringList>("toast");
         QTest::newRow("address already registered")
-            << reply(400, R"({"err_code":"errEmailAlreadyExists"})")
+            << replies::json(400, R"({"err_code":"errEmailAlreadyExists"})")
             << QStringList{qtTrId("str_email_already_exists")};
         QTest::newRow("another code")
-            << reply(400, R"({"err_code":"errInvalidPassword"})") << QStringList();
-        QTest::newRow("numeric code") << reply(500, R"({"err_code":7})") << QStringList();
-        QTest::newRow("empty body") << reply(500, "") << QStringList();
-        QTest::newRow("no connection")
-            << kit::net::Result(kit::net::TransportFailure{u"offline"_qs}) << QStringList();
+            << replies::json(400, R"({"err_code":"errInvalidPassword"})") << QStringList();
+        QTest::newRow("numeric code") << replies::json(500, R"({"err_code":7})") << QStringList();
+        QTest::newRow("empty body") << replies::json(500, "") << QStringList();
+        QTest::newRow("no connection") << replies::failure(u"offline"_qs) << QStringList();
     }
 
     void errorRepliesOpenTheErrorPage() {

@@ -11,7 +11,9 @@
 #include "components/KeyboardConventions.h"
 #include "components/Translations.h"
 #include "shell/ScreenRegistry.h"
+#include "support/ConsoleCapture.h"
 #include "support/EndToEnd.h"
+#include "support/Replies.h"
 #include "support/ScreenFixture.h"
 
 #include "kit/ui/AlertController.h"
@@ -53,12 +55,6 @@ Benefit fullBenefit() {
     first.distance = 2500;
     b.locations = QList<Location>{first};
     return b;
-}
-
-QStringList consoleLines;
-void captureConsole(QtMsgType, const QMessageLogContext &context, const QString &message) {
-    if (QByteArray(context.category) == "orvane.app")
-        consoleLines.append(message);
 }
 
 class PlainScreen final : public kit::ViewController {};
@@ -124,10 +120,7 @@ private slots:
         // A decimal comma must not reach the distance.
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     }
-    void init() {
-        installEnvironment();
-        consoleLines.clear();
-    }
+    void init() { installEnvironment(); }
     void cleanup() { tearDown(); }
 
     void fillsEveryFieldAndLogsItsLoad() {
@@ -342,27 +335,25 @@ private slots:
             R"({"id":17,"title":"Spa weekend","discount":"-20%","contactPhone":"0721123456",
                 "toDate":"31/12/2021","locations":[{"address":"Lipscani 1"}]})";
         QTest::newRow("200, the benefit at the top level")
-            << kit::net::Result(kit::net::Reply{200, body, {}}) << true << false;
-        QTest::newRow("200, empty body")
-            << kit::net::Result(kit::net::Reply{200, {}, {}}) << false << false;
-        QTest::newRow("200, not a benefit")
-            << kit::net::Result(kit::net::Reply{200, "<html>", {}}) << false << false;
-        QTest::newRow("404") << kit::net::Result(kit::net::Reply{404, body, {}}) << false << false;
-        QTest::newRow("no reply") << kit::net::Result(kit::net::TransportFailure{u"offline"_s})
-                                  << false << true;
+            << replies::json(200, body) << true << false;
+        QTest::newRow("200, empty body") << replies::json(200, {}) << false << false;
+        QTest::newRow("200, not a benefit") << replies::json(200, "<html>") << false << false;
+        QTest::newRow("404") << replies::json(404, body) << false << false;
+        QTest::newRow("no reply") << replies::failure(u"offline"_s) << false << true;
     }
     void openedById() {
         QFETCH(kit::net::Result, result);
         QFETCH(bool, filled);
         QFETCH(bool, logged);
-        qInstallMessageHandler(captureConsole);
+        std::optional<ConsoleCapture> console(std::in_place, QList<QByteArray>{"orvane.app"});
         transport->enqueue(result);
         openById(17);
         QCOMPARE(transport->requests().size(), 1);
         QCOMPARE(transport->lastRequest().method, QByteArray("GET"));
         QVERIFY(transport->lastRequest().url.path().endsWith(u"/benefits/17"_s));
         transport->deliverAll();
-        qInstallMessageHandler(nullptr);
+        const QStringList printed = console->lines();
+        console.reset();
         QCOMPARE(details->benefitName->text(), filled ? u"Spa weekend"_s : QString());
         // The rules for optional elements see the fetched benefit, not the empty page.
         QCOMPARE(details->phoneButton->isVisible(), filled);
@@ -370,7 +361,7 @@ private slots:
         QCOMPARE(details->endDateButton->isVisible(), filled);
         QVERIFY(details->emailButton->isHidden());
         QVERIFY(details->benefitDistanceLabel->isHidden());
-        QCOMPARE(!consoleLines.isEmpty(), logged);
+        QCOMPARE(!printed.isEmpty(), logged);
 
         // Leaving hides the bar the screen had shown.
         stack->popViewController(false);

@@ -18,6 +18,7 @@
 #include "kit/ui/PictureDecoding.h"
 #include "kit/ui/Window.h"
 #include "kit/ui/camera/FileCameraSource.h"
+#include "support/ConsoleCapture.h"
 #include "support/JpegScans.h"
 #include "support/ScreenFixture.h"
 
@@ -35,11 +36,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QStringList consoleLines;
-void captureConsole(QtMsgType, const QMessageLogContext &, const QString &message) {
-    consoleLines.append(message);
-}
 
 // Every pixel tells where it came from: red and green are x and y (mod 256), blue their high
 // bits, so any crop can be checked pixel by pixel.
@@ -179,11 +175,9 @@ private slots:
         installEnvironment(
             [this](kit::Environment &e) { e.files.dataDirectory = folder->filePath(u"data"_s); });
         pickedFile.clear();
-        consoleLines.clear();
     }
 
     void cleanup() {
-        qInstallMessageHandler(nullptr);
         tearDown();
         folder.reset();
     }
@@ -561,17 +555,18 @@ private slots:
         const QByteArray old = before.readAll();
         before.close();
 
-        qInstallMessageHandler(captureConsole);
-        const bool written = PhotoFile::write(photoPath(), coordinatePicture(80, 80),
-                                              [](QSaveFile &file) { file.cancelWriting(); });
-        qInstallMessageHandler(nullptr);
+        bool written = true;
+        const QStringList console = ConsoleCapture::during([&] {
+            written = PhotoFile::write(photoPath(), coordinatePicture(80, 80),
+                                       [](QSaveFile &file) { file.cancelWriting(); });
+        });
         QVERIFY(!written);
         QFile after(photoPath());
         QVERIFY(after.open(QIODevice::ReadOnly));
         QCOMPARE(after.readAll(), old);
         QCOMPARE(QFileInfo(photoPath()).dir().entryList(QDir::Files),
                  QStringList{u"userPhoto.png"_s});
-        QVERIFY(!consoleLines.isEmpty());
+        QVERIFY(!console.isEmpty());
     }
 
     // Folders of the application's data that others could read (made with the umask, as older
@@ -637,17 +632,18 @@ private slots:
         QVERIFY(QFile::copy(bad, photoPath()));
 
         const qint64 peakBefore = peakMemoryKb();
-        qInstallMessageHandler(captureConsole);
+        std::optional<ConsoleCapture> console(std::in_place);
         openCard();
         QVERIFY(!card->isShowingPhoto());
         QCOMPARE(card->imageView->image(),
                  kit::Assets::image(u"userIcon"_s, QSize(96, 96)).toImage());
         pickFromLibrary(bad);
-        qInstallMessageHandler(nullptr);
+        const QStringList printed = console->lines();
+        console.reset();
         QVERIFY(!cropScreen());
         QVERIFY(!card->presentedViewController());
         // Once for the stored photo, once for the picked file.
-        QCOMPARE(consoleLines.filter(u"Picture not used ("_s + reason + u')').size(), 2);
+        QCOMPARE(printed.filter(u"Picture not used ("_s + reason + u')').size(), 2);
         QVERIFY2(peakMemoryKb() - peakBefore < qint64(64) * 1024,
                  qPrintable(QString::number(peakMemoryKb() - peakBefore) + u" kB more"_s));
     }

@@ -14,6 +14,7 @@
 #include "shell/ScreenRegistry.h"
 #include "signin/LandingViewController.h"
 #include "signin/NewPasswordViewController.h"
+#include "support/ConsoleCapture.h"
 #include "support/ScreenFixture.h"
 
 #include <QAbstractButton>
@@ -28,13 +29,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QStringList consoleLines;
-QtMessageHandler previousHandler = nullptr;
-void captureConsole(QtMsgType, const QMessageLogContext &context, const QString &message) {
-    if (QByteArray(context.category) == "orvane.app")
-        consoleLines.append(message);
-}
-
 const QString linkHost = u"links.test.example"_s;
 const QString refused = u"failed to get user activity"_s;
 
@@ -42,6 +36,8 @@ const QString refused = u"failed to get user activity"_s;
 
 class LinksTest final : public QObject, public ScreenFixture {
     Q_OBJECT
+
+    std::optional<ConsoleCapture> capture; // the application's lines
 
     static kit::NavigationController *root(const SceneDelegate &scene) {
         return scene.rootNavigationController();
@@ -61,12 +57,11 @@ private slots:
     void init() {
         installEnvironment();
         config->linkHost = linkHost;
-        consoleLines.clear();
-        previousHandler = qInstallMessageHandler(captureConsole);
+        capture.emplace(QList<QByteArray>{"orvane.app"});
     }
 
     void cleanup() {
-        qInstallMessageHandler(previousHandler);
+        capture.reset();
         tearDown();
     }
 
@@ -129,13 +124,13 @@ private slots:
         QFETCH(QStringList, console);
         SceneDelegate scene;
         scene.sceneWillConnect();
-        consoleLines.clear();
+        capture->clear();
 
         scene.continueUserActivity({type, QUrl(link, QUrl::StrictMode)});
         settle();
 
         QCOMPARE(root(scene)->viewControllers().size(), pushed ? 2 : 1);
-        QCOMPARE(consoleLines, console);
+        QCOMPARE(capture->lines(), console);
         if (!pushed)
             return;
         auto *screen = pushedScreen(scene);

@@ -14,6 +14,8 @@
 #include "kit/ui/Storyboard.h"
 #include "kit/ui/View.h"
 #include "kit/ui/Window.h"
+#include "support/ConsoleCapture.h"
+#include "support/Replies.h"
 #include "support/ScreenFixture.h"
 
 #include <QAbstractButton>
@@ -35,21 +37,11 @@ class PlainScreen final : public kit::ViewController {};
 // Called whenever the main screen or the error page is created, and when a toast is added.
 std::function<void()> onShown;
 
-kit::net::Result reply(int status, const QByteArray &body) {
-    return kit::net::Reply{status, body, {}};
-}
-
 QByteArray header(const kit::net::Request &request, const QByteArray &name) {
     for (const auto &[key, value] : request.headers)
         if (key == name)
             return value;
     return {};
-}
-
-QStringList consoleLines;
-void captureConsole(QtMsgType, const QMessageLogContext &context, const QString &message) {
-    if (QByteArray(context.category) == "orvane.app")
-        consoleLines.append(message);
 }
 
 } // namespace
@@ -414,10 +406,10 @@ private slots:
     void pushTokenReplyOnlyWritesToTheConsole_data() {
         QTest::addColumn<kit::net::Result>("result");
         QTest::addColumn<bool>("announced");
-        QTest::newRow("accepted") << reply(200, "{}") << true;
-        QTest::newRow("refused") << reply(401, R"({"err_code":"errUnauthorized"})") << false;
-        QTest::newRow("no connection")
-            << kit::net::Result(kit::net::TransportFailure{u"offline"_qs}) << false;
+        QTest::newRow("accepted") << replies::json(200, "{}") << true;
+        QTest::newRow("refused") << replies::json(401, R"({"err_code":"errUnauthorized"})")
+                                 << false;
+        QTest::newRow("no connection") << replies::failure(u"offline"_qs) << false;
     }
 
     void pushTokenReplyOnlyWritesToTheConsole() {
@@ -428,10 +420,8 @@ private slots:
         transport->respondJson(200, R"({"id_token":"new-token"})");
         transport->enqueue(result);
         signIn(user, u"secret"_qs);
-        consoleLines.clear();
-        const QtMessageHandler previous = qInstallMessageHandler(captureConsole);
-        transport->deliverAll();
-        qInstallMessageHandler(previous);
+        const QStringList consoleLines =
+            ConsoleCapture::during([this] { transport->deliverAll(); }, {"orvane.app"});
         settle();
 
         QCOMPARE(requests("PUT").size(), 1);

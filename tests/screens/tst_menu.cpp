@@ -9,6 +9,7 @@
 #include "shell/CommandLine.h"
 #include "shell/MainTabBarController.h"
 #include "shell/ScreenRegistry.h"
+#include "support/ConsoleCapture.h"
 #include "support/ScreenFixture.h"
 
 #include "kit/core/Environment.h"
@@ -66,12 +67,6 @@ public:
     QList<ScreenType> chosen;
 };
 
-QStringList consoleLines;
-void captureConsole(QtMsgType, const QMessageLogContext &context, const QString &message) {
-    if (QByteArray(context.category) == "orvane.app")
-        consoleLines.append(message);
-}
-
 // Whether the sheet was still on its way out when the contact screen was created.
 std::function<void()> onContactCreated;
 
@@ -81,6 +76,8 @@ Q_DECLARE_METATYPE(ScreenType)
 
 class MenuTest final : public QObject {
     Q_OBJECT
+
+    std::optional<ConsoleCapture> console; // the application's lines
 
     std::shared_ptr<kit::ManualClock> clock;
     std::shared_ptr<kit::RecordingUrlOpener> opener;
@@ -137,7 +134,6 @@ private slots:
         QStandardPaths::setTestModeEnabled(true);
         QVERIFY(installTranslations(*qApp));
         QVERIFY(qtTrId("str_menu_about") != u"str_menu_about"_s);
-        qInstallMessageHandler(captureConsole);
         registerScreens();
     }
 
@@ -157,13 +153,14 @@ private slots:
             e.notificationCenter = std::make_shared<kit::NotificationCenter>();
             e.config = config;
         });
-        consoleLines.clear();
+        console.emplace(QList<QByteArray>{"orvane.app"});
         onContactCreated = [] {};
     }
 
     void cleanup() {
         window.reset();
         scope.reset();
+        console.reset();
     }
 
     void menuButtonShowsTheBarAndHidesBack() {
@@ -407,7 +404,7 @@ private slots:
         QVERIFY(opener->opened.isEmpty());
         settle();
         QCOMPARE(opener->opened, opened ? QList<QUrl>{page} : QList<QUrl>{});
-        QCOMPARE(consoleLines.isEmpty(), opened);
+        QCOMPARE(console->lines().isEmpty(), opened);
         QVERIFY(!menu->presentedViewController());
         QVERIFY(ScreenFixture::toastTexts(menu).isEmpty());
     }

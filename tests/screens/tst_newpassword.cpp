@@ -13,6 +13,7 @@
 #include "kit/ui/Storyboard.h"
 #include "kit/ui/View.h"
 #include "kit/ui/Window.h"
+#include "support/Replies.h"
 #include "support/ScreenFixture.h"
 
 #include <QAbstractButton>
@@ -29,10 +30,6 @@ const QString resetKey = u"RESET-KEY-41"_qs;
 const QString mismatch = u"Passwords do not match"_qs;
 
 class OtherScreen final : public kit::ViewController {};
-
-kit::net::Result reply(int status, const QByteArray &body) {
-    return kit::net::Reply{status, body, {}};
-}
 
 } // namespace
 
@@ -199,9 +196,9 @@ private slots:
 
     void errorStatusShowsNothingButEndsTheBusyState_data() {
         QTest::addColumn<kit::net::Result>("result");
-        QTest::newRow("error code") << reply(400, R"({"err_code":"errInvalidKey"})");
-        QTest::newRow("empty body") << reply(500, "");
-        QTest::newRow("html body") << reply(502, "<html>Bad gateway</html>");
+        QTest::newRow("error code") << replies::json(400, R"({"err_code":"errInvalidKey"})");
+        QTest::newRow("empty body") << replies::json(500, "");
+        QTest::newRow("html body") << replies::json(502, "<html>Bad gateway</html>");
     }
 
     void errorStatusShowsNothingButEndsTheBusyState() {

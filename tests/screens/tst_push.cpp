@@ -13,6 +13,7 @@
 #include "shell/SceneDelegate.h"
 #include "shell/ScreenRegistry.h"
 #include "signin/LandingViewController.h"
+#include "support/ConsoleCapture.h"
 #include "support/NotificationBus.h"
 #include "support/ScreenFixture.h"
 
@@ -21,35 +22,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-QStringList consoleLines;
-void captureConsole(QtMsgType, const QMessageLogContext &context, const QString &message) {
-    const QByteArray category(context.category);
-    if (category == "orvane.app" || category == "default")
-        consoleLines.append(message);
-}
-
-// Captures the console for one scope.
-struct ConsoleCapture {
-    ConsoleCapture() {
-        consoleLines.clear();
-        qInstallMessageHandler(captureConsole);
-    }
-    ~ConsoleCapture() { qInstallMessageHandler(nullptr); }
-    ConsoleCapture(const ConsoleCapture &) = delete;
-    ConsoleCapture &operator=(const ConsoleCapture &) = delete;
-};
-
-QStringList linesStartingWith(const QString &start) {
-    QStringList found;
-    for (const QString &line : consoleLines)
-        if (line.startsWith(start))
-            found << line;
-    return found;
-}
-
-} // namespace
+namespace {} // namespace
 
 class PushTest final : public QObject, public ScreenFixture {
     Q_OBJECT
@@ -232,12 +205,12 @@ private slots:
         QFETCH(bool, signedIn);
         QFETCH(int, status);
         QFETCH(bool, kept);
-        ConsoleCapture capture;
+        const ConsoleCapture capture({"orvane.app", "default"});
         auto app = launch();
         if (signedIn) // since launch: the callback comes at times of the client's choosing
             SessionStore::setToken(u"session-3"_s);
         if (status)
-            transport->enqueue(kit::net::Reply{status, QByteArrayLiteral("{}"), {}});
+            transport->respondJson(status, "{}");
         messaging->onRegistrationToken(u"REG-1"_s);
         QCOMPARE(transport->requests().size(), status ? 1 : 0);
         if (status) {
@@ -250,10 +223,10 @@ private slots:
 
         QCOMPARE(defaults->string(SessionStore::pushTokenKey),
                  kept ? std::optional<QString>(u"REG-1"_s) : std::nullopt);
-        QCOMPARE(consoleLines.contains(u"set user token"_s), kept);
-        QCOMPARE(linesStartingWith(u"HTTP "_s).size(), status ? 1 : 0);
+        QCOMPARE(capture.lines().contains(u"set user token"_s), kept);
+        QCOMPARE(capture.linesStartingWith(u"HTTP "_s).size(), status ? 1 : 0);
         if (status)
-            QCOMPARE(linesStartingWith(u"HTTP "_s + QString::number(status)).size(), 1);
+            QCOMPARE(capture.linesStartingWith(u"HTTP "_s + QString::number(status)).size(), 1);
     }
 
     // The messaging client lives on after the delegates: what it delivers then reaches nothing.
@@ -270,7 +243,7 @@ private slots:
     // A notification while the window is active is not shown and not logged; one that arrives
     // while it is not goes to the console (secrets redacted) and to the desktop.
     void shownOnlyWhenTheWindowIsNotInFront() {
-        ConsoleCapture capture;
+        const ConsoleCapture capture({"orvane.app", "default"});
         auto app = launch(true);
         putInFront(*app);
         deliver({{u"title"_s, u"In front"_s}, {u"body"_s, u"not shown"_s}});
@@ -288,7 +261,7 @@ private slots:
         QCOMPARE(call.appIcon, u"orvane-quil"_s);
         QCOMPARE(call.actions, QStringList({u"default"_s, u"Open"_s}));
 
-        const QStringList logged = linesStartingWith(u"userInfo: "_s);
+        const QStringList logged = capture.linesStartingWith(u"userInfo: "_s);
         QCOMPARE(logged.size(), 1);
         QVERIFY2(logged.constFirst().contains(u"\"benefitId\":\"12\""_s),
                  qPrintable(logged.constFirst()));
@@ -389,7 +362,7 @@ private slots:
     void withoutAServiceOneConsoleLine() {
         QFETCH(bool, busExists);
         service->stop();
-        ConsoleCapture capture;
+        const ConsoleCapture capture({"orvane.app", "default"});
         auto shown =
             busExists
                 ? notifications()
@@ -400,8 +373,8 @@ private slots:
                       }});
         shown->show(u"one"_s, {}, {});
         shown->show(u"two"_s, {}, {});
-        QTRY_COMPARE(linesStartingWith(u"notifications: "_s).size(), 1);
-        QVERIFY(linesStartingWith(u"notifications: "_s)
+        QTRY_COMPARE(capture.linesStartingWith(u"notifications: "_s).size(), 1);
+        QVERIFY(capture.linesStartingWith(u"notifications: "_s)
                     .constFirst()
                     .contains(u"no notification service"_s));
         if (!busExists)
@@ -410,7 +383,7 @@ private slots:
         shown->show(u"three"_s, {}, {});
         QTRY_COMPARE(service->calls.size(), 1);
         QCOMPARE(service->calls.constFirst().summary, u"three"_s);
-        QCOMPARE(linesStartingWith(u"notifications: "_s).size(), 1);
+        QCOMPARE(capture.linesStartingWith(u"notifications: "_s).size(), 1);
     }
 };
 

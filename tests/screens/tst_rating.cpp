@@ -7,6 +7,7 @@
 #include "components/ErrorViewController.h"
 #include "components/Translations.h"
 #include "shell/ScreenRegistry.h"
+#include "support/Replies.h"
 #include "support/ScreenFixture.h"
 
 #include "kit/ui/ActivityIndicatorView.h"
@@ -125,11 +126,10 @@ private slots:
         QTest::addColumn<kit::net::Result>("result");
         QTest::addColumn<bool>("accepted");
         QTest::addColumn<bool>("errorPage");
-        QTest::newRow("200") << kit::net::Result(kit::net::Reply{200, "{}", {}}) << true << false;
-        QTest::newRow("500") << kit::net::Result(kit::net::Reply{500, "{}", {}}) << false << false;
-        QTest::newRow("401") << kit::net::Result(kit::net::Reply{401, "{}", {}}) << false << false;
-        QTest::newRow("no reply") << kit::net::Result(kit::net::TransportFailure{u"offline"_s})
-                                  << false << true;
+        QTest::newRow("200") << replies::json(200, "{}") << true << false;
+        QTest::newRow("500") << replies::json(500, "{}") << false << false;
+        QTest::newRow("401") << replies::json(401, "{}") << false << false;
+        QTest::newRow("no reply") << replies::failure(u"offline"_s) << false << true;
     }
     void submitting() {
         QFETCH(kit::net::Result, result);

@@ -11,6 +11,7 @@
 #include "kit/ui/Storyboard.h"
 #include "kit/ui/View.h"
 #include "kit/ui/Window.h"
+#include "support/Replies.h"
 #include "support/ScreenFixture.h"
 
 #include <QAbstractButton>
@@ -27,10 +28,6 @@ const QString validAddress = u"ann.lee@orvane.example"_qs;
 const QString emailMessage = u"Please type your Orvane e-mail"_qs;
 
 class OtherScreen final : public kit::ViewController {};
-
-kit::net::Result reply(int status, const QByteArray &body) {
-    return kit::net::Reply{status, body, {}};
-}
 
 } // namespace
 
@@ -135,8 +132,8 @@ private slots:
         QVERIFY(screen->resetButton->isEnabled());
         QCOMPARE(kit::alpha(screen->resetButton), 1.0);
 
-        transport->enqueue(reply(200, "{}"));
-        transport->enqueue(reply(200, "{}"));
+        transport->enqueue(replies::json(200, "{}"));
+        transport->enqueue(replies::json(200, "{}"));
         transport->deliverAll();
         QCOMPARE(toasts().size(), 2);
     }
@@ -147,19 +144,20 @@ private slots:
         QTest::addColumn<QString>("colorName");
         QTest::addColumn<double>("colorAlpha");
 
-        QTest::newRow("success") << reply(200, R"({"status":"sent"})")
+        QTest::newRow("success") << replies::json(200, R"({"status":"sent"})")
                                  << qtTrId("str_reset_success_message") << u"OrvaneGreen"_qs << 0.8;
         QTest::newRow("unknown address")
-            << reply(404, R"({"err_code":"errEmailNotFound"})") << qtTrId("str_email_not_found")
-            << u"OrvaneMiddleRed"_qs << 0.8;
-        QTest::newRow("other code")
-            << reply(400, R"({"err_code":"errInvalidEmail"})") << QString() << QString() << 0.0;
+            << replies::json(404, R"({"err_code":"errEmailNotFound"})")
+            << qtTrId("str_email_not_found") << u"OrvaneMiddleRed"_qs << 0.8;
+        QTest::newRow("other code") << replies::json(400, R"({"err_code":"errInvalidEmail"})")
+                                    << QString() << QString() << 0.0;
         QTest::newRow("code in other letter case")
-            << reply(404, R"({"err_code":"erremailnotfound"})") << QString() << QString() << 0.0;
-        QTest::newRow("no code") << reply(500, "{}") << QString() << QString() << 0.0;
-        QTest::newRow("empty body") << reply(503, "") << QString() << QString() << 0.0;
+            << replies::json(404, R"({"err_code":"erremailnotfound"})") << QString() << QString()
+            << 0.0;
+        QTest::newRow("no code") << replies::json(500, "{}") << QString() << QString() << 0.0;
+        QTest::newRow("empty body") << replies::json(503, "") << QString() << QString() << 0.0;
         QTest::newRow("html body")
-            << reply(502, "<html>Bad gateway</html>") << QString() << QString() << 0.0;
+            << replies::json(502, "<html>Bad gateway</html>") << QString() << QString() << 0.0;
     }
 
     void replyShowsItsToast() {

@@ -16,6 +16,8 @@
 #include "kit/ui/View.h"
 #include "kit/ui/Window.h"
 #include "kit/ui/camera/FileCameraSource.h"
+#include "support/ConsoleCapture.h"
+#include "support/Replies.h"
 #include "support/ScreenFixture.h"
 
 #include <ZXing/BitMatrix.h>
@@ -33,11 +35,6 @@ namespace {
 // Text a printed code could hold that would change the request's path if it went in unencoded.
 const QString pathLikeCode = u"../VISITOR/42?next=#é %2F"_qs;
 const QByteArray acceptedBody = QByteArrayLiteral(R"({"id_token":"VISITOR-TOKEN-9"})");
-
-QStringList consoleLines;
-void captureConsole(QtMsgType, const QMessageLogContext &, const QString &message) {
-    consoleLines.append(message);
-}
 
 // The visitor request's path below the API, decoded: one segment after "users/guest/".
 QString guestSegment(const kit::net::Request &request) {
@@ -276,8 +273,7 @@ private slots:
         QFETCH(int, status);
         openScanner();
         transport->respondJson(status, acceptedBody);
-        consoleLines.clear();
-        const auto previous = qInstallMessageHandler(captureConsole);
+        const ConsoleCapture capture;
 
         QVERIFY(camera->deliver({pathLikeCode, u"SECOND-CODE"_qs}));
 
@@ -293,7 +289,6 @@ private slots:
         QCOMPARE(stack->topViewController(), scanner.data());
 
         replyAndSettle();
-        qInstallMessageHandler(previous);
 
         QCOMPARE(SessionStore::token(), std::optional<QString>(u"VISITOR-TOKEN-9"_qs));
         QVERIFY(SessionStore::isGuestLogin());
@@ -305,7 +300,7 @@ private slots:
         QCOMPARE(haptics->vibrations, 1);
 
         // The console tells what happened without the code or the token.
-        const QString console = consoleLines.join(u'\n');
+        const QString console = capture.text();
         QVERIFY2(console.contains(QString::number(status)), qPrintable(console));
         QVERIFY2(!console.contains(u"VISITOR/42"_qs), qPrintable(console));
         QVERIFY2(!console.contains(u"VISITOR-TOKEN-9"_qs), qPrintable(console));
@@ -313,16 +308,12 @@ private slots:
 
     void refusedCodeChangesNothingVisible_data() {
         QTest::addColumn<kit::net::Result>("reply");
-        const auto reply = [](int status, const char *body) {
-            return kit::net::Result(kit::net::Reply{status, QByteArray(body), {}});
-        };
-        QTest::newRow("refused") << reply(404, R"({"err_code":"errInvalidCode"})");
-        QTest::newRow("200 without token") << reply(200, "{}");
-        QTest::newRow("token not text") << reply(200, R"({"id_token":42})");
-        QTest::newRow("html page") << reply(502, "<html><body>Bad gateway</body></html>");
-        QTest::newRow("empty body") << reply(500, "");
-        QTest::newRow("no connection")
-            << kit::net::Result(kit::net::TransportFailure{u"connection refused"_qs});
+        QTest::newRow("refused") << replies::json(404, R"({"err_code":"errInvalidCode"})");
+        QTest::newRow("200 without token") << replies::json(200, "{}");
+        QTest::newRow("token not text") << replies::json(200, R"({"id_token":42})");
+        QTest::newRow("html page") << replies::json(502, "<html><body>Bad gateway</body></html>");
+        QTest::newRow("empty body") << replies::json(500, "");
+        QTest::newRow("no connection") << replies::failure(u"connection refused"_qs);
     }
 
     void refusedCodeChangesNothingVisible() {

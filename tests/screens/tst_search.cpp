@@ -10,6 +10,8 @@
 #include "components/UnderlinedTextField.h"
 #include "shell/MainTabBarController.h"
 #include "shell/ScreenRegistry.h"
+#include "support/ConsoleCapture.h"
+#include "support/Replies.h"
 #include "support/ScreenFixture.h"
 
 #include "kit/testing/FakeLocationSource.h"
@@ -63,14 +65,9 @@ QByteArray listBody(const QStringList &titles) {
     qint64 id = 1;
     for (const QString &title : titles)
         benefits.append(QJsonObject{{u"id"_s, id++}, {u"title"_s, title}});
-    return QJsonDocument(QJsonObject{{u"data"_s, benefits}}).toJson(QJsonDocument::Compact);
+    return replies::list(benefits);
 }
 
-QStringList consoleLines;
-void captureConsole(QtMsgType, const QMessageLogContext &context, const QString &message) {
-    if (QByteArray(context.category) == "orvane.app")
-        consoleLines.append(message);
-}
 
 } // namespace
 
@@ -91,12 +88,11 @@ private slots:
         location = std::make_shared<kit::FakeLocationSource>();
         installEnvironment([this](kit::Environment &e) { e.location = location; });
         secure->write(u"token"_s, u"session"_s);
-        consoleLines.clear();
-        previousHandler = qInstallMessageHandler(captureConsole);
+        console.emplace(QList<QByteArray>{"orvane.app"});
     }
 
     void cleanup() {
-        qInstallMessageHandler(previousHandler);
+        console.reset();
         tearDown();
         QThreadPool::globalInstance()->waitForDone();
     }
@@ -257,7 +253,7 @@ private slots:
         QFETCH(QString, shown);
         open();
         search(u"spa"_s, listBody({u"Spa"_s}));
-        consoleLines.clear();
+        console->clear();
         if (status == 0)
             transport->respondFailure(u"connection refused"_s);
         else
@@ -281,7 +277,7 @@ private slots:
                  shown == u"toast" ? QStringList{qtTrId("str_category_invalid")} : QStringList());
         QCOMPARE(qobject_cast<kit::AlertController *>(screen->presentedViewController()) != nullptr,
                  shown == u"alert");
-        QVERIFY(!consoleLines.isEmpty());
+        QVERIFY(!console->lines().isEmpty());
     }
 
     // "Try again" searches for the same word; while still offline the user sees it try (the
@@ -389,10 +385,8 @@ private slots:
         location->setAuthorization(authorization);
         open();
         const QByteArray body =
-            QJsonDocument(QJsonObject{{u"data"_s, QJsonArray{benefitAt(u"Far"_s, 2000),
-                                                             benefitAt(u"Nowhere"_s, std::nullopt),
-                                                             benefitAt(u"Near"_s, 500)}}})
-                .toJson(QJsonDocument::Compact);
+            replies::list({benefitAt(u"Far"_s, 2000), benefitAt(u"Nowhere"_s, std::nullopt),
+                           benefitAt(u"Near"_s, 500)});
         if (positionFirst)
             location->push({userLat, userLng});
         search(u"spa"_s, body);
@@ -580,7 +574,7 @@ private:
 
     SearchViewController *screen = nullptr;
     std::shared_ptr<kit::FakeLocationSource> location;
-    QtMessageHandler previousHandler = nullptr;
+    std::optional<ConsoleCapture> console; // the application's lines
 };
 
 QTEST_MAIN(TestSearch)

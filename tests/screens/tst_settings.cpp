@@ -17,6 +17,7 @@
 #include "signin/LandingViewController.h"
 #include "signin/LoginViewController.h"
 #include "signin/ScannerViewController.h"
+#include "support/ConsoleCapture.h"
 #include "support/ScreenFixture.h"
 
 #include "kit/ui/AlertController.h"
@@ -40,16 +41,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The application's console lines; everything else goes on to the test's own output.
-QStringList consoleLines;
-QtMessageHandler testOutput = nullptr;
-void captureConsole(QtMsgType type, const QMessageLogContext &context, const QString &message) {
-    if (QByteArray(context.category) == "orvane.app")
-        consoleLines.append(message);
-    else if (testOutput)
-        testOutput(type, context, message);
-}
-
 constexpr int idCardTab = 2;
 constexpr int settingsTab = 3;
 
@@ -57,6 +48,8 @@ constexpr int settingsTab = 3;
 
 class SettingsTest final : public QObject, public ScreenFixture {
     Q_OBJECT
+
+    std::optional<ConsoleCapture> console; // the application's lines
 
     // The main screen at the root of the window's stack, showing its settings tab.
     SettingsViewController *openSettings(kit::InterfaceStyle style = kit::InterfaceStyle::Light) {
@@ -227,12 +220,11 @@ private slots:
 
     void init() {
         installEnvironment();
-        consoleLines.clear();
-        testOutput = qInstallMessageHandler(captureConsole);
+        console.emplace(QList<QByteArray>{"orvane.app"});
     }
 
     void cleanup() {
-        qInstallMessageHandler(nullptr);
+        console.reset();
         tearDown();
     }
 
@@ -296,7 +288,7 @@ private slots:
 
         transport->deliverAll();
         const QString expected = answer == 0 ? u"connection refused"_s : QString::number(answer);
-        QVERIFY2(consoleLines.filter(expected).size() == 1, qPrintable(consoleLines.join(u'\n')));
+        QVERIFY2(console->linesWith(expected).size() == 1, qPrintable(console->text()));
         // No message, no change to the switch or the store.
         QVERIFY(toasts(settings).isEmpty());
         QVERIFY(!settings->presentedViewController());

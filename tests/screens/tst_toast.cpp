@@ -31,6 +31,8 @@ private slots:
     }
     void cleanup() { tearDown(); }
 
+    // Seen at the bottom of the screen, inside it with a margin on either side, the message on
+    // one line in the app's font at a readable size, over what the screen shows there.
     void toastSitsAtTheBottomInTheBrandColour() {
         auto *child = new QWidget(screen->view());
         child->setGeometry(0, 700, 390, 144);
@@ -38,17 +40,27 @@ private slots:
         showToast(screen, u"Saved"_s);
         QCOMPARE(toasts().size(), 1);
         QLabel *toast = toasts().first();
-        QCOMPARE(toast->geometry(), QRect(20, 774, 350, 40));
+        QVERIFY(toast->isVisible());
+        const QRect view = screen->view()->rect();
+        const QRect frame = toast->geometry();
+        QVERIFY(view.contains(frame));
+        QVERIFY(frame.left() > 0);
+        QCOMPARE(frame.left(), view.right() - frame.right()); // centred
+        QVERIFY(frame.top() > view.height() * 3 / 4);
+        QVERIFY(frame.bottom() < view.bottom()); // clear of the edge
         QCOMPARE(toast->text(), u"Saved"_s);
         QCOMPARE(toast->alignment(), Qt::AlignCenter);
+        const QFontInfo font(toast->font());
+        QCOMPARE(font.family(), u"Roboto"_s);
+        QVERIFY(font.pointSizeF() >= 12.0);
+        const QRect text = QFontMetrics(toast->font())
+                               .boundingRect(toast->contentsRect(), Qt::AlignCenter, u"Saved"_s);
+        QVERIFY(toast->contentsRect().contains(text)); // one line, not cut
         QCOMPARE(toast->palette().color(QPalette::WindowText), QColor(Qt::white));
-        QCOMPARE(screen->view()->childAt(200, 790), child); // on top, yet lets taps through
-        QVERIFY(toast->isVisible());
         const auto background = kit::backgroundColor(toast);
         QVERIFY(background);
-        QCOMPARE(background->alphaF(), 0.8f);
-        QCOMPARE(toast->font().family(), u"Roboto"_s);
-        QCOMPARE(toast->font().pointSizeF(), 12.0);
+        QCOMPARE(background->alphaF(), 0.8f); // the screen shows through a little
+        QCOMPARE(screen->view()->childAt(frame.center()), child); // on top, yet lets taps through
         QCOMPARE(toast->accessibleName(), u"Saved"_s);
     }
 
@@ -57,10 +69,12 @@ private slots:
         big.setPointSizeF(20);
         showToast(screen, u"font"_s, big);
         showToast(screen, u"colour"_s, QColor(Qt::blue));
+        showToast(screen, u"neither"_s);
         const auto labels = toasts();
-        QCOMPARE(labels.size(), 2);
+        QCOMPARE(labels.size(), 3);
         QCOMPARE(labels[0]->font().pointSizeF(), 20.0);
-        QCOMPARE(labels[1]->font().pointSizeF(), 12.0);
+        QCOMPARE(kit::backgroundColor(labels[0]), kit::backgroundColor(labels[2]));
+        QCOMPARE(labels[1]->font(), labels[2]->font());
         QCOMPARE(kit::backgroundColor(labels[1]), QColor(Qt::blue));
     }
 

@@ -1,8 +1,11 @@
 #include "EndToEnd.h"
 
 #include "ScreenFixture.h"
+#include "SessionStore.h"
+#include "components/Translations.h"
 #include "components/UnderlinedTextField.h"
 #include "shell/MainTabBarController.h"
+#include "shell/ScreenRegistry.h"
 #include "signin/LandingViewController.h"
 #include "signin/LoginViewController.h"
 
@@ -10,8 +13,14 @@
 #include "kit/ui/Window.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTest>
+
+using namespace Qt::StringLiterals;
 
 void saveScreenshots(kit::Window *window, const QString &name) {
     const QString folder = qEnvironmentVariable("ORVANE_SCREENSHOTS");
@@ -53,4 +62,48 @@ MainTabBarController *signInFromLanding(kit::NavigationController *stack, const 
     if (!QTest::qWaitFor([tabs] { return tabs->isAppeared(); }, 5000))
         return nullptr;
     return tabs;
+}
+
+const QString EndToEndFixture::employeeEmail = u"ana.novak@orvane.example"_s;
+const QString EndToEndFixture::employeePassword = u"Ljubljana-2024"_s;
+
+QString EndToEndFixture::startBackend(const QStringList &extraArguments) {
+    QStandardPaths::setTestModeEnabled(true);
+    if (!installTranslations(*QCoreApplication::instance()))
+        return u"the translations did not load"_s;
+    registerScreens();
+    return server.start(extraArguments);
+}
+
+void EndToEndFixture::useBackend(const std::function<void(kit::Environment &)> &adjust) {
+    useBackend(server, adjust);
+}
+
+void EndToEndFixture::useBackend(DevServerProcess &backend,
+                                 const std::function<void(kit::Environment &)> &adjust) {
+    installEnvironment([&](kit::Environment &e) {
+        backend.useIn(e);
+        if (adjust)
+            adjust(e);
+    });
+}
+
+MainTabBarController *EndToEndFixture::signInAsEmployee() {
+    stack->setViewControllers({new LandingViewController}, false);
+    return signInFromLanding(stack, employeeEmail, employeePassword);
+}
+
+bool EndToEndFixture::storeEmployeeSession(DevServerProcess &backend) {
+    const auto [status, body] =
+        backend.call("POST", u"/mobile/v1/authenticate"_s,
+                     QJsonDocument(QJsonObject{{u"username"_s, employeeEmail},
+                                               {u"password"_s, employeePassword}})
+                         .toJson());
+    if (status != 200)
+        return false;
+    const QString token = QJsonDocument::fromJson(body).object().value(u"id_token"_s).toString();
+    if (token.isEmpty())
+        return false;
+    SessionStore::setToken(token);
+    return true;
 }

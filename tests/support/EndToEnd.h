@@ -1,8 +1,16 @@
 #pragma once
 
-// Steps end-to-end tests share: the way in through the sign-in screens, and screenshots on request.
+// What end-to-end tests share: one development backend for the whole test with the product's
+// real clock and transport pointed at it, the ways in (through the sign-in screens, or a session
+// taken straight from the backend), and screenshots on request.
+
+#include "support/DevServerProcess.h"
+#include "support/ScreenFixture.h"
 
 #include <QString>
+#include <QStringList>
+
+#include <functional>
 
 class MainTabBarController;
 
@@ -20,3 +28,35 @@ void saveScreenshots(kit::Window *window, const QString &name);
 // did not come in time.
 MainTabBarController *signInFromLanding(kit::NavigationController *stack, const QString &email,
                                         const QString &password);
+
+// A test class derives from it, calls startBackend() in initTestCase() and useBackend() in init()
+// (or in the test, to adjust the environment further), and tearDown() in cleanup().
+class EndToEndFixture : public ScreenFixture {
+public:
+    // The seeded employee every end-to-end test may sign in as.
+    static const QString employeeEmail;
+    static const QString employeePassword;
+
+    // Folders in test mode, the app's translations and screens, and the backend started. Empty
+    // when all went well; otherwise what did not.
+    [[nodiscard]] QString startBackend(const QStringList &extraArguments = {});
+    // The environment as the product installs it, pointed at `backend` (the test's own by
+    // default); `adjust` may replace members before they take effect.
+    void useBackend(const std::function<void(kit::Environment &)> &adjust = {});
+    void useBackend(DevServerProcess &backend,
+                    const std::function<void(kit::Environment &)> &adjust = {});
+
+    // The landing screen as the stack's only screen, then the employee signed in through the
+    // sign-in screens; the main tab screen once it has appeared, null when a step failed.
+    MainTabBarController *signInAsEmployee();
+    // The employee's session taken from `backend` and stored as the sign-in screens store it, as
+    // after a sign-in on an earlier run. False when the backend did not hand one out.
+    [[nodiscard]] static bool storeEmployeeSession(DevServerProcess &backend);
+
+    // The screen on top of the stack when it is a T, else null.
+    template <class T> [[nodiscard]] T *top() const {
+        return qobject_cast<T *>(stack->topViewController());
+    }
+
+    DevServerProcess server;
+};

@@ -7,6 +7,7 @@
 #include "kit/core/net/NetworkLog.h"
 #include "kit/core/net/Provider.h"
 #include "kit/testing/FakeTransport.h"
+#include "support/ConsoleCapture.h"
 
 #include <QThread>
 #include <QtTest>
@@ -16,14 +17,6 @@ using Benefits = OrvaneBenefitsProvider;
 using kit::net::Reply;
 using kit::net::Result;
 using kit::net::TransportFailure;
-
-namespace {
-QStringList captured;
-void capture(QtMsgType, const QMessageLogContext &context, const QString &message) {
-    if (QByteArrayView(context.category) == "orvane.network")
-        captured.append(message);
-}
-} // namespace
 
 class ProviderTest final : public QObject {
     Q_OBJECT
@@ -115,9 +108,9 @@ private slots:
 
     void loggingShowsTheExchangeButNoSecret() {
         kit::env().secureStore->write(u"token"_qs, u"SESSION-TOKEN-1"_qs);
-        captured.clear();
-        const auto previous = qInstallMessageHandler(capture);
+        QStringList captured;
         {
+            const ConsoleCapture console({"orvane.network"});
             kit::net::Provider<Account> provider{/*logging*/ true};
             transport->respondJson(200, R"({"id_token":"ID-TOKEN-2","user":{"name":"Ann"}})");
             for (int i = 0; i < 3; ++i)
@@ -129,8 +122,8 @@ private slots:
             provider.request(Account::setPushNotificationsToken(u"PUSH-TOKEN-6"_qs), [](auto &) {});
             provider.request(Account::loginAsGuest(u"VISITOR-CODE-7"_qs), [](auto &) {});
             transport->deliverAll();
+            captured = console.lines();
         }
-        qInstallMessageHandler(previous);
         const QString log = captured.join(u'\n');
         for (const char *secret : {"SESSION-TOKEN-1", "ID-TOKEN-2", "PASSWORD-3", "RESET-KEY-4",
                                    "NEW-PASSWORD-5", "PUSH-TOKEN-6", "VISITOR-CODE-7"})
@@ -195,14 +188,12 @@ private slots:
     }
 
     void noLoggingWhenTheOwnerHasNone() {
-        captured.clear();
-        const auto previous = qInstallMessageHandler(capture);
+        const ConsoleCapture console({"orvane.network"});
         kit::net::Provider<Benefits> provider;
         transport->respondJson(200, "[]");
         provider.request(Benefits::getCategories(), [](auto &) {});
         transport->deliverAll();
-        qInstallMessageHandler(previous);
-        QVERIFY(captured.isEmpty());
+        QVERIFY(console.lines().isEmpty());
     }
 };
 
