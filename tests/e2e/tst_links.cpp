@@ -121,11 +121,18 @@ private slots:
             cmdline.close();
             return text;
         };
-        QTRY_VERIFY_WITH_TIMEOUT(!processList().contains(key), 20000);
+        // Until the new program's arguments are in place (the process may still be in the middle
+        // of its exec, when the list reads empty), there is nothing to look at yet.
+        const QByteArray option = QByteArray("--open-link") + '\0';
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                const QByteArray now = processList();
+                return now.contains(option) && !now.contains(key);
+            }(),
+            20000);
         const QByteArray shown = processList();
         QCOMPARE(app.state(), QProcess::Running);
-        QVERIFY2(shown.contains(QByteArray(QByteArray("--open-link") + '\0' +
-                                           "https://links.example/reset?key=")),
+        QVERIFY2(shown.contains(QByteArray(option + "https://links.example/reset?key=")),
                  shown.constData());
     }
 };
