@@ -15,7 +15,7 @@
 
 #include "kit/core/Clock.h"
 #include "kit/testing/FakeLocationSource.h"
-#include "kit/ui/TableView.h"
+#include "kit/ui/lists/TableView.h"
 
 #include <QApplication>
 #include <QFile>

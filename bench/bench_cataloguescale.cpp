@@ -16,8 +16,8 @@
 #include "support/EndToEnd.h"
 #include "support/ScreenFixture.h"
 
-#include "kit/core/FixedLocationSource.h"
-#include "kit/ui/View.h"
+#include "kit/core/location/FixedLocationSource.h"
+#include "kit/ui/views/View.h"
 
 #include <QApplication>
 #include <QImage>

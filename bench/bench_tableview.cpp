@@ -2,7 +2,7 @@
 // the content offset by a screen, lets the table reuse and refill its cells, handles the events
 // that causes and paints the window. Reports the UI-thread work per frame (median and 95th
 // percentile) and the cells alive.
-#include "kit/ui/TableView.h"
+#include "kit/ui/lists/TableView.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

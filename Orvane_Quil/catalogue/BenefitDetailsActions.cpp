@@ -10,9 +10,9 @@
 #include "components/ViewControllerExtensions.h"
 
 #include "kit/core/Environment.h"
-#include "kit/ui/AlertController.h"
-#include "kit/ui/Assets.h"
-#include "kit/ui/Storyboard.h"
+#include "kit/ui/app/Assets.h"
+#include "kit/ui/app/Storyboard.h"
+#include "kit/ui/presentation/AlertController.h"
 
 using namespace Qt::StringLiterals;
 

@@ -6,10 +6,10 @@
 #include "components/KitWidgetColors.h"
 #include "components/LabelExtensions.h"
 
-#include "kit/ui/Assets.h"
-#include "kit/ui/ImageView.h"
-#include "kit/ui/StarRatingView.h"
-#include "kit/ui/View.h"
+#include "kit/ui/app/Assets.h"
+#include "kit/ui/views/ImageView.h"
+#include "kit/ui/views/StarRatingView.h"
+#include "kit/ui/views/View.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

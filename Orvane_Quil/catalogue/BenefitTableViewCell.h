@@ -2,7 +2,7 @@
 
 #include "api/Records.h"
 
-#include "kit/ui/TableViewCell.h"
+#include "kit/ui/lists/TableViewCell.h"
 
 #include <QPointer>
 #include <QString>

@@ -10,16 +10,16 @@
 
 #include "kit/core/Environment.h"
 #include "kit/core/NotificationCenter.h"
-#include "kit/ui/ActivityIndicatorView.h"
-#include "kit/ui/Animation.h"
-#include "kit/ui/Assets.h"
-#include "kit/ui/BarButtonItem.h"
-#include "kit/ui/CellReveal.h"
-#include "kit/ui/ImageView.h"
-#include "kit/ui/NavigationController.h"
-#include "kit/ui/NavigationItem.h"
-#include "kit/ui/Storyboard.h"
-#include "kit/ui/View.h"
+#include "kit/ui/app/Assets.h"
+#include "kit/ui/app/Storyboard.h"
+#include "kit/ui/lists/CellReveal.h"
+#include "kit/ui/motion/Animation.h"
+#include "kit/ui/navigation/BarButtonItem.h"
+#include "kit/ui/navigation/NavigationController.h"
+#include "kit/ui/navigation/NavigationItem.h"
+#include "kit/ui/views/ActivityIndicatorView.h"
+#include "kit/ui/views/ImageView.h"
+#include "kit/ui/views/View.h"
 
 #include <QAccessible>
 #include <QEvent>

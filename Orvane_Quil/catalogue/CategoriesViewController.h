@@ -7,7 +7,7 @@
 #include "components/MenuButtonViewController.h"
 
 #include "kit/core/net/Provider.h"
-#include "kit/ui/CollectionView.h"
+#include "kit/ui/lists/CollectionView.h"
 
 #include <QList>
 #include <QPointer>

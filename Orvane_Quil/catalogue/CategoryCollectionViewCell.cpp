@@ -8,9 +8,9 @@
 #include "components/ImageViewExtensions.h"
 #include "components/KitWidgetColors.h"
 
-#include "kit/ui/Assets.h"
-#include "kit/ui/ImageView.h"
-#include "kit/ui/View.h"
+#include "kit/ui/app/Assets.h"
+#include "kit/ui/views/ImageView.h"
+#include "kit/ui/views/View.h"
 
 #include <QLabel>
 #include <QRegion>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kit/ui/CollectionViewCell.h"
+#include "kit/ui/lists/CollectionViewCell.h"
 
 #include <QPointer>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kit/ui/ScrollView.h"
+#include "kit/ui/views/ScrollView.h"
 
 // The collapsing header above the categories and a category's benefits, in points.
 inline constexpr qreal headerViewMaxHeight = 203.0;

@@ -11,13 +11,13 @@
 #include "components/ViewControllerExtensions.h"
 
 #include "kit/core/Environment.h"
-#include "kit/ui/ActivityIndicatorView.h"
-#include "kit/ui/Animation.h"
-#include "kit/ui/Assets.h"
-#include "kit/ui/BlurEffectView.h"
-#include "kit/ui/StarRatingView.h"
-#include "kit/ui/TapGestureRecognizer.h"
-#include "kit/ui/View.h"
+#include "kit/ui/app/Assets.h"
+#include "kit/ui/motion/Animation.h"
+#include "kit/ui/motion/TapGestureRecognizer.h"
+#include "kit/ui/views/ActivityIndicatorView.h"
+#include "kit/ui/views/BlurEffectView.h"
+#include "kit/ui/views/StarRatingView.h"
+#include "kit/ui/views/View.h"
 
 #include <QKeyEvent>
 #include <QLabel>

@@ -5,7 +5,7 @@
 #include "components/ErrorViewControllerDelegate.h"
 
 #include "kit/core/net/Provider.h"
-#include "kit/ui/ViewController.h"
+#include "kit/ui/app/ViewController.h"
 
 #include <QPointer>
 

@@ -5,9 +5,9 @@
 #include "components/ErrorViewControllerDelegate.h"
 #include "components/MenuButtonViewController.h"
 
-#include "kit/core/LocationManager.h"
 #include "kit/core/Timer.h"
-#include "kit/ui/TableView.h"
+#include "kit/core/location/LocationManager.h"
+#include "kit/ui/lists/TableView.h"
 
 #include <QList>
 #include <QPointer>

@@ -1,7 +1,7 @@
 #include "ButtonExtensions.h"
 
-#include "kit/ui/Assets.h"
-#include "kit/ui/View.h"
+#include "kit/ui/app/Assets.h"
+#include "kit/ui/views/View.h"
 
 #include <QAbstractButton>
 #include <QEvent>

@@ -4,11 +4,11 @@
 #include "components/StyleSheetBlock.h"
 
 #include "kit/core/Environment.h"
-#include "kit/ui/ActivityIndicatorView.h"
-#include "kit/ui/Assets.h"
-#include "kit/ui/BarButtonItem.h"
-#include "kit/ui/DocumentPages.h"
-#include "kit/ui/NavigationItem.h"
+#include "kit/ui/app/Assets.h"
+#include "kit/ui/documents/DocumentPages.h"
+#include "kit/ui/navigation/BarButtonItem.h"
+#include "kit/ui/navigation/NavigationItem.h"
+#include "kit/ui/views/ActivityIndicatorView.h"
 
 #include <QAccessible>
 #include <QHBoxLayout>

@@ -2,7 +2,7 @@
 
 #include "kit/core/Clock.h"
 #include "kit/core/net/Transport.h"
-#include "kit/ui/ViewController.h"
+#include "kit/ui/app/ViewController.h"
 
 #include <QPointer>
 #include <QUrl>

@@ -5,8 +5,8 @@
 #include "ErrorViewControllerDelegate.h"
 #include "ui_ErrorViewController.h"
 
-#include "kit/ui/Assets.h"
-#include "kit/ui/View.h"
+#include "kit/ui/app/Assets.h"
+#include "kit/ui/views/View.h"
 
 #include <QKeySequence>
 #include <QLabel>

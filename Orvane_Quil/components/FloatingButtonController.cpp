@@ -3,11 +3,11 @@
 #include "FloatingButtonWindow.h"
 
 #include "kit/core/Environment.h"
-#include "kit/ui/Animation.h"
-#include "kit/ui/Assets.h"
-#include "kit/ui/PanGestureRecognizer.h"
-#include "kit/ui/View.h"
-#include "kit/ui/Window.h"
+#include "kit/ui/app/Assets.h"
+#include "kit/ui/app/Window.h"
+#include "kit/ui/motion/Animation.h"
+#include "kit/ui/motion/PanGestureRecognizer.h"
+#include "kit/ui/views/View.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QPushButton>

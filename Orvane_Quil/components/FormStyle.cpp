@@ -1,10 +1,10 @@
 #include "FormStyle.h"
 
 #include "components/ButtonExtensions.h"
-#include "kit/ui/ActivityIndicatorView.h"
-#include "kit/ui/Animation.h"
-#include "kit/ui/Assets.h"
-#include "kit/ui/View.h"
+#include "kit/ui/app/Assets.h"
+#include "kit/ui/motion/Animation.h"
+#include "kit/ui/views/ActivityIndicatorView.h"
+#include "kit/ui/views/View.h"
 
 #include <QAbstractButton>
 #include <QPalette>

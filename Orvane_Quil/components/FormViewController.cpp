@@ -6,14 +6,14 @@
 #include "components/TextFieldExtensions.h"
 #include "components/UnderlinedTextField.h"
 #include "kit/core/Environment.h"
-#include "kit/ui/Animation.h"
-#include "kit/ui/Assets.h"
-#include "kit/ui/BarButtonItem.h"
-#include "kit/ui/NavigationBar.h"
-#include "kit/ui/NavigationController.h"
-#include "kit/ui/NavigationItem.h"
-#include "kit/ui/TapGestureRecognizer.h"
-#include "kit/ui/View.h"
+#include "kit/ui/app/Assets.h"
+#include "kit/ui/motion/Animation.h"
+#include "kit/ui/motion/TapGestureRecognizer.h"
+#include "kit/ui/navigation/BarButtonItem.h"
+#include "kit/ui/navigation/NavigationBar.h"
+#include "kit/ui/navigation/NavigationController.h"
+#include "kit/ui/navigation/NavigationItem.h"
+#include "kit/ui/views/View.h"
 
 #include <QAbstractButton>
 #include <QApplication>

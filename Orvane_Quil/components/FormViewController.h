@@ -1,7 +1,7 @@
 #pragma once
 
 #include "components/FormStyle.h"
-#include "kit/ui/ViewController.h"
+#include "kit/ui/app/ViewController.h"
 
 #include <QLineEdit>
 #include <QList>

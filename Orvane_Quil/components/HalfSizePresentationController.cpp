@@ -1,11 +1,11 @@
 #include "HalfSizePresentationController.h"
 
-#include "kit/ui/Animation.h"
-#include "kit/ui/Assets.h"
-#include "kit/ui/BlurEffectView.h"
-#include "kit/ui/TapGestureRecognizer.h"
-#include "kit/ui/View.h"
-#include "kit/ui/ViewController.h"
+#include "kit/ui/app/Assets.h"
+#include "kit/ui/app/ViewController.h"
+#include "kit/ui/motion/Animation.h"
+#include "kit/ui/motion/TapGestureRecognizer.h"
+#include "kit/ui/views/BlurEffectView.h"
+#include "kit/ui/views/View.h"
 
 #include <QWidget>
 

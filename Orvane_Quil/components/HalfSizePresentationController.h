@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Accessibility.h"
-#include "kit/ui/PresentationController.h"
+#include "kit/ui/presentation/PresentationController.h"
 
 #include <QPointer>
 #include <QWidget>

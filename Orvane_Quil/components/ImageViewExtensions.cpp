@@ -3,8 +3,8 @@
 #include "SvgSanitiser.h"
 
 #include "kit/core/Environment.h"
-#include "kit/ui/ImageView.h"
-#include "kit/ui/PictureDecoding.h"
+#include "kit/ui/views/ImageView.h"
+#include "kit/ui/views/PictureDecoding.h"
 
 #include <QAbstractNetworkCache>
 #include <QCache>

@@ -1,6 +1,6 @@
 #include "KeyboardConventions.h"
 
-#include "kit/ui/Assets.h"
+#include "kit/ui/app/Assets.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,8 +1,8 @@
 #include "KitWidgetColors.h"
 
-#include "kit/ui/Assets.h"
-#include "kit/ui/ListCell.h"
-#include "kit/ui/StarRatingView.h"
+#include "kit/ui/app/Assets.h"
+#include "kit/ui/lists/ListCell.h"
+#include "kit/ui/views/StarRatingView.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,10 +1,10 @@
 #include "MenuButtonViewController.h"
 
-#include "kit/ui/Assets.h"
-#include "kit/ui/BarButtonItem.h"
-#include "kit/ui/NavigationController.h"
-#include "kit/ui/NavigationItem.h"
-#include "kit/ui/TabBarController.h"
+#include "kit/ui/app/Assets.h"
+#include "kit/ui/navigation/BarButtonItem.h"
+#include "kit/ui/navigation/NavigationController.h"
+#include "kit/ui/navigation/NavigationItem.h"
+#include "kit/ui/navigation/TabBarController.h"
 
 using namespace Qt::StringLiterals;
 

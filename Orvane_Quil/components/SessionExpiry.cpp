@@ -1,8 +1,8 @@
 #include "SessionExpiry.h"
 
-#include "kit/ui/AlertController.h"
-#include "kit/ui/NavigationController.h"
-#include "kit/ui/Storyboard.h"
+#include "kit/ui/app/Storyboard.h"
+#include "kit/ui/navigation/NavigationController.h"
+#include "kit/ui/presentation/AlertController.h"
 
 #include <QPointer>
 

@@ -2,7 +2,7 @@
 
 #include "Accessibility.h"
 
-#include "kit/ui/Assets.h"
+#include "kit/ui/app/Assets.h"
 
 #include <QEvent>
 #include <QLabel>

@@ -2,7 +2,7 @@
 
 #include "AccessibilityEvents.h"
 
-#include "kit/ui/Assets.h"
+#include "kit/ui/app/Assets.h"
 
 #include <QFocusEvent>
 #include <QPainter>

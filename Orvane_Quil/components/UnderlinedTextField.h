@@ -4,7 +4,7 @@
 #include <QLineEdit>
 #include <QPointer>
 
-#include "kit/ui/Appearance.h"
+#include "kit/ui/app/Appearance.h"
 
 class QToolButton;
 

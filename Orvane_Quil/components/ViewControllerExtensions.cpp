@@ -4,11 +4,11 @@
 #include "kit/core/Environment.h"
 #include "kit/core/UrlOpener.h"
 
-#include "kit/ui/Animation.h"
-#include "kit/ui/Assets.h"
-#include "kit/ui/Storyboard.h"
-#include "kit/ui/View.h"
-#include "kit/ui/ViewController.h"
+#include "kit/ui/app/Assets.h"
+#include "kit/ui/app/Storyboard.h"
+#include "kit/ui/app/ViewController.h"
+#include "kit/ui/motion/Animation.h"
+#include "kit/ui/views/View.h"
 
 #include <QAccessible>
 #include <QLabel>

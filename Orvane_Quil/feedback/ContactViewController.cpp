@@ -11,11 +11,11 @@
 #include "components/TextView.h"
 #include "components/ViewControllerExtensions.h"
 
-#include "kit/ui/ActivityIndicatorView.h"
-#include "kit/ui/AlertController.h"
-#include "kit/ui/Assets.h"
-#include "kit/ui/ImageView.h"
-#include "kit/ui/View.h"
+#include "kit/ui/app/Assets.h"
+#include "kit/ui/presentation/AlertController.h"
+#include "kit/ui/views/ActivityIndicatorView.h"
+#include "kit/ui/views/ImageView.h"
+#include "kit/ui/views/View.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -2,7 +2,7 @@
 
 #include "CropView.h"
 
-#include "kit/ui/Assets.h"
+#include "kit/ui/app/Assets.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

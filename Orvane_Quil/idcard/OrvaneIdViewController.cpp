@@ -8,9 +8,9 @@
 #include "api/SessionStore.h"
 #include "components/ViewControllerExtensions.h"
 #include "kit/core/Environment.h"
-#include "kit/ui/AlertController.h"
-#include "kit/ui/Assets.h"
-#include "kit/ui/NavigationController.h"
+#include "kit/ui/app/Assets.h"
+#include "kit/ui/navigation/NavigationController.h"
+#include "kit/ui/presentation/AlertController.h"
 
 #include <QFile>
 #include <QFileDialog>

@@ -2,7 +2,7 @@
 
 #include "kit/core/CameraSource.h"
 #include "kit/core/Environment.h"
-#include "kit/ui/Assets.h"
+#include "kit/ui/app/Assets.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "kit/ui/CaptureSession.h"
-#include "kit/ui/ViewController.h"
+#include "kit/ui/app/ViewController.h"
+#include "kit/ui/camera/CaptureSession.h"
 
 #include <QImage>
 #include <QPointer>

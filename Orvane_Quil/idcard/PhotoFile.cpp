@@ -4,7 +4,7 @@
 #include "api/SessionStore.h"
 #include "kit/core/Environment.h"
 #include "kit/core/Files.h"
-#include "kit/ui/PictureDecoding.h"
+#include "kit/ui/views/PictureDecoding.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -4,8 +4,8 @@
 
 #include "api/SessionStore.h"
 
-#include "kit/ui/Assets.h"
-#include "kit/ui/View.h"
+#include "kit/ui/app/Assets.h"
+#include "kit/ui/views/View.h"
 
 #include <QKeyEvent>
 #include <QPushButton>

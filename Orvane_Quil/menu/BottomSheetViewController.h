@@ -2,7 +2,7 @@
 
 #include "BottomSheetViewControllerDelegate.h"
 
-#include "kit/ui/ViewController.h"
+#include "kit/ui/app/ViewController.h"
 
 #include <QPointer>
 #include <QWidget>

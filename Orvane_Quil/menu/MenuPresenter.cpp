@@ -8,8 +8,8 @@
 #include "components/ViewControllerExtensions.h"
 
 #include "kit/core/Environment.h"
-#include "kit/ui/AlertController.h"
-#include "kit/ui/Storyboard.h"
+#include "kit/ui/app/Storyboard.h"
+#include "kit/ui/presentation/AlertController.h"
 
 using namespace Qt::StringLiterals;
 

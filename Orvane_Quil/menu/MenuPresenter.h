@@ -2,7 +2,7 @@
 
 #include "BottomSheetViewControllerDelegate.h"
 
-#include "kit/ui/PresentationController.h"
+#include "kit/ui/presentation/PresentationController.h"
 
 #include <QObject>
 #include <QPointer>

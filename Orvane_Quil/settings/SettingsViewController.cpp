@@ -6,14 +6,14 @@
 #include "api/SessionStore.h"
 
 #include "kit/core/Environment.h"
-#include "kit/ui/AlertController.h"
-#include "kit/ui/Assets.h"
-#include "kit/ui/NavigationController.h"
-#include "kit/ui/Storyboard.h"
-#include "kit/ui/Switch.h"
-#include "kit/ui/TabBarController.h"
-#include "kit/ui/View.h"
-#include "kit/ui/Window.h"
+#include "kit/ui/app/Assets.h"
+#include "kit/ui/app/Storyboard.h"
+#include "kit/ui/app/Window.h"
+#include "kit/ui/navigation/NavigationController.h"
+#include "kit/ui/navigation/TabBarController.h"
+#include "kit/ui/presentation/AlertController.h"
+#include "kit/ui/views/Switch.h"
+#include "kit/ui/views/View.h"
 
 #include <QLabel>
 

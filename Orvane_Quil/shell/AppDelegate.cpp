@@ -5,12 +5,12 @@
 #include "SessionStore.h"
 #include "catalogue/BenefitDetailsViewController.h"
 #include "idcard/OrvaneIdViewController.h"
-#include "kit/core/DesktopNotifications.h"
 #include "kit/core/Environment.h"
+#include "kit/core/desktop/DesktopNotifications.h"
 #include "kit/core/net/NetworkLog.h"
-#include "kit/ui/NavigationController.h"
-#include "kit/ui/Storyboard.h"
-#include "kit/ui/Window.h"
+#include "kit/ui/app/Storyboard.h"
+#include "kit/ui/app/Window.h"
+#include "kit/ui/navigation/NavigationController.h"
 
 #include <QApplication>
 #include <QJsonDocument>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "kit/core/LocationSource.h"
-#include "kit/ui/Appearance.h"
+#include "kit/core/location/LocationSource.h"
+#include "kit/ui/app/Appearance.h"
 
 #include <QString>
 #include <QStringList>

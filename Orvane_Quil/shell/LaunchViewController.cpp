@@ -1,7 +1,7 @@
 #include "LaunchViewController.h"
 
-#include "kit/ui/ActivityIndicatorView.h"
-#include "kit/ui/Assets.h"
+#include "kit/ui/app/Assets.h"
+#include "kit/ui/views/ActivityIndicatorView.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

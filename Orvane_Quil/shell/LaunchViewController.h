@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kit/ui/ViewController.h"
+#include "kit/ui/app/ViewController.h"
 
 class QLabel;
 

@@ -3,11 +3,11 @@
 #include "PlaceholderViewController.h"
 #include "catalogue/CategoriesViewController.h"
 #include "catalogue/SearchViewController.h"
-#include "kit/ui/Assets.h"
-#include "kit/ui/NavigationBar.h"
-#include "kit/ui/NavigationController.h"
-#include "kit/ui/Storyboard.h"
-#include "kit/ui/TabBar.h"
+#include "kit/ui/app/Assets.h"
+#include "kit/ui/app/Storyboard.h"
+#include "kit/ui/navigation/NavigationBar.h"
+#include "kit/ui/navigation/NavigationController.h"
+#include "kit/ui/navigation/TabBar.h"
 
 #include <QPalette>
 #include <QWidget>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kit/ui/TabBarController.h"
+#include "kit/ui/navigation/TabBarController.h"
 
 // The container the shell puts under the root navigation stack after sign-in: it holds one screen
 // from each feature room (catalogue, search, ID card, settings) as tabs, so the rooms need not

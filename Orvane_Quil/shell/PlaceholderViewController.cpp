@@ -1,6 +1,6 @@
 #include "PlaceholderViewController.h"
 
-#include "kit/ui/Assets.h"
+#include "kit/ui/app/Assets.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

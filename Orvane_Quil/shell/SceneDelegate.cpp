@@ -4,10 +4,10 @@
 #include "SessionStore.h"
 #include "api/Console.h"
 #include "kit/core/Environment.h"
-#include "kit/ui/Assets.h"
-#include "kit/ui/NavigationBar.h"
-#include "kit/ui/NavigationController.h"
-#include "kit/ui/Storyboard.h"
+#include "kit/ui/app/Assets.h"
+#include "kit/ui/app/Storyboard.h"
+#include "kit/ui/navigation/NavigationBar.h"
+#include "kit/ui/navigation/NavigationController.h"
 #include "signin/NewPasswordViewController.h"
 
 #include <QUrlQuery>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "kit/core/SecureStore.h"
 #include "kit/core/Timer.h"
 #include "kit/core/UserActivity.h"
-#include "kit/ui/ViewController.h"
-#include "kit/ui/Window.h"
+#include "kit/core/secrets/SecureStore.h"
+#include "kit/ui/app/ViewController.h"
+#include "kit/ui/app/Window.h"
 
 #include <QObject>
 #include <QPointer>

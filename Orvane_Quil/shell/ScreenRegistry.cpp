@@ -19,7 +19,7 @@
 #include "signin/NewPasswordViewController.h"
 #include "signin/ResetPasswordViewController.h"
 
-#include "kit/ui/Storyboard.h"
+#include "kit/ui/app/Storyboard.h"
 
 using namespace Qt::StringLiterals;
 

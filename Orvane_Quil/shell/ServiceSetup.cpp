@@ -2,18 +2,18 @@
 
 #include "ScreenRegistry.h"
 #include "components/Translations.h"
-#include "kit/core/DevAnalytics.h"
-#include "kit/core/DevPushMessaging.h"
 #include "kit/core/Environment.h"
 #include "kit/core/Files.h"
-#include "kit/core/FixedLocationSource.h"
-#include "kit/core/PictureNetwork.h"
-#include "kit/core/QtLocationSource.h"
+#include "kit/core/dev/DevAnalytics.h"
+#include "kit/core/dev/DevPushMessaging.h"
+#include "kit/core/location/FixedLocationSource.h"
+#include "kit/core/location/QtLocationSource.h"
+#include "kit/core/net/PictureNetwork.h"
 #include "kit/core/net/QnamTransport.h"
-#include "kit/ui/CameraModule.h"
-#include "kit/ui/DesktopUrlOpener.h"
-#include "kit/ui/KeyboardObserver.h"
-#include "kit/ui/LocationPermissionAlert.h"
+#include "kit/ui/app/DesktopUrlOpener.h"
+#include "kit/ui/app/KeyboardObserver.h"
+#include "kit/ui/camera/CameraModule.h"
+#include "kit/ui/presentation/LocationPermissionAlert.h"
 
 #include <QApplication>
 #include <QEventLoop>

@@ -10,9 +10,9 @@
 #include "api/AppVersion.h"
 #include "api/Console.h"
 #include "components/AccessibilityEvents.h"
-#include "kit/core/DesktopNotifications.h"
-#include "kit/core/KeychainSecureStore.h"
-#include "kit/core/SingleInstance.h"
+#include "kit/core/desktop/DesktopNotifications.h"
+#include "kit/core/desktop/SingleInstance.h"
+#include "kit/core/secrets/KeychainSecureStore.h"
 
 #include <QApplication>
 #include <QGuiApplication>

@@ -9,10 +9,10 @@
 #include "components/UnderlinedTextField.h"
 #include "components/ViewControllerExtensions.h"
 #include "kit/core/Environment.h"
-#include "kit/ui/ActivityIndicatorView.h"
-#include "kit/ui/Assets.h"
-#include "kit/ui/NavigationController.h"
-#include "kit/ui/View.h"
+#include "kit/ui/app/Assets.h"
+#include "kit/ui/navigation/NavigationController.h"
+#include "kit/ui/views/ActivityIndicatorView.h"
+#include "kit/ui/views/View.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>

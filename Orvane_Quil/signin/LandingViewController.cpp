@@ -2,10 +2,10 @@
 
 #include "ScannerViewController.h"
 #include "components/Accessibility.h"
-#include "kit/ui/Assets.h"
-#include "kit/ui/NavigationController.h"
-#include "kit/ui/Storyboard.h"
-#include "kit/ui/View.h"
+#include "kit/ui/app/Assets.h"
+#include "kit/ui/app/Storyboard.h"
+#include "kit/ui/navigation/NavigationController.h"
+#include "kit/ui/views/View.h"
 #include "ui_LandingViewController.h"
 
 LandingViewController::LandingViewController(QObject *parent)

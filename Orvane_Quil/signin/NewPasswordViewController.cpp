@@ -6,9 +6,9 @@
 #include "api/Validator.h"
 #include "components/UnderlinedTextField.h"
 #include "components/ViewControllerExtensions.h"
-#include "kit/ui/ActivityIndicatorView.h"
-#include "kit/ui/Assets.h"
-#include "kit/ui/View.h"
+#include "kit/ui/app/Assets.h"
+#include "kit/ui/views/ActivityIndicatorView.h"
+#include "kit/ui/views/View.h"
 
 #include <QAbstractButton>
 #include <QLabel>

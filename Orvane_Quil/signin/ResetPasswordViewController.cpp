@@ -8,9 +8,9 @@
 #include "components/UnderlinedTextField.h"
 #include "components/ViewControllerExtensions.h"
 #include "kit/core/Environment.h"
-#include "kit/ui/Animation.h"
-#include "kit/ui/Assets.h"
-#include "kit/ui/View.h"
+#include "kit/ui/app/Assets.h"
+#include "kit/ui/motion/Animation.h"
+#include "kit/ui/views/View.h"
 
 #include <QAbstractButton>
 #include <QLabel>

@@ -7,12 +7,12 @@
 #include "components/UnderlinedTextField.h"
 #include "kit/core/CameraSource.h"
 #include "kit/core/Environment.h"
-#include "kit/ui/AlertController.h"
-#include "kit/ui/Assets.h"
-#include "kit/ui/NavigationBar.h"
-#include "kit/ui/NavigationController.h"
-#include "kit/ui/Storyboard.h"
-#include "kit/ui/View.h"
+#include "kit/ui/app/Assets.h"
+#include "kit/ui/app/Storyboard.h"
+#include "kit/ui/navigation/NavigationBar.h"
+#include "kit/ui/navigation/NavigationController.h"
+#include "kit/ui/presentation/AlertController.h"
+#include "kit/ui/views/View.h"
 
 #include <QAccessible>
 #include <QHBoxLayout>

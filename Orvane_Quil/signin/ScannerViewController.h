@@ -4,7 +4,7 @@
 #include "api/OrvaneUserApiProvider.h"
 
 #include "kit/core/net/Provider.h"
-#include "kit/ui/CaptureSession.h"
+#include "kit/ui/camera/CaptureSession.h"
 
 #include <QList>
 #include <QPointer>

@@ -5,7 +5,8 @@
 namespace kit {
 
 // A capture session is pictures and a live preview, so it belongs to the screen half of the kit
-// (kit/ui/CaptureSession.h); the core only hands sessions on, whole, to the screen that asked.
+// (kit/ui/camera/CaptureSession.h); the core only hands sessions on, whole, to the screen that
+// asked.
 class CaptureSession;
 
 // Where the screens get camera capture from: the device's camera, a file standing in for it on
@@ -20,7 +21,7 @@ public:
     CameraSource &operator=(CameraSource &&) = delete;
 
     // A new session with no input and no output, not running. Callers include
-    // kit/ui/CaptureSession.h to use (and destroy) it.
+    // kit/ui/camera/CaptureSession.h to use (and destroy) it.
     [[nodiscard]] virtual std::unique_ptr<CaptureSession> makeSession() = 0;
 };
 

@@ -7,10 +7,10 @@
 #include "Haptics.h"
 #include "Messaging.h"
 #include "NotificationCenter.h"
-#include "SecureStore.h"
 #include "ServiceConfig.h"
 #include "UrlOpener.h"
 #include "UserDefaults.h"
+#include "kit/core/secrets/SecureStore.h"
 #include "net/Transport.h"
 
 #include <functional>

@@ -1,6 +1,6 @@
 #include "FakeCameraSource.h"
 
-#include "kit/ui/QrDecoder.h"
+#include "kit/ui/camera/QrDecoder.h"
 
 namespace kit {
 

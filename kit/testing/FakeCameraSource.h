@@ -1,7 +1,7 @@
 #pragma once
 
 #include "kit/core/CameraSource.h"
-#include "kit/ui/CaptureSession.h"
+#include "kit/ui/camera/CaptureSession.h"
 
 #include <QImage>
 #include <QPointer>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kit/core/LocationSource.h"
+#include "kit/core/location/LocationSource.h"
 
 namespace kit {
 

@@ -22,13 +22,13 @@
 #include "support/ScreenFixture.h"
 
 #include "kit/core/Environment.h"
-#include "kit/core/FixedLocationSource.h"
-#include "kit/core/PictureNetwork.h"
+#include "kit/core/location/FixedLocationSource.h"
+#include "kit/core/net/PictureNetwork.h"
 #include "kit/core/net/QnamTransport.h"
-#include "kit/ui/ImageView.h"
-#include "kit/ui/NavigationBar.h"
-#include "kit/ui/NavigationItem.h"
-#include "kit/ui/StarRatingView.h"
+#include "kit/ui/navigation/NavigationBar.h"
+#include "kit/ui/navigation/NavigationItem.h"
+#include "kit/ui/views/ImageView.h"
+#include "kit/ui/views/StarRatingView.h"
 
 #include <QAbstractButton>
 #include <QAccessible>

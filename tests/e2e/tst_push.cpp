@@ -15,11 +15,11 @@
 #include "support/NotificationBus.h"
 #include "support/ScreenFixture.h"
 
-#include "kit/core/DesktopNotifications.h"
-#include "kit/core/DevPushMessaging.h"
 #include "kit/core/Environment.h"
+#include "kit/core/desktop/DesktopNotifications.h"
+#include "kit/core/dev/DevPushMessaging.h"
 #include "kit/core/net/QnamTransport.h"
-#include "kit/ui/NavigationController.h"
+#include "kit/ui/navigation/NavigationController.h"
 
 #include <QApplication>
 #include <QJsonArray>

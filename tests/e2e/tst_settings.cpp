@@ -23,15 +23,15 @@
 
 #include "kit/core/Environment.h"
 #include "kit/core/net/QnamTransport.h"
-#include "kit/ui/AlertController.h"
-#include "kit/ui/Assets.h"
-#include "kit/ui/CollectionView.h"
-#include "kit/ui/NavigationBar.h"
-#include "kit/ui/StarRatingView.h"
-#include "kit/ui/Storyboard.h"
-#include "kit/ui/Switch.h"
-#include "kit/ui/TabBar.h"
-#include "kit/ui/TableView.h"
+#include "kit/ui/app/Assets.h"
+#include "kit/ui/app/Storyboard.h"
+#include "kit/ui/lists/CollectionView.h"
+#include "kit/ui/lists/TableView.h"
+#include "kit/ui/navigation/NavigationBar.h"
+#include "kit/ui/navigation/TabBar.h"
+#include "kit/ui/presentation/AlertController.h"
+#include "kit/ui/views/StarRatingView.h"
+#include "kit/ui/views/Switch.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

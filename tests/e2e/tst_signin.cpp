@@ -9,9 +9,9 @@
 #include "kit/testing/FakeMessaging.h"
 #include "kit/testing/RecordingAnalytics.h"
 #include "kit/testing/RecordingUrlOpener.h"
-#include "kit/ui/NavigationController.h"
-#include "kit/ui/Window.h"
-#include "kit/ui/camera/FileCameraSource.h"
+#include "kit/ui/app/Window.h"
+#include "kit/ui/camera/module/FileCameraSource.h"
+#include "kit/ui/navigation/NavigationController.h"
 #include "shell/MainTabBarController.h"
 #include "shell/ScreenRegistry.h"
 #include "signin/CreateAccountViewController.h"
@@ -155,8 +155,7 @@ private slots:
         edit(newPassword->confirmPasswordTextField, u"Kamnik-Alps-42"_qs);
         QVERIFY(newPassword->submitButton->isEnabled());
         QTest::mouseClick(newPassword->submitButton, Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(toastShows(newPassword, qtTrId("str_new_password_saved")),
-                                 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(toastShows(newPassword, qtTrId("str_new_password_saved")), 15000);
 
         auto *login = openLogin();
         signIn(login, email, u"Triglav-2864"_qs); // the old password no longer works

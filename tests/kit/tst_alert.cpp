@@ -1,8 +1,8 @@
 #include "kit/core/Environment.h"
 #include "kit/testing/ManualClock.h"
-#include "kit/ui/AlertController.h"
-#include "kit/ui/NavigationController.h"
-#include "kit/ui/Window.h"
+#include "kit/ui/app/Window.h"
+#include "kit/ui/navigation/NavigationController.h"
+#include "kit/ui/presentation/AlertController.h"
 
 #include <QAccessible>
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "kit/core/Environment.h"
 #include "kit/testing/ManualClock.h"
-#include "kit/ui/Animation.h"
-#include "kit/ui/View.h"
+#include "kit/ui/motion/Animation.h"
+#include "kit/ui/views/View.h"
 
 #include <QLabel>
 #include <QTest>
@@ -26,9 +26,9 @@ private slots:
     void alphaModelIsNewAtOnceDrawnFollowsTheClock() {
         QWidget w;
         QList<bool> finished;
-        kit::animate(kit::seconds(0.8), kit::seconds(2.0), {kit::AnimationCurve::EaseOut},
-                     [&] { kit::setAlpha(&w, 0.0); },
-                     [&](bool f) { finished.append(f); });
+        kit::animate(
+            kit::seconds(0.8), kit::seconds(2.0), {kit::AnimationCurve::EaseOut},
+            [&] { kit::setAlpha(&w, 0.0); }, [&](bool f) { finished.append(f); });
         QCOMPARE(kit::alpha(&w), 0.0);
         QCOMPARE(kit::presentationAlpha(&w), 1.0);
         QVERIFY(w.testAttribute(Qt::WA_TransparentForMouseEvents));
@@ -84,8 +84,9 @@ private slots:
         auto *child = new QWidget(&parent);
         kit::setFrame(child, QRect(0, 0, 100, 100));
         bool done = false;
-        kit::animate(kit::seconds(1.0), [&] { kit::setFrame(child, QRect(200, 0, 100, 100)); },
-                     [&](bool) { done = true; });
+        kit::animate(
+            kit::seconds(1.0), [&] { kit::setFrame(child, QRect(200, 0, 100, 100)); },
+            [&](bool) { done = true; });
         QCOMPARE(kit::frame(child), QRect(200, 0, 100, 100));
         QCOMPARE(child->x(), 0);
         clock->advance(kit::seconds(0.5));
@@ -98,7 +99,8 @@ private slots:
     void zeroDurationStillCompletesFromTheClock() {
         QWidget w;
         int calls = 0;
-        kit::animate(kit::Duration(0), [&] { kit::setAlpha(&w, 0.5); }, [&](bool) { ++calls; });
+        kit::animate(
+            kit::Duration(0), [&] { kit::setAlpha(&w, 0.5); }, [&](bool) { ++calls; });
         QCOMPARE(calls, 0);
         clock->advance(kit::Duration(0));
         QCOMPARE(calls, 1);
@@ -111,8 +113,9 @@ private slots:
         auto *label = new QLabel(u"before"_s, &host);
         host.show();
         bool done = false;
-        kit::transition(&host, kit::seconds(0.3), [&] { label->setText(u"after"_s); },
-                        [&](bool) { done = true; });
+        kit::transition(
+            &host, kit::seconds(0.3), [&] { label->setText(u"after"_s); },
+            [&](bool) { done = true; });
         QCOMPARE(label->text(), u"after"_s);
         const auto snapshots = host.findChildren<QLabel *>();
         QCOMPARE(snapshots.size(), 2); // the label and the picture of the old state above it

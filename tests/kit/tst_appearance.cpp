@@ -1,7 +1,7 @@
 #include "RecordingController.h"
 
-#include "kit/ui/NavigationController.h"
-#include "kit/ui/Window.h"
+#include "kit/ui/app/Window.h"
+#include "kit/ui/navigation/NavigationController.h"
 
 #include <QLabel>
 #include <QTest>

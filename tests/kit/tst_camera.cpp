@@ -1,11 +1,11 @@
 #include "kit/core/Environment.h"
 #include "kit/testing/FakeCameraSource.h"
 #include "kit/testing/ManualClock.h"
-#include "kit/ui/CameraPreview.h"
-#include "kit/ui/PictureDecoding.h"
-#include "kit/ui/QrDecoder.h"
-#include "kit/ui/camera/FileCameraSource.h"
-#include "kit/ui/camera/QtCameraSource.h"
+#include "kit/ui/camera/CameraPreview.h"
+#include "kit/ui/camera/QrDecoder.h"
+#include "kit/ui/camera/module/FileCameraSource.h"
+#include "kit/ui/camera/module/QtCameraSource.h"
+#include "kit/ui/views/PictureDecoding.h"
 #include "support/JpegScans.h"
 
 #include <ZXing/BitMatrix.h>

@@ -3,7 +3,7 @@
 // reader reads the tiles in.
 #include "PositionText.h"
 
-#include "kit/ui/CollectionView.h"
+#include "kit/ui/lists/CollectionView.h"
 
 #include <QAccessible>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "kit/core/Environment.h"
 #include "kit/testing/ManualClock.h"
-#include "kit/ui/ImageView.h"
-#include "kit/ui/PictureDecoding.h"
+#include "kit/ui/views/ImageView.h"
+#include "kit/ui/views/PictureDecoding.h"
 #include "support/JpegScans.h"
 
 #include <QBuffer>

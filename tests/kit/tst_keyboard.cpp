@@ -1,6 +1,6 @@
 // The input method's keyboard reaches the screens as the keyboard notifications.
 #include "kit/core/Environment.h"
-#include "kit/ui/KeyboardObserver.h"
+#include "kit/ui/app/KeyboardObserver.h"
 
 #include <QtTest>
 
@@ -14,8 +14,8 @@ private slots:
         QStringList seen;
         QList<QRectF> frames;
         QObject observer;
-        for (const QString &name : {kit::keyboardDidShowNotification,
-                                    kit::keyboardWillHideNotification})
+        for (const QString &name :
+             {kit::keyboardDidShowNotification, kit::keyboardWillHideNotification})
             center->addObserver(&observer, name, [&, name](const QVariantMap &info) {
                 seen << name;
                 frames << info.value(kit::keyboardFrameBeginUserInfoKey).toRectF();

@@ -2,14 +2,14 @@
 // once in the app's alert, remembered), updates that run only while allowed and wanted, the
 // fixed position of the command line.
 #include "kit/core/Environment.h"
-#include "kit/core/FixedLocationSource.h"
-#include "kit/core/LocationManager.h"
-#include "kit/core/QtLocationSource.h"
+#include "kit/core/location/FixedLocationSource.h"
+#include "kit/core/location/LocationManager.h"
+#include "kit/core/location/QtLocationSource.h"
 #include "kit/testing/FakeLocationSource.h"
 #include "kit/testing/ManualClock.h"
-#include "kit/ui/AlertController.h"
-#include "kit/ui/LocationPermissionAlert.h"
-#include "kit/ui/Window.h"
+#include "kit/ui/app/Window.h"
+#include "kit/ui/presentation/AlertController.h"
+#include "kit/ui/presentation/LocationPermissionAlert.h"
 
 #include <QFile>
 #include <QTemporaryDir>

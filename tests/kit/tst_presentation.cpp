@@ -2,10 +2,10 @@
 
 #include "kit/core/Environment.h"
 #include "kit/testing/ManualClock.h"
-#include "kit/ui/NavigationController.h"
-#include "kit/ui/PresentationController.h"
-#include "kit/ui/View.h"
-#include "kit/ui/Window.h"
+#include "kit/ui/app/Window.h"
+#include "kit/ui/navigation/NavigationController.h"
+#include "kit/ui/presentation/PresentationController.h"
+#include "kit/ui/views/View.h"
 
 #include <QPointer>
 #include <QTest>
@@ -80,8 +80,8 @@ private slots:
             << kit::ModalPresentationStyle::FullScreen
             << QStringList{u"modal:load"_s, u"modal:willAppear"_s, u"base:willDisappear"_s,
                            u"modal:didAppear"_s, u"base:didDisappear"_s}
-            << QStringList{u"modal:willDisappear"_s, u"base:willAppear"_s,
-                           u"modal:didDisappear"_s, u"base:didAppear"_s};
+            << QStringList{u"modal:willDisappear"_s, u"base:willAppear"_s, u"modal:didDisappear"_s,
+                           u"base:didAppear"_s};
         QTest::newRow("over current context")
             << kit::ModalPresentationStyle::OverCurrentContext
             << QStringList{u"modal:load"_s, u"modal:willAppear"_s, u"modal:didAppear"_s}
@@ -105,8 +105,7 @@ private slots:
         QCOMPARE(presented, 1);
         QCOMPARE(log, presentLog);
         QCOMPARE(kit::frame(modal->view()), window->rect());
-        QCOMPARE(base->view()->isVisible(),
-                 style != kit::ModalPresentationStyle::FullScreen);
+        QCOMPARE(base->view()->isVisible(), style != kit::ModalPresentationStyle::FullScreen);
 
         log.clear();
         QPointer<RecordingController> guarded(modal);

@@ -1,6 +1,6 @@
 // The star rating: whole stars drawn for any value, choosing by pointer and keyboard only while
 // editable, and what a screen reader hears.
-#include "kit/ui/StarRatingView.h"
+#include "kit/ui/views/StarRatingView.h"
 
 #include <QAccessible>
 #include <QAccessibleValueInterface>

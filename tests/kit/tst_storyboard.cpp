@@ -1,6 +1,6 @@
 #include "kit/core/Environment.h"
-#include "kit/ui/NavigationController.h"
-#include "kit/ui/Storyboard.h"
+#include "kit/ui/app/Storyboard.h"
+#include "kit/ui/navigation/NavigationController.h"
 
 #include <QTest>
 
@@ -28,8 +28,7 @@ class StoryboardTest final : public QObject {
 
 private slots:
     void initTestCase() {
-        kit::Storyboard::registerViewController(u"Main"_s, u"Source"_s,
-                                                [] { return new Source; });
+        kit::Storyboard::registerViewController(u"Main"_s, u"Source"_s, [] { return new Source; });
         kit::Storyboard::registerViewController(u"Main"_s, u"Details"_s,
                                                 [] { return new Details; });
         kit::Storyboard::registerSegue(u"Main"_s, u"Source"_s, u"showDetails"_s,
@@ -47,8 +46,7 @@ private slots:
         QVERIFY(!made->isViewLoaded()); // creating a screen does not load it
 
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"No screen.*Details"_s));
-        QCOMPARE(kit::Storyboard(u"LoginFlow"_s).instantiateViewController(u"Details"_s),
-                 nullptr);
+        QCOMPARE(kit::Storyboard(u"LoginFlow"_s).instantiateViewController(u"Details"_s), nullptr);
         QVERIFY(!kit::Storyboard(u"Main"_s).contains(u"details"_s));
     }
 

@@ -1,10 +1,10 @@
 #include "RecordingController.h"
 
 #include "kit/core/Environment.h"
-#include "kit/ui/NavigationController.h"
-#include "kit/ui/TabBar.h"
-#include "kit/ui/TabBarController.h"
-#include "kit/ui/Window.h"
+#include "kit/ui/app/Window.h"
+#include "kit/ui/navigation/NavigationController.h"
+#include "kit/ui/navigation/TabBar.h"
+#include "kit/ui/navigation/TabBarController.h"
 
 #include <QAccessible>
 #include <QApplication>

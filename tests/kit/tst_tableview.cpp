@@ -3,7 +3,7 @@
 // order, and which rows make their entrance together after a load.
 #include "PositionText.h"
 
-#include "kit/ui/TableView.h"
+#include "kit/ui/lists/TableView.h"
 
 #include <QAccessible>
 #include <QCheckBox>

@@ -1,6 +1,6 @@
 // What the desktop's URL opener offers: web, mail and telephone links always, files and scripts
 // never, and any other scheme only when the desktop says it has a handler, asked once.
-#include "kit/ui/DesktopUrlOpener.h"
+#include "kit/ui/app/DesktopUrlOpener.h"
 
 #include <QTest>
 

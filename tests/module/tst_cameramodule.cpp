@@ -1,8 +1,8 @@
 // The camera stack (and the QR reader) is loaded when the first session is asked for, not before:
 // this executable links no camera code of its own and reaches the camera through the module, as the
 // app does.
-#include "kit/ui/CameraModule.h"
-#include "kit/ui/CaptureSession.h"
+#include "kit/ui/camera/CameraModule.h"
+#include "kit/ui/camera/CaptureSession.h"
 
 #include <QColor>
 #include <QCoreApplication>

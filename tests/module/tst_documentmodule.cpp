@@ -1,6 +1,6 @@
 // The PDF engine is loaded when the first page area is asked for, not before: this executable
 // links no Qt Pdf of its own and reaches the pages through the module, as the app does.
-#include "kit/ui/DocumentPages.h"
+#include "kit/ui/documents/DocumentPages.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 // QtKeychain is loaded with the first read of the secret store, not before: neither the app nor
 // this executable links it, and the store is reached through the module, as the app does once its
 // first frame is up.
-#include "kit/core/KeychainSecureStore.h"
+#include "kit/core/secrets/KeychainSecureStore.h"
 
 #include <QCoreApplication>
 #include <QFile>

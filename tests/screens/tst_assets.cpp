@@ -1,7 +1,7 @@
 #include "components/Translations.h"
 
-#include "kit/ui/Appearance.h"
-#include "kit/ui/Assets.h"
+#include "kit/ui/app/Appearance.h"
+#include "kit/ui/app/Assets.h"
 
 #include <QApplication>
 #include <QDirIterator>

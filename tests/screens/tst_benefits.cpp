@@ -18,13 +18,13 @@
 #include "support/ScreenFixture.h"
 
 #include "kit/testing/FakeLocationSource.h"
-#include "kit/ui/ActivityIndicatorView.h"
-#include "kit/ui/Assets.h"
-#include "kit/ui/BarButtonItem.h"
-#include "kit/ui/ImageView.h"
-#include "kit/ui/NavigationItem.h"
-#include "kit/ui/StarRatingView.h"
-#include "kit/ui/View.h"
+#include "kit/ui/app/Assets.h"
+#include "kit/ui/navigation/BarButtonItem.h"
+#include "kit/ui/navigation/NavigationItem.h"
+#include "kit/ui/views/ActivityIndicatorView.h"
+#include "kit/ui/views/ImageView.h"
+#include "kit/ui/views/StarRatingView.h"
+#include "kit/ui/views/View.h"
 
 #include <QAccessible>
 #include <QApplication>

@@ -15,16 +15,16 @@
 #include "support/Replies.h"
 #include "support/ScreenFixture.h"
 
-#include "kit/ui/ActivityIndicatorView.h"
-#include "kit/ui/AlertController.h"
-#include "kit/ui/Appearance.h"
-#include "kit/ui/Assets.h"
-#include "kit/ui/ImageView.h"
-#include "kit/ui/NavigationBar.h"
-#include "kit/ui/NavigationItem.h"
-#include "kit/ui/Storyboard.h"
-#include "kit/ui/TabBar.h"
-#include "kit/ui/View.h"
+#include "kit/ui/app/Appearance.h"
+#include "kit/ui/app/Assets.h"
+#include "kit/ui/app/Storyboard.h"
+#include "kit/ui/navigation/NavigationBar.h"
+#include "kit/ui/navigation/NavigationItem.h"
+#include "kit/ui/navigation/TabBar.h"
+#include "kit/ui/presentation/AlertController.h"
+#include "kit/ui/views/ActivityIndicatorView.h"
+#include "kit/ui/views/ImageView.h"
+#include "kit/ui/views/View.h"
 
 #include <QAbstractButton>
 #include <QAccessible>

@@ -2,8 +2,8 @@
 #include "components/LabelExtensions.h"
 #include "components/TextFieldExtensions.h"
 
-#include "kit/ui/Assets.h"
-#include "kit/ui/View.h"
+#include "kit/ui/app/Assets.h"
+#include "kit/ui/views/View.h"
 
 #include <QLabel>
 #include <QLineEdit>

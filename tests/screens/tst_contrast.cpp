@@ -8,9 +8,9 @@
 #include "shell/ScreenRegistry.h"
 #include "support/ScreenFixture.h"
 
-#include "kit/ui/Appearance.h"
-#include "kit/ui/Assets.h"
-#include "kit/ui/Storyboard.h"
+#include "kit/ui/app/Appearance.h"
+#include "kit/ui/app/Assets.h"
+#include "kit/ui/app/Storyboard.h"
 
 #include <QColor>
 #include <QHash>

@@ -16,13 +16,13 @@
 #include "support/Replies.h"
 #include "support/ScreenFixture.h"
 
-#include "kit/ui/AlertController.h"
-#include "kit/ui/Appearance.h"
-#include "kit/ui/BarButtonItem.h"
-#include "kit/ui/NavigationItem.h"
-#include "kit/ui/StarRatingView.h"
-#include "kit/ui/Storyboard.h"
-#include "kit/ui/View.h"
+#include "kit/ui/app/Appearance.h"
+#include "kit/ui/app/Storyboard.h"
+#include "kit/ui/navigation/BarButtonItem.h"
+#include "kit/ui/navigation/NavigationItem.h"
+#include "kit/ui/presentation/AlertController.h"
+#include "kit/ui/views/StarRatingView.h"
+#include "kit/ui/views/View.h"
 
 #include <QAccessible>
 #include <QPushButton>

@@ -6,11 +6,11 @@
 #include "kit/core/Environment.h"
 #include "kit/testing/FakeTransport.h"
 #include "kit/testing/ManualClock.h"
-#include "kit/ui/ActivityIndicatorView.h"
-#include "kit/ui/BarButtonItem.h"
-#include "kit/ui/NavigationController.h"
-#include "kit/ui/NavigationItem.h"
-#include "kit/ui/Window.h"
+#include "kit/ui/app/Window.h"
+#include "kit/ui/navigation/BarButtonItem.h"
+#include "kit/ui/navigation/NavigationController.h"
+#include "kit/ui/navigation/NavigationItem.h"
+#include "kit/ui/views/ActivityIndicatorView.h"
 
 #include <QAccessible>
 #include <QBuffer>

@@ -4,12 +4,12 @@
 #include "components/ViewControllerExtensions.h"
 #include "shell/ScreenRegistry.h"
 
-#include "kit/ui/Assets.h"
-#include "kit/ui/NavigationBar.h"
-#include "kit/ui/NavigationController.h"
-#include "kit/ui/Storyboard.h"
-#include "kit/ui/View.h"
-#include "kit/ui/Window.h"
+#include "kit/ui/app/Assets.h"
+#include "kit/ui/app/Storyboard.h"
+#include "kit/ui/app/Window.h"
+#include "kit/ui/navigation/NavigationBar.h"
+#include "kit/ui/navigation/NavigationController.h"
+#include "kit/ui/views/View.h"
 #include "support/ScreenFixture.h"
 
 #include <QLineEdit>

@@ -5,9 +5,9 @@
 
 #include "kit/core/Environment.h"
 #include "kit/testing/ManualClock.h"
-#include "kit/ui/NavigationController.h"
-#include "kit/ui/View.h"
-#include "kit/ui/Window.h"
+#include "kit/ui/app/Window.h"
+#include "kit/ui/navigation/NavigationController.h"
+#include "kit/ui/views/View.h"
 
 #include <QPushButton>
 #include <QStandardPaths>

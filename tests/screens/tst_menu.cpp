@@ -17,14 +17,14 @@
 #include "kit/testing/ManualClock.h"
 #include "kit/testing/RecordingAnalytics.h"
 #include "kit/testing/RecordingUrlOpener.h"
-#include "kit/ui/AlertController.h"
-#include "kit/ui/BarButtonItem.h"
-#include "kit/ui/BlurEffectView.h"
-#include "kit/ui/NavigationController.h"
-#include "kit/ui/NavigationItem.h"
-#include "kit/ui/Storyboard.h"
-#include "kit/ui/View.h"
-#include "kit/ui/Window.h"
+#include "kit/ui/app/Storyboard.h"
+#include "kit/ui/app/Window.h"
+#include "kit/ui/navigation/BarButtonItem.h"
+#include "kit/ui/navigation/NavigationController.h"
+#include "kit/ui/navigation/NavigationItem.h"
+#include "kit/ui/presentation/AlertController.h"
+#include "kit/ui/views/BlurEffectView.h"
+#include "kit/ui/views/View.h"
 
 #include <QAbstractButton>
 #include <QLabel>

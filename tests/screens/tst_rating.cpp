@@ -10,13 +10,13 @@
 #include "support/Replies.h"
 #include "support/ScreenFixture.h"
 
-#include "kit/ui/ActivityIndicatorView.h"
-#include "kit/ui/Appearance.h"
-#include "kit/ui/Assets.h"
-#include "kit/ui/BlurEffectView.h"
-#include "kit/ui/StarRatingView.h"
-#include "kit/ui/Storyboard.h"
-#include "kit/ui/View.h"
+#include "kit/ui/app/Appearance.h"
+#include "kit/ui/app/Assets.h"
+#include "kit/ui/app/Storyboard.h"
+#include "kit/ui/views/ActivityIndicatorView.h"
+#include "kit/ui/views/BlurEffectView.h"
+#include "kit/ui/views/StarRatingView.h"
+#include "kit/ui/views/View.h"
 
 #include <QPushButton>
 #include <QStandardPaths>

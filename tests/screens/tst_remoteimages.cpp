@@ -4,11 +4,11 @@
 #include "support/Gzip.h"
 
 #include "kit/core/Environment.h"
-#include "kit/core/PictureNetwork.h"
+#include "kit/core/net/PictureNetwork.h"
 #include "kit/testing/ManualClock.h"
-#include "kit/ui/ImageView.h"
-#include "kit/ui/PictureDecoding.h"
-#include "kit/ui/TableView.h"
+#include "kit/ui/lists/TableView.h"
+#include "kit/ui/views/ImageView.h"
+#include "kit/ui/views/PictureDecoding.h"
 #include "support/JpegScans.h"
 
 #include <QApplication>

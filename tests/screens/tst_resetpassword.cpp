@@ -5,12 +5,12 @@
 #include "components/UnderlinedTextField.h"
 #include "signin/ResetPasswordViewController.h"
 
-#include "kit/ui/Assets.h"
-#include "kit/ui/NavigationController.h"
-#include "kit/ui/NavigationItem.h"
-#include "kit/ui/Storyboard.h"
-#include "kit/ui/View.h"
-#include "kit/ui/Window.h"
+#include "kit/ui/app/Assets.h"
+#include "kit/ui/app/Storyboard.h"
+#include "kit/ui/app/Window.h"
+#include "kit/ui/navigation/NavigationController.h"
+#include "kit/ui/navigation/NavigationItem.h"
+#include "kit/ui/views/View.h"
 #include "support/Replies.h"
 #include "support/ScreenFixture.h"
 

@@ -16,8 +16,8 @@
 #include "support/EndToEnd.h"
 #include "support/ScreenFixture.h"
 
-#include "kit/ui/Storyboard.h"
-#include "kit/ui/TabBar.h"
+#include "kit/ui/app/Storyboard.h"
+#include "kit/ui/navigation/TabBar.h"
 
 #include <QAccessible>
 #include <QPointer>

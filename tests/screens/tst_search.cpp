@@ -15,12 +15,12 @@
 #include "support/ScreenFixture.h"
 
 #include "kit/testing/FakeLocationSource.h"
-#include "kit/ui/ActivityIndicatorView.h"
-#include "kit/ui/AlertController.h"
-#include "kit/ui/Assets.h"
-#include "kit/ui/NavigationItem.h"
-#include "kit/ui/TabBarController.h"
-#include "kit/ui/View.h"
+#include "kit/ui/app/Assets.h"
+#include "kit/ui/navigation/NavigationItem.h"
+#include "kit/ui/navigation/TabBarController.h"
+#include "kit/ui/presentation/AlertController.h"
+#include "kit/ui/views/ActivityIndicatorView.h"
+#include "kit/ui/views/View.h"
 
 #include <QAccessible>
 #include <QJsonArray>
@@ -67,7 +67,6 @@ QByteArray listBody(const QStringList &titles) {
         benefits.append(QJsonObject{{u"id"_s, id++}, {u"title"_s, title}});
     return replies::list(benefits);
 }
-
 
 } // namespace
 

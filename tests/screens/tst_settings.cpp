@@ -20,15 +20,15 @@
 #include "support/ConsoleCapture.h"
 #include "support/ScreenFixture.h"
 
-#include "kit/ui/AlertController.h"
-#include "kit/ui/Assets.h"
-#include "kit/ui/NavigationBar.h"
-#include "kit/ui/NavigationController.h"
-#include "kit/ui/StarRatingView.h"
-#include "kit/ui/Storyboard.h"
-#include "kit/ui/Switch.h"
-#include "kit/ui/TabBar.h"
-#include "kit/ui/View.h"
+#include "kit/ui/app/Assets.h"
+#include "kit/ui/app/Storyboard.h"
+#include "kit/ui/navigation/NavigationBar.h"
+#include "kit/ui/navigation/NavigationController.h"
+#include "kit/ui/navigation/TabBar.h"
+#include "kit/ui/presentation/AlertController.h"
+#include "kit/ui/views/StarRatingView.h"
+#include "kit/ui/views/Switch.h"
+#include "kit/ui/views/View.h"
 
 #include <QAccessible>
 #include <QDirIterator>

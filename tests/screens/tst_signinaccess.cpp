@@ -12,9 +12,9 @@
 #include "signin/ResetPasswordViewController.h"
 #include "support/ScreenFixture.h"
 
-#include "kit/ui/NavigationBar.h"
-#include "kit/ui/Storyboard.h"
-#include "kit/ui/View.h"
+#include "kit/ui/app/Storyboard.h"
+#include "kit/ui/navigation/NavigationBar.h"
+#include "kit/ui/views/View.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -141,8 +141,8 @@ private slots:
                 QTest::addRow("%s, %s, Esc", name, where)
                     << QString::fromLatin1(name) << QKeyCombination(Qt::Key_Escape) << fromBar;
                 QTest::addRow("%s, %s, Alt+Left", name, where)
-                    << QString::fromLatin1(name)
-                    << QKeyCombination(Qt::AltModifier, Qt::Key_Left) << fromBar;
+                    << QString::fromLatin1(name) << QKeyCombination(Qt::AltModifier, Qt::Key_Left)
+                    << fromBar;
             }
         }
     }

@@ -1,9 +1,9 @@
 #include "components/Translations.h"
 #include "components/ViewControllerExtensions.h"
 
-#include "kit/ui/View.h"
-#include "kit/ui/ViewController.h"
-#include "kit/ui/Window.h"
+#include "kit/ui/app/ViewController.h"
+#include "kit/ui/app/Window.h"
+#include "kit/ui/views/View.h"
 #include "support/ScreenFixture.h"
 
 #include <QLabel>

@@ -1,8 +1,8 @@
 #include "components/Translations.h"
 #include "components/UnderlinedTextField.h"
 
-#include "kit/ui/Appearance.h"
-#include "kit/ui/Assets.h"
+#include "kit/ui/app/Appearance.h"
+#include "kit/ui/app/Assets.h"
 
 #include <QAccessible>
 #include <QApplication>

@@ -9,8 +9,8 @@
 #include "signin/LandingViewController.h"
 #include "signin/LoginViewController.h"
 
-#include "kit/ui/NavigationController.h"
-#include "kit/ui/Window.h"
+#include "kit/ui/app/Window.h"
+#include "kit/ui/navigation/NavigationController.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>

@@ -6,18 +6,18 @@
 // and calls installEnvironment() in init() and tearDown() in cleanup().
 
 #include "kit/core/Environment.h"
+#include "kit/testing/FakeCameraSource.h"
 #include "kit/testing/FakeMessaging.h"
 #include "kit/testing/FakeTransport.h"
 #include "kit/testing/ManualClock.h"
 #include "kit/testing/RecordingAnalytics.h"
 #include "kit/testing/RecordingUrlOpener.h"
-#include "kit/testing/FakeCameraSource.h"
-#include "kit/ui/NavigationController.h"
-#include "kit/ui/ViewController.h"
-#include "kit/ui/Window.h"
+#include "kit/ui/app/ViewController.h"
+#include "kit/ui/app/Window.h"
+#include "kit/ui/navigation/NavigationController.h"
 
-#include <QLabel>
 #include <QColor>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSize>
 #include <QStringList>

@@ -1,8 +1,8 @@
 // The development analytics and push clients: owner-only JSON lines and batched uploads; the
 // event-stream parser and the registration hand-over.
-#include "kit/core/DevAnalytics.h"
-#include "kit/core/DevPushMessaging.h"
 #include "kit/core/Environment.h"
+#include "kit/core/dev/DevAnalytics.h"
+#include "kit/core/dev/DevPushMessaging.h"
 #include "kit/testing/FakeTransport.h"
 #include "kit/testing/ManualClock.h"
 

@@ -1,6 +1,6 @@
 // The picture network against a scripted loopback server: https only, TLS verified with the host
 // name checked, at most three https redirects, no credentials, and nothing sent when refused.
-#include "kit/core/PictureNetwork.h"
+#include "kit/core/net/PictureNetwork.h"
 #include "support/FaultServer.h"
 
 #include <QNetworkAccessManager>

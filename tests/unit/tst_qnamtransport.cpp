@@ -5,7 +5,7 @@
 #include "OrvaneBenefitsProvider.h"
 #include "OrvaneUserApiProvider.h"
 #include "kit/core/Environment.h"
-#include "kit/core/PictureNetwork.h"
+#include "kit/core/net/PictureNetwork.h"
 #include "kit/core/net/Provider.h"
 #include "kit/core/net/QnamTransport.h"
 #include "kit/core/net/Tls.h"

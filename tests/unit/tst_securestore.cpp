@@ -4,7 +4,7 @@
 // module next to this binary, loaded as the app loads it. Earlier versions of the app kept the
 // secret either through QtKeychain or by speaking the Secret Service protocol themselves: the test
 // writes and reads entries both ways.
-#include "kit/core/KeychainSecureStore.h"
+#include "kit/core/secrets/KeychainSecureStore.h"
 
 #include <qt6keychain/keychain.h>
 

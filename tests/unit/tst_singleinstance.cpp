@@ -1,7 +1,7 @@
 // Handing links from a later start to the running instance: the owner-only folder, the socket
 // left by a crash, another receiver, and what a connection may send.
 #include "kit/core/Environment.h"
-#include "kit/core/SingleInstance.h"
+#include "kit/core/desktop/SingleInstance.h"
 #include "kit/testing/ManualClock.h"
 
 #include <QFile>
