@@ -90,6 +90,20 @@ void BenefitList::orderFrom(GeoPoint from) {
     emit reordered();
 }
 
+void BenefitList::forgetOrigin() {
+    origin.reset();
+    bool changed = false;
+    for (Benefit &benefit : benefits) {
+        if (benefit.locations && !benefit.locations->isEmpty() &&
+            benefit.locations->first().distance) {
+            (*benefit.locations)[0].distance.reset();
+            changed = true;
+        }
+    }
+    if (changed)
+        emit reordered();
+}
+
 QList<qsizetype> BenefitList::setRating(qint64 benefitId, double rating) {
     QList<qsizetype> changed;
     for (qsizetype row = 0; row < benefits.size(); ++row) {

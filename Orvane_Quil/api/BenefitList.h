@@ -59,6 +59,9 @@ public:
     // Orders the rows nearest first from `origin` (distances written into each first location),
     // now and every list that arrives later.
     void orderFrom(GeoPoint origin);
+    // Measures from nowhere again: the rows keep their order but lose their distances, and lists
+    // that arrive later keep the backend's order.
+    void forgetOrigin();
     // A rating accepted elsewhere: the rows of that benefit take it. Returns their indexes.
     QList<qsizetype> setRating(qint64 benefitId, double rating);
 

@@ -1,5 +1,7 @@
 #include "SessionStore.h"
 
+#include "DistanceOrigin.h"
+
 #include "kit/core/Environment.h"
 #include "kit/core/Files.h"
 
@@ -128,6 +130,7 @@ void forgetAccountData(const QString &account) {
         QDir(folder).removeRecursively();
     // The ratings are one key group: removing the group removes them all.
     kit::env().defaults->removeObject(ratingsGroup(account));
+    DistanceOrigin::forget(account);
 }
 
 void endSession() {

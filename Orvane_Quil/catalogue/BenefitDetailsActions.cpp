@@ -4,6 +4,7 @@
 
 #include "BenefitLinks.h"
 #include "api/Console.h"
+#include "api/DistanceOrigin.h"
 #include "api/SessionStore.h"
 #include "catalogue/RateViewController.h"
 #include "components/DocumentViewController.h"
@@ -109,6 +110,17 @@ void BenefitDetailsViewController::addressButtonTapped(QAbstractButton *) {
                           if (self)
                               self->openMaps(lat, lng);
                       }});
+    // Without a position (a desktop, as a rule) the lists can measure from this partner instead.
+    const MeasurePlace here{benefit->title.value_or(first->address.value_or(QString())),
+                            GeoPoint{lat, lng}};
+    //% "Measure distances from here"
+    sheet->addAction(
+        {qtTrId("str_details_measure_from_here"), kit::AlertActionStyle::Default, [self, here] {
+             DistanceOrigin::choose(here);
+             if (self)
+                 //% "Distances are now measured from %1."
+                 showToast(self, qtTrId("str_details_measuring_from").arg(here.name));
+         }});
     //% "Cancel"
     sheet->addAction({qtTrId("str_details_cancel"), kit::AlertActionStyle::Cancel, {}});
     present(sheet, true);

@@ -83,11 +83,20 @@ void BenefitsViewController::viewDidLoad() {
     footer->setGeometry(0, 0, tableView->width(), 1);
     tableView->setTableFooterView(footer);
 
-    if (kit::LocationManager::locationServicesEnabled()) {
-        locationManager->setDelegate(this);
-        locationManager->startUpdatingLocation();
-        locationManager->requestWhenInUseAuthorization();
-    }
+    // The list is where distances matter, so it asks for the position (unless a place is chosen).
+    distances = new ListDistances(
+        benefitList, *locationManager,
+        [this] {
+            if (!kit::LocationManager::locationServicesEnabled())
+                return;
+            locationManager->setDelegate(this);
+            locationManager->startUpdatingLocation();
+            locationManager->requestWhenInUseAuthorization();
+        },
+        this);
+    ui->pageLayout->insertWidget(1, distances->note());
+    distances->applyColors();
+    distances->start();
 
     auto *back = new kit::BarButtonItem(kit::Assets::image(u"back"_s), [this] {
         if (kit::NavigationController *stack = navigationController())
@@ -245,7 +254,7 @@ void BenefitsViewController::didUpdateLocations(kit::LocationManager *manager,
         return;
     currentLocation = *position;
     isLocationEnabled = true;
-    benefitList.orderFrom(GeoPoint{currentLocation.latitude, currentLocation.longitude});
+    distances->positionArrived(GeoPoint{currentLocation.latitude, currentLocation.longitude});
     manager->stopUpdatingLocation();
 }
 
@@ -253,6 +262,7 @@ void BenefitsViewController::didChangeAuthorization(kit::LocationManager *manage
                                                     kit::AuthorizationStatus status) {
     if (status == kit::AuthorizationStatus::AuthorizedWhenInUse)
         manager->startUpdatingLocation();
+    distances->authorizationChanged();
 }
 
 void BenefitsViewController::traitCollectionDidChange(const kit::TraitCollection &previous) {
@@ -282,6 +292,8 @@ void BenefitsViewController::layoutHeader() {
 void BenefitsViewController::applyColors() {
     if (!ui)
         return;
+    if (distances)
+        distances->applyColors();
     // The header's picture is the same in both appearances, so its backdrop and text are too.
     kit::setBackgroundColor(ui->headerView, kit::Assets::color(u"OrvaneHeader"_s, view()));
     // The list's own face (the palette's base) too: one background on every screen.

@@ -2,6 +2,7 @@
 
 #include "HeaderHeightConstraint.h"
 #include "HeaderLimits.h"
+#include "ListDistances.h"
 #include "api/BenefitList.h"
 #include "api/Records.h"
 #include "components/ErrorViewControllerDelegate.h"
@@ -59,6 +60,8 @@ public:
     // True once a position has been received.
     bool isLocationEnabled = false;
     kit::LocationCoordinate2D currentLocation;
+    // From the chosen place or the position, and the line that says which.
+    ListDistances *distances = nullptr;
 
     void getBenefitsFor(qint64 categoryId);
     void getAllBenefits();

@@ -127,11 +127,20 @@ void SearchViewController::viewDidLoad() {
 
     // Results are ordered from the position only once the user has allowed it elsewhere (or
     // allows it later): searching does not ask.
-    if (kit::LocationManager::locationServicesEnabled()) {
-        locationManager->setDelegate(this);
-        if (locationManager->authorizationStatus() == kit::AuthorizationStatus::AuthorizedWhenInUse)
-            locationManager->startUpdatingLocation();
-    }
+    distances = new ListDistances(
+        benefitList, *locationManager,
+        [this] {
+            if (!kit::LocationManager::locationServicesEnabled())
+                return;
+            locationManager->setDelegate(this);
+            if (locationManager->authorizationStatus() ==
+                kit::AuthorizationStatus::AuthorizedWhenInUse)
+                locationManager->startUpdatingLocation();
+        },
+        this);
+    ui->pageLayout->insertWidget(1, distances->note());
+    distances->applyColors();
+    distances->start();
 }
 
 // Every keystroke restarts the wait, so a search goes out only once typing has paused. Emptying
@@ -370,13 +379,14 @@ void SearchViewController::didUpdateLocations(kit::LocationManager *manager,
         return;
     currentLocation = *position;
     manager->stopUpdatingLocation();
-    benefitList.orderFrom(GeoPoint{position->latitude, position->longitude});
+    distances->positionArrived(GeoPoint{position->latitude, position->longitude});
 }
 
 void SearchViewController::didChangeAuthorization(kit::LocationManager *manager,
                                                   kit::AuthorizationStatus status) {
     if (status == kit::AuthorizationStatus::AuthorizedWhenInUse && !currentLocation)
         manager->startUpdatingLocation();
+    distances->authorizationChanged();
 }
 
 void SearchViewController::traitCollectionDidChange(const kit::TraitCollection &previous) {
@@ -387,6 +397,8 @@ void SearchViewController::traitCollectionDidChange(const kit::TraitCollection &
 void SearchViewController::applyColors() {
     if (!ui)
         return;
+    if (distances)
+        distances->applyColors();
     QPalette palette = view()->palette();
     if (const auto background = kit::Assets::color(u"OrvaneBackground"_s, view())) {
         // The list's own face (the palette's base) too: one background on every screen.

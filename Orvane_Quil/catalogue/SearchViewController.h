@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ListDistances.h"
 #include "api/BenefitList.h"
 #include "api/Records.h"
 #include "components/ErrorViewControllerDelegate.h"
@@ -62,6 +63,8 @@ public:
     kit::LocationManager *locationManager = nullptr;
     // Known once the user has allowed it; the rows are then ordered from it.
     std::optional<kit::LocationCoordinate2D> currentLocation;
+    // From the chosen place or the position, and the line that says which.
+    ListDistances *distances = nullptr;
 
     void textChanged();
     void search();

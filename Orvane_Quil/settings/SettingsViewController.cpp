@@ -6,6 +6,7 @@
 #include "api/SessionStore.h"
 
 #include "kit/core/Environment.h"
+#include "kit/core/NotificationCenter.h"
 #include "kit/ui/app/Assets.h"
 #include "kit/ui/app/Storyboard.h"
 #include "kit/ui/app/Window.h"
@@ -15,7 +16,9 @@
 #include "kit/ui/views/Switch.h"
 #include "kit/ui/views/View.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QSignalBlocker>
 
 using namespace Qt::StringLiterals;
 
@@ -59,7 +62,61 @@ void SettingsViewController::loadView() {
         logoutButton->setFont(*font);
     for (QFrame *separator : {ui->firstSeparator, ui->secondSeparator})
         separator->setAutoFillBackground(true);
+    addDistanceOriginRow();
     applyColors();
+}
+
+// A row like the switches' rows, under them: the label names the box for a screen reader.
+void SettingsViewController::addDistanceOriginRow() {
+    auto *row = new QWidget;
+    row->setObjectName(u"distanceOriginRow"_s);
+    row->setMinimumHeight(56);
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(20, 8, 20, 8);
+    //% "Measure distances from"
+    distanceOriginLabel = new QLabel(qtTrId("str_settings_distances_from"));
+    distanceOriginLabel->setWordWrap(true);
+    if (auto font = kit::Assets::font(u"Roboto-Light"_s, 17))
+        distanceOriginLabel->setFont(*font);
+    distanceOriginBox = new QComboBox;
+    distanceOriginBox->setObjectName(u"distanceOriginBox"_s);
+    distanceOriginBox->setAccessibleName(distanceOriginLabel->text());
+    distanceOriginBox->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    distanceOriginLabel->setBuddy(distanceOriginBox);
+    layout->addWidget(distanceOriginLabel, 1);
+    layout->addWidget(distanceOriginBox);
+    distanceOriginSeparator = new QFrame;
+    distanceOriginSeparator->setFixedHeight(1);
+    distanceOriginSeparator->setAutoFillBackground(true);
+    const int at = ui->pageLayout->indexOf(ui->secondSeparator) + 1;
+    ui->pageLayout->insertWidget(at, row);
+    ui->pageLayout->insertWidget(at + 1, distanceOriginSeparator);
+    QWidget::setTabOrder(darkModeSwitch, distanceOriginBox);
+    QWidget::setTabOrder(distanceOriginBox, logoutButton);
+}
+
+// The box says what the account uses now, whoever chose it (this box or a benefit's details).
+void SettingsViewController::showDistanceOrigin() {
+    if (!distanceOriginBox)
+        return;
+    const QSignalBlocker quiet(distanceOriginBox);
+    distanceOriginBox->clear();
+    distanceOrigins = DistanceOrigin::offices();
+    const std::optional<MeasurePlace> chosen = DistanceOrigin::chosen();
+    if (chosen && !distanceOrigins.contains(*chosen))
+        distanceOrigins.append(*chosen);
+    //% "My position"
+    distanceOriginBox->addItem(qtTrId("str_settings_my_position"));
+    for (const MeasurePlace &place : distanceOrigins)
+        distanceOriginBox->addItem(place.name);
+    distanceOriginBox->setCurrentIndex(chosen ? int(distanceOrigins.indexOf(*chosen)) + 1 : 0);
+}
+
+void SettingsViewController::chooseDistanceOrigin(int index) {
+    if (index <= 0 || index > distanceOrigins.size())
+        DistanceOrigin::choose(std::nullopt);
+    else
+        DistanceOrigin::choose(distanceOrigins.at(index - 1));
 }
 
 void SettingsViewController::viewDidLoad() {
@@ -72,6 +129,12 @@ void SettingsViewController::viewDidLoad() {
     connect(darkModeSwitch, &kit::Switch::valueChanged, this,
             &SettingsViewController::toggleDarkMode);
     connect(logoutButton, &QPushButton::clicked, this, &SettingsViewController::logout);
+    showDistanceOrigin();
+    connect(distanceOriginBox, &QComboBox::activated, this,
+            &SettingsViewController::chooseDistanceOrigin);
+    kit::env().notificationCenter->addObserver(
+        this, DistanceOrigin::changedNotification,
+        [this](const QVariantMap &) { showDistanceOrigin(); });
 }
 
 void SettingsViewController::traitCollectionDidChange(const kit::TraitCollection &previous) {
@@ -179,13 +242,15 @@ void SettingsViewController::applyColors() {
         palette.setColor(QPalette::Window, *background);
     root->setPalette(palette);
 
-    for (QLabel *label : {ui->titleLabel, ui->notificationsLabel, ui->darkModeLabel}) {
+    for (QLabel *label :
+         {ui->titleLabel, ui->notificationsLabel, ui->darkModeLabel, distanceOriginLabel.data()}) {
         QPalette text = label->palette();
         if (const auto textColor = color(u"OrvaneText"_s))
             text.setColor(QPalette::WindowText, *textColor);
         label->setPalette(text);
     }
-    for (QFrame *separator : {ui->firstSeparator, ui->secondSeparator}) {
+    for (QFrame *separator :
+         {ui->firstSeparator, ui->secondSeparator, distanceOriginSeparator.data()}) {
         QPalette line = separator->palette();
         if (const auto border = color(u"OrvaneBorderColor"_s))
             line.setColor(QPalette::Window, *border);

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "api/DistanceOrigin.h"
 #include "api/OrvaneUserApiProvider.h"
 #include "components/MenuButtonViewController.h"
 
 #include "kit/core/net/Provider.h"
 
+#include <QComboBox>
+#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 
@@ -19,8 +22,8 @@ class SettingsViewController;
 }
 
 // The settings tab, a room of its own because it reaches the push registration, the window's
-// appearance and the session's end, which no other screen touches. It changes only the running
-// process and the backend's registration; nothing chosen here is stored.
+// appearance and the session's end, which no other screen touches. Besides the process and the
+// backend's registration, it keeps one choice per account: where distances are measured from.
 class SettingsViewController final : public MenuButtonViewController {
     Q_OBJECT
 
@@ -33,11 +36,14 @@ public:
     QPointer<kit::Switch> notificationsSwitch;
     QPointer<kit::Switch> darkModeSwitch;
     QPointer<QPushButton> logoutButton;
+    // "My position", the company's offices, and a partner's address once one was chosen.
+    QPointer<QComboBox> distanceOriginBox;
 
     void toggleNotifications(bool on);
     void toggleDarkMode(bool on);
     void logout();
     void displayLogoutDialogue();
+    void chooseDistanceOrigin(int index);
 
 protected:
     void loadView() override;
@@ -48,8 +54,14 @@ private:
     void performLogout();
     void unregisterThisDevice();
     void showCurrentAppearance();
+    void addDistanceOriginRow();
+    void showDistanceOrigin();
     void applyColors();
     [[nodiscard]] kit::Window *hostWindow();
 
     std::unique_ptr<Ui::SettingsViewController> ui;
+    QPointer<QLabel> distanceOriginLabel;
+    QPointer<QFrame> distanceOriginSeparator;
+    // The places the box offers after "My position", in its order.
+    QList<MeasurePlace> distanceOrigins;
 };

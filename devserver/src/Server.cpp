@@ -6,7 +6,9 @@
 #include "QrPng.h"
 #include "Seed.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 
 #include <cstdio>
 #include <stdexcept>
@@ -391,6 +393,14 @@ void Server::writeClientConfig() {
         {QStringLiteral("pushEndpoint"), base + QStringLiteral("/dev/push")},
         {QStringLiteral("analyticsEndpoint"), base + QStringLiteral("/dev/analytics")},
         {QStringLiteral("devSecretFile"), absolute(dataDir_ / "dev-secret")},
+        // Two offices, so that distances can be measured from somewhere without a position.
+        {QStringLiteral("places"),
+         QJsonArray{QJsonObject{{QStringLiteral("name"), QStringLiteral("Ljubljana office")},
+                                {QStringLiteral("latitude"), 46.0514},
+                                {QStringLiteral("longitude"), 14.5060}},
+                    QJsonObject{{QStringLiteral("name"), QStringLiteral("Maribor office")},
+                                {QStringLiteral("latitude"), 46.5547},
+                                {QStringLiteral("longitude"), 15.6467}}}},
     };
     writeFileAtomically(clientConfigPath(), QJsonDocument(config).toJson().toStdString(), 0600);
 }

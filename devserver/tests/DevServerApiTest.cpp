@@ -200,7 +200,11 @@ private slots:
             {QStringLiteral("analyticsEndpoint"), base + QStringLiteral("/dev/analytics")},
             {QStringLiteral("devSecretFile"), dir + QStringLiteral("/dev-secret")},
         };
-        QCOMPARE(config, expected);
+        // Two offices to measure distances from; the client reads them (end-to-end tests).
+        QJsonObject rest = config;
+        const QJsonArray places = rest.take(QStringLiteral("places")).toArray();
+        QCOMPARE(rest, expected);
+        QCOMPARE(places.size(), 2);
         for (const char *name : {"client-config.json", "dev-secret", "ca-key.pem", "server-key.pem",
                                  "orvane.sqlite"}) {
             const auto permissions =

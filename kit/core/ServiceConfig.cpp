@@ -3,8 +3,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+
+#include <cmath>
 
 namespace kit {
 
@@ -20,6 +23,35 @@ QUrl httpsUrl(const QJsonObject &object, const QString &key, QStringList &proble
         return {};
     }
     return url;
+}
+// Each place needs a name and coordinates on the Earth; one that has not is named in the problems
+// rather than dropped, so that a typing error in an office's latitude does not go unnoticed.
+QList<NamedPlace> readPlaces(const QJsonObject &object, QStringList &problems) {
+    QList<NamedPlace> found;
+    if (!object.contains(u"places"))
+        return found;
+    const QJsonValue value = object.value(u"places");
+    if (!value.isArray()) {
+        problems.append(QStringLiteral("places must be a list"));
+        return found;
+    }
+    const QJsonArray list = value.toArray();
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        const QJsonObject place = list.at(i).toObject();
+        const QJsonValue name = place.value(u"name");
+        const QJsonValue latitude = place.value(u"latitude");
+        const QJsonValue longitude = place.value(u"longitude");
+        const bool usable = name.isString() && !name.toString().trimmed().isEmpty() &&
+                            latitude.isDouble() && std::abs(latitude.toDouble()) <= 90 &&
+                            longitude.isDouble() && std::abs(longitude.toDouble()) <= 180;
+        if (!usable) {
+            problems.append(u"places[" + QString::number(i) +
+                            u"] needs a name, a latitude (-90…90) and a longitude (-180…180)");
+            continue;
+        }
+        found.append({name.toString().trimmed(), latitude.toDouble(), longitude.toDouble()});
+    }
+    return found;
 }
 } // namespace
 
@@ -59,6 +91,7 @@ std::optional<ServiceConfig> ServiceConfig::load(const QString &path, QString *e
     config.analyticsEndpoint = httpsUrl(object, QStringLiteral("analyticsEndpoint"), problems);
     config.caCertificate = filePath(QStringLiteral("caCertificate"));
     config.devSecretFile = filePath(QStringLiteral("devSecretFile"));
+    config.places = readPlaces(object, problems);
     if (config.companyDomain.isEmpty())
         problems.append(QStringLiteral("companyDomain is empty"));
     if (!problems.isEmpty())

@@ -716,5 +716,29 @@ Server: %2</translation>
         <source>%1 of %2, row %3, column %4</source>
         <translation>%1 of %2, row %3, column %4</translation>
     </message>
+    <message id="str_distances_from">
+        <source>Distances from %1</source>
+        <translation>Distances from %1</translation>
+    </message>
+    <message id="str_distances_choose_place">
+        <source>No position: choose a place to measure distances from in Settings.</source>
+        <translation>No position: choose a place to measure distances from in Settings.</translation>
+    </message>
+    <message id="str_details_measure_from_here">
+        <source>Measure distances from here</source>
+        <translation>Measure distances from here</translation>
+    </message>
+    <message id="str_details_measuring_from">
+        <source>Distances are now measured from %1.</source>
+        <translation>Distances are now measured from %1.</translation>
+    </message>
+    <message id="str_settings_distances_from">
+        <source>Measure distances from</source>
+        <translation>Measure distances from</translation>
+    </message>
+    <message id="str_settings_my_position">
+        <source>My position</source>
+        <translation>My position</translation>
+    </message>
 </context>
 </TS>

@@ -2,6 +2,7 @@
 // on the command line: an employee signs in, the categories load with their pictures and counts,
 // a tile opens its category's benefits nearest first with their distances, and the nearest row
 // opens its details; lists are read by a screen reader in the order they are shown.
+#include "DistanceOrigin.h"
 #include "SessionStore.h"
 #include "catalogue/BenefitDetailsViewController.h"
 #include "catalogue/BenefitTableViewCell.h"
@@ -13,6 +14,7 @@
 #include "components/DocumentViewController.h"
 #include "components/Translations.h"
 #include "components/UnderlinedTextField.h"
+#include "settings/SettingsViewController.h"
 #include "shell/CommandLine.h"
 #include "shell/MainTabBarController.h"
 #include "shell/ScreenRegistry.h"
@@ -32,6 +34,7 @@
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QComboBox>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -217,6 +220,49 @@ private slots:
         QCOMPARE(shown->id, list->benefits.first().id);
         QCOMPARE(shown->locations->first().distance,
                  list->benefits.first().locations->first().distance);
+    }
+
+    // Without a position, the office chosen in Settings (from the places the backend wrote into
+    // the configuration) orders the list nearest first and gives the distances, and the line
+    // above the rows says from where.
+    void withoutAPositionAnOfficeMeasuresTheList() {
+        kit::env().location.reset();
+        MainTabBarController *tabs = signInAsEmployee();
+        QVERIFY(tabs);
+        tabs->setSelectedIndex(3);
+        auto *settings = qobject_cast<SettingsViewController *>(tabs->selectedViewController());
+        QVERIFY(settings);
+        settings->view();
+        QComboBox *box = settings->distanceOriginBox;
+        QVERIFY(box->count() >= 2);
+        QCOMPARE(box->itemText(1), u"Ljubljana office"_s);
+        QTest::keyClick(box, Qt::Key_Down);
+        const std::optional<MeasurePlace> office = DistanceOrigin::chosen();
+        QVERIFY(office && office->name == u"Ljubljana office"_s);
+
+        tabs->setSelectedIndex(0);
+        auto *categories = qobject_cast<CategoriesViewController *>(tabs->selectedViewController());
+        QVERIFY(categories);
+        QTRY_VERIFY_WITH_TIMEOUT(!categories->categories.isEmpty(), 15000);
+        categories->collectionView->chooseItem({0, 0});
+        QTRY_VERIFY_WITH_TIMEOUT(top<BenefitsViewController>(), 15000);
+        BenefitsViewController *list = top<BenefitsViewController>();
+        QTRY_VERIFY_WITH_TIMEOUT(!list->benefits.isEmpty() && !list->tableView->isHidden(), 15000);
+        QCOMPARE(list->distances->note()->text(), u"Distances from Ljubljana office"_s);
+        double previous = 0;
+        int measured = 0;
+        for (const Benefit &benefit : std::as_const(list->benefits)) {
+            const std::optional<GeoPoint> at = firstLocationPoint(benefit);
+            if (!at)
+                continue;
+            const double distance = benefit.locations->first().distance.value_or(-1);
+            QVERIFY(std::abs(distance - greatCircleDistance(office->point, *at)) < 1);
+            QVERIFY2(distance >= previous, qPrintable(*benefit.title));
+            previous = distance;
+            ++measured;
+        }
+        QVERIFY(measured > 1);
+        saveScreenshots(window.get(), u"benefits-from-office"_s);
     }
 
     // On the details of a benefit with a document: the contact actions hand the backend's

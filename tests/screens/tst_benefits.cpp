@@ -4,6 +4,7 @@
 // focus on return and texts too long for a row.
 #include "api/BackgroundDecoding.h"
 #include "api/BenefitRating.h"
+#include "api/DistanceOrigin.h"
 #include "api/RecordDecoding.h"
 #include "catalogue/BenefitDetailsViewController.h"
 #include "catalogue/BenefitTableViewCell.h"
@@ -200,6 +201,66 @@ private slots:
         QCOMPARE(location->startCount(), 0);
         QCOMPARE(titles(), (QStringList{u"A"_s, u"B"_s, u"C"_s}));
         QCOMPARE(shownDistances(), (QStringList{QString(), QString(), QString()}));
+    }
+
+    // Without a position the list measures from the place the account chose, and the line above
+    // the rows says from where; with neither, the line says where to choose one. A choice made
+    // elsewhere while the list is open applies at once, and giving it up drops the distances.
+    void aChosenPlaceMeasuresTheListAndTheLineSaysSo_data() {
+        QTest::addColumn<QString>("when"); // "before", "while open", "given up", "never"
+        QTest::addColumn<QStringList>("order");
+        QTest::addColumn<QStringList>("distances");
+        QTest::addColumn<QString>("line");
+        const QStringList none{QString(), QString(), QString()};
+        const QString hint =
+            u"No position: choose a place to measure distances from in Settings."_s;
+        QTest::newRow("chosen before the list opens")
+            << u"before"_s << QStringList{u"B"_s, u"A"_s, u"C"_s}
+            << QStringList{u"~ 0.5 km"_s, u"~ 2.0 km"_s, QString()} << u"Distances from Office"_s;
+        QTest::newRow("chosen while it is open")
+            << u"while open"_s << QStringList{u"B"_s, u"A"_s, u"C"_s}
+            << QStringList{u"~ 0.5 km"_s, u"~ 2.0 km"_s, QString()} << u"Distances from Office"_s;
+        QTest::newRow("given up while it is open")
+            << u"given up"_s << QStringList{u"B"_s, u"A"_s, u"C"_s} << none << hint;
+        QTest::newRow("never chosen")
+            << u"never"_s << QStringList{u"A"_s, u"B"_s, u"C"_s} << none << hint;
+    }
+
+    void aChosenPlaceMeasuresTheListAndTheLineSaysSo() {
+        QFETCH(QString, when);
+        QFETCH(QStringList, order);
+        QFETCH(QStringList, distances);
+        QFETCH(QString, line);
+        location->setAuthorization(kit::AuthorizationStatus::Denied);
+        const MeasurePlace office{u"Office"_s, GeoPoint{userLat, userLng}};
+        if (when == u"before" || when == u"given up")
+            DistanceOrigin::choose(office);
+        open(7);
+        transport->respondJson(200, exampleBody());
+        transport->deliverAll();
+        if (when == u"while open")
+            DistanceOrigin::choose(office);
+        if (when == u"given up")
+            DistanceOrigin::choose(std::nullopt);
+        QCOMPARE(titles(), order);
+        QCOMPARE(shownDistances(), distances);
+        QLabel *note = screen->distances->note();
+        QCOMPARE(note->isVisibleTo(screen->view()), true);
+        QCOMPARE(note->text(), line);
+        QCOMPARE(note->accessibleName(), line);
+        // A chosen place is all the list needs: the position is not asked for.
+        if (when == u"before")
+            QCOMPARE(location->isUpdating(), false);
+    }
+
+    // With the position in use, as always, there is nothing to say above the rows.
+    void theLineIsHiddenWhileThePositionMeasures() {
+        open(7);
+        transport->respondJson(200, exampleBody());
+        transport->deliverAll();
+        location->push({userLat, userLng});
+        QCOMPARE(shownDistances(), (QStringList{u"~ 0.5 km"_s, u"~ 2.0 km"_s, QString()}));
+        QVERIFY(screen->distances->note()->isHidden());
     }
 
     void allBenefitsOrOneCategory_data() {

@@ -1,6 +1,7 @@
 // The benefit details: what it shows of a benefit and what it hides, the distance, the
 // expanding description and its overlay, loading by id, and the addresses its actions hand on.
 #include "api/BenefitRating.h"
+#include "api/DistanceOrigin.h"
 #include "api/SessionStore.h"
 #include "catalogue/BenefitDetailsViewController.h"
 #include "catalogue/BenefitLinks.h"
@@ -529,8 +530,9 @@ private slots:
         QTest::addColumn<QStringList>("choices");
         QTest::addColumn<QString>("chosen");
         QTest::addColumn<QString>("opened");
-        const QStringList all{u"Google maps"_s, u"Maps"_s, u"Cancel"_s};
-        const QStringList mapsOnly{u"Maps"_s, u"Cancel"_s};
+        const QStringList all{u"Google maps"_s, u"Maps"_s, u"Measure distances from here"_s,
+                              u"Cancel"_s};
+        const QStringList mapsOnly{u"Maps"_s, u"Measure distances from here"_s, u"Cancel"_s};
         QTest::newRow("google maps") << QStringList() << all << u"Google maps"_s
                                      << u"comgooglemaps-x-callback://?saddr=&daddr=44.4268,"
                                         "26.1025&directionsmode=driving"_s;
@@ -566,6 +568,23 @@ private slots:
             QVERIFY(urlOpener->opened.isEmpty());
         else
             QCOMPARE(urlOpener->opened, QList<QUrl>{QUrl(opened, QUrl::StrictMode)});
+    }
+
+    // The address is a place to measure from: the lists measure from the partner from now on.
+    void theAddressCanBeWhereDistancesAreMeasuredFrom() {
+        open(fullBenefit());
+        QTest::mouseClick(details->addressButton, Qt::LeftButton);
+        auto *sheet = qobject_cast<kit::AlertController *>(details->presentedViewController());
+        QVERIFY(sheet);
+        settle();
+        QVERIFY(sheet->tapAction(u"Measure distances from here"_s));
+        settle();
+        const std::optional<MeasurePlace> chosen = DistanceOrigin::chosen();
+        QVERIFY(chosen);
+        QCOMPARE(chosen->name, fullBenefit().title.value());
+        QCOMPARE(chosen->point, (GeoPoint{44.4268, 26.1025}));
+        QCOMPARE(toastTexts(details),
+                 QStringList{u"Distances are now measured from %1."_s.arg(chosen->name)});
     }
 
     void directionsWithoutCoordinatesSayWhy() {

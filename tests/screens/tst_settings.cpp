@@ -1,6 +1,7 @@
 // The settings tab: the push switch's requests, the dark-mode switch reaching the whole window
 // (other tabs, the bars, a screen pushed afterwards), logout with its confirmation, a new start
 // after it, and two people signing in one after the other on the same computer.
+#include "api/DistanceOrigin.h"
 #include "api/SessionStore.h"
 #include "catalogue/BenefitDetailsViewController.h"
 #include "catalogue/RateViewController.h"
@@ -31,6 +32,7 @@
 #include "kit/ui/views/View.h"
 
 #include <QAccessible>
+#include <QComboBox>
 #include <QDirIterator>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -557,6 +559,54 @@ private slots:
         QCOMPARE(storedStars(tabs, 17), visitor ? 0.0 : 5.0);
     }
 
+    // "Measure distances from" offers the position and the configuration's offices, and a
+    // partner's address once one was chosen on its details; the choice is the account's own and
+    // outlives the screen (a new start builds it again from what is kept).
+    void theDistanceOriginIsChosenPerAccountAndKept() {
+        config->places = {{u"Ljubljana office"_s, 46.0514, 14.5060},
+                          {u"Maribor office"_s, 46.5547, 15.6467}};
+        SessionStore::setAccount(SessionStore::employeeAccount(u"ana.novak@orvane.example"_s));
+        auto *settings = openSettings();
+        QVERIFY(settings);
+        QComboBox *box = settings->distanceOriginBox;
+        const auto items = [](QComboBox *shown) {
+            QStringList texts;
+            for (int i = 0; i < shown->count(); ++i)
+                texts.append(shown->itemText(i));
+            return texts;
+        };
+        QCOMPARE(items(box),
+                 (QStringList{u"My position"_s, u"Ljubljana office"_s, u"Maribor office"_s}));
+        QCOMPARE(box->currentIndex(), 0);
+
+        box->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(box, Qt::Key_Down);
+        QTest::keyClick(box, Qt::Key_Down);
+        const std::optional<MeasurePlace> chosen = DistanceOrigin::chosen();
+        QVERIFY(chosen);
+        QCOMPARE(chosen->name, u"Maribor office"_s);
+        QCOMPARE(chosen->point, (GeoPoint{46.5547, 15.6467}));
+
+        // Chosen on a partner's details while this screen is built: the box follows.
+        DistanceOrigin::choose(MeasurePlace{u"Fizioterapija Gibko"_s, GeoPoint{46.05, 14.49}});
+        QCOMPARE(items(box).last(), u"Fizioterapija Gibko"_s);
+        QCOMPARE(box->currentText(), u"Fizioterapija Gibko"_s);
+
+        // Another account on this computer measures from its own position.
+        SessionStore::setAccount(SessionStore::employeeAccount(u"marko.kovac@orvane.example"_s));
+        QCOMPARE(DistanceOrigin::chosen(), std::nullopt);
+        SessionStore::setAccount(SessionStore::employeeAccount(u"ana.novak@orvane.example"_s));
+        auto *again = qobject_cast<SettingsViewController *>(
+            kit::Storyboard(u"Main"_s).instantiateViewController(u"SettingsViewController"_s));
+        QVERIFY(again);
+        again->view();
+        QCOMPARE(again->distanceOriginBox->currentText(), u"Fizioterapija Gibko"_s);
+        delete again;
+
+        QTest::keyClick(box, Qt::Key_Home);
+        QCOMPARE(DistanceOrigin::chosen(), std::nullopt);
+    }
+
     // Switches read as named check boxes that show their state, logout as a named button; the
     // keyboard alone reaches all three in order, Space flips a switch and opens the logout alert.
     void keyboardAndScreenReader() {
@@ -570,6 +620,8 @@ private slots:
         } expected[] = {
             {settings->notificationsSwitch, QAccessible::CheckBox, u"Push notifications"_s},
             {settings->darkModeSwitch, QAccessible::CheckBox, u"Dark mode"_s},
+            // A combo box is named by its choice on this desktop; its label comes as a relation.
+            {settings->distanceOriginBox, QAccessible::ComboBox, u"My position"_s},
             {settings->logoutButton, QAccessible::Button, u"Logout"_s},
         };
         for (const auto &want : expected) {
@@ -581,6 +633,10 @@ private slots:
         QAccessibleInterface *notifications =
             QAccessible::queryAccessibleInterface(settings->notificationsSwitch);
         QVERIFY(notifications->state().checkable && !notifications->state().checked);
+        const auto labels = QAccessible::queryAccessibleInterface(settings->distanceOriginBox)
+                                ->relations(QAccessible::Label);
+        QCOMPARE(labels.size(), 1);
+        QCOMPARE(labels.first().first->text(QAccessible::Name), u"Measure distances from"_s);
 
         settings->notificationsSwitch->setFocus(Qt::TabFocusReason);
         transport->respondJson(200, "{}");
@@ -595,6 +651,8 @@ private slots:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
         settle();
         QCOMPARE(window->overrideUserInterfaceStyle(), kit::InterfaceStyle::Dark);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), settings->distanceOriginBox.data());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), settings->logoutButton.data());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);

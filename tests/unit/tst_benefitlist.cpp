@@ -135,6 +135,27 @@ private slots:
         QCOMPARE(list.rows().at(2).locations->first().distance, std::nullopt);
     }
 
+    // Back to measuring from nowhere (the place the distances came from was given up): the rows
+    // lose their distances at once, and a later list keeps the backend's order.
+    void forgettingTheOriginDropsTheDistances() {
+        BenefitList list;
+        list.orderFrom(user);
+        list.load(Benefits::getBenefitFor(7));
+        transport->answer(
+            0, jsonReply(200, listBody({benefitAt(u"Far"_s, 2000), benefitAt(u"Near"_s, 500)})));
+        QCOMPARE(titles(list), (QStringList{u"Near"_s, u"Far"_s}));
+        QSignalSpy reorders(&list, &BenefitList::reordered);
+        list.forgetOrigin();
+        QCOMPARE(reorders.size(), 1);
+        for (const Benefit &benefit : list.rows())
+            QCOMPARE(benefit.locations->first().distance, std::nullopt);
+        list.load(Benefits::getBenefitFor(8));
+        transport->answer(
+            1, jsonReply(200, listBody({benefitAt(u"Far"_s, 2000), benefitAt(u"Near"_s, 500)})));
+        QCOMPARE(titles(list), (QStringList{u"Far"_s, u"Near"_s}));
+        QCOMPARE(list.rows().first().locations->first().distance, std::nullopt);
+    }
+
     // The network may answer an earlier request after a later one: whichever comes last, the
     // rows answer the newest request, and the earlier answer neither ends the loading nor is
     // reported.

@@ -333,6 +333,22 @@ private slots:
             << QByteArray("{\"baseUrl\": \"http://127.0.0.1:9443\"}") << false;
         QTest::newRow("no base url") << QByteArray("{\"companyDomain\": \"example.org\"}") << false;
         QTest::newRow("not json") << QByteArray("baseUrl=https://x") << false;
+        QTest::newRow("places") << QByteArray("{\"baseUrl\": \"https://127.0.0.1:9443\", "
+                                              "\"companyDomain\": \"example.org\", "
+                                              "\"caCertificate\": \"ca.pem\", \"places\": ["
+                                              "{\"name\": \"HQ\", \"latitude\": 46.05, "
+                                              "\"longitude\": 14.5}]}")
+                                << true;
+        QTest::newRow("place off the Earth")
+            << QByteArray("{\"baseUrl\": \"https://h\", \"places\": [{\"name\": \"HQ\", "
+                          "\"latitude\": 146.05, \"longitude\": 14.5}]}")
+            << false;
+        QTest::newRow("place without a name")
+            << QByteArray("{\"baseUrl\": \"https://h\", \"places\": [{\"latitude\": 46, "
+                          "\"longitude\": 14.5}]}")
+            << false;
+        QTest::newRow("places not a list")
+            << QByteArray("{\"baseUrl\": \"https://h\", \"places\": {}}") << false;
         QTest::newRow("http push endpoint") << QByteArray("{\"baseUrl\": \"https://h\", "
                                                           "\"pushEndpoint\": \"http://h/p\"}")
                                             << false;
@@ -355,6 +371,10 @@ private slots:
             QCOMPARE(config->baseUrl, QUrl(u"https://127.0.0.1:9443"_qs));
             QCOMPARE(config->companyDomain, u"example.org"_qs);
             QCOMPARE(config->caCertificate, dir.filePath(u"ca.pem"_qs));
+            const QList<kit::NamedPlace> expected =
+                json.contains("places") ? QList<kit::NamedPlace>{{u"HQ"_qs, 46.05, 14.5}}
+                                        : QList<kit::NamedPlace>{};
+            QCOMPARE(config->places, expected);
         }
     }
 };
