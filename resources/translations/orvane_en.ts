@@ -107,6 +107,10 @@
         <source>Discounts and offers for everyone at Orvane</source>
         <translation>Discounts and offers for everyone at Orvane</translation>
     </message>
+    <message id="str_configuration_notice">
+        <source>A configuration file could not be used and was left out:</source>
+        <translation>A configuration file could not be used and was left out:</translation>
+    </message>
     <message id="str_login_as_employee">
         <source>I am an employee</source>
         <translation>I am an employee</translation>
