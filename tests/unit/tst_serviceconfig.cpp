@@ -12,14 +12,12 @@ namespace {
 using Layer = kit::ServiceConfig::Layer;
 
 // A fixed built-in file, as the app carries one: complete, on the development backend.
-const QByteArray builtIn = R"({
-  "baseUrl": "https://127.0.0.1:8443",
-  "companyDomain": "orvane.example",
-  "privacyNoticeUrl": "https://127.0.0.1:8443/privacy",
-  "linkHost": "127.0.0.1:8443",
-  "pushEndpoint": "https://127.0.0.1:8443/dev/push",
-  "analyticsEndpoint": "https://127.0.0.1:8443/dev/analytics"
-})";
+const QByteArray builtIn = "{\"baseUrl\": \"https://127.0.0.1:8443\", "
+                           "\"companyDomain\": \"orvane.example\", "
+                           "\"privacyNoticeUrl\": \"https://127.0.0.1:8443/privacy\", "
+                           "\"linkHost\": \"127.0.0.1:8443\", "
+                           "\"pushEndpoint\": \"https://127.0.0.1:8443/dev/push\", "
+                           "\"analyticsEndpoint\": \"https://127.0.0.1:8443/dev/analytics\"}";
 
 } // namespace
 
@@ -59,17 +57,17 @@ private slots:
             << none << none << none << u"https://127.0.0.1:8443"_qs << u"orvane.example"_qs
             << u"127.0.0.1:8443"_qs;
         QTest::newRow("administrator's backend, built-in rest")
-            << Json(R"({"baseUrl": "https://benefits.acme.example"})") << none << none
+            << Json("{\"baseUrl\": \"https://benefits.acme.example\"}") << none << none
             << u"https://benefits.acme.example"_qs << u"orvane.example"_qs << u"127.0.0.1:8443"_qs;
         QTest::newRow("user's domain over the administrator's backend")
-            << Json(
-                   R"({"baseUrl": "https://benefits.acme.example", "companyDomain": "acme.example"})")
-            << Json(R"({"companyDomain": "eu.acme.example"})") << none
+            << Json("{\"baseUrl\": \"https://benefits.acme.example\", \"companyDomain\": "
+                    "\"acme.example\"}")
+            << Json("{\"companyDomain\": \"eu.acme.example\"}") << none
             << u"https://benefits.acme.example"_qs << u"eu.acme.example"_qs << u"127.0.0.1:8443"_qs;
         QTest::newRow("given file wins over both")
-            << Json(R"({"baseUrl": "https://a.example", "linkHost": "a.example"})")
-            << Json(R"({"baseUrl": "https://b.example"})")
-            << Json(R"({"baseUrl": "https://c.example"})") << u"https://c.example"_qs
+            << Json("{\"baseUrl\": \"https://a.example\", \"linkHost\": \"a.example\"}")
+            << Json("{\"baseUrl\": \"https://b.example\"}")
+            << Json("{\"baseUrl\": \"https://c.example\"}") << u"https://c.example"_qs
             << u"orvane.example"_qs << u"a.example"_qs;
         QTest::newRow("empty object changes nothing")
             << Json("{}") << Json("{}") << Json("{}") << u"https://127.0.0.1:8443"_qs
@@ -101,12 +99,12 @@ private slots:
     void certificatePathIsRelativeToItsOwnFile() {
         const QString builtInPath = write(u"builtin/config.json"_qs, builtIn);
         const QString admin =
-            write(u"etc/orvane-quil/config.json"_qs, R"({"caCertificate": "company-ca.pem"})");
+            write(u"etc/orvane-quil/config.json"_qs, "{\"caCertificate\": \"company-ca.pem\"}");
         const QString user =
-            write(u"home/orvane-quil/config.json"_qs, R"({"companyDomain": "acme.example"})");
+            write(u"home/orvane-quil/config.json"_qs, "{\"companyDomain\": \"acme.example\"}");
         auto config = kit::ServiceConfig::loadLayered(builtInPath, {{admin, false}, {user, false}});
         QCOMPARE(config.caCertificate, dir.filePath(u"etc/orvane-quil/company-ca.pem"_qs));
-        write(u"home/orvane-quil/config.json"_qs, R"({"caCertificate": "../certs/mine.pem"})");
+        write(u"home/orvane-quil/config.json"_qs, "{\"caCertificate\": \"../certs/mine.pem\"}");
         config = kit::ServiceConfig::loadLayered(builtInPath, {{admin, false}, {user, false}});
         QCOMPARE(config.caCertificate, dir.filePath(u"home/certs/mine.pem"_qs));
     }
@@ -122,16 +120,16 @@ private slots:
         QTest::newRow("not json") << Json("baseUrl = https://x") << false
                                   << u"not a JSON object"_qs;
         QTest::newRow("truncated")
-            << Json(R"({"baseUrl": "https://x)") << false << u"not a JSON object"_qs;
+            << Json("{\"baseUrl\": \"https://x") << false << u"not a JSON object"_qs;
         QTest::newRow("array") << Json("[]") << false << u"the top level is not an object"_qs;
         QTest::newRow("plain http")
-            << Json(R"({"baseUrl": "http://acme.example", "linkHost": "x"})") << false
+            << Json("{\"baseUrl\": \"http://acme.example\", \"linkHost\": \"x\"}") << false
             << u"baseUrl must be an https address"_qs;
-        QTest::newRow("number") << Json(R"({"companyDomain": 7})") << false
+        QTest::newRow("number") << Json("{\"companyDomain\": 7}") << false
                                 << u"companyDomain must be a string"_qs;
         QTest::newRow("empty domain")
-            << Json(R"({"companyDomain": ""})") << false << u"companyDomain is empty"_qs;
-        QTest::newRow("misspelt member") << Json(R"({"baseURL": "https://acme.example"})") << false
+            << Json("{\"companyDomain\": \"\"}") << false << u"companyDomain is empty"_qs;
+        QTest::newRow("misspelt member") << Json("{\"baseURL\": \"https://acme.example\"}") << false
                                          << u"unknown member baseURL"_qs;
     }
 
@@ -141,9 +139,9 @@ private slots:
         QFETCH(QString, complaint);
         const QString builtInPath = write(u"builtin/config.json"_qs, builtIn);
         const QString admin =
-            write(u"etc/orvane-quil/config.json"_qs, R"({"linkHost": "links.acme.example"})");
+            write(u"etc/orvane-quil/config.json"_qs, "{\"linkHost\": \"links.acme.example\"}");
         const QString brokenPath = write(u"broken/config.json"_qs, broken);
-        const QString after = write(u"after.json"_qs, R"({"companyDomain": "acme.example"})");
+        const QString after = write(u"after.json"_qs, "{\"companyDomain\": \"acme.example\"}");
         const auto config = kit::ServiceConfig::loadLayered(
             builtInPath, {{admin, false}, {brokenPath, required}, {after, true}});
         QCOMPARE(config.problems.size(), 1);
