@@ -53,6 +53,8 @@ void LandingViewController::loadView() {
         configurationNotice->setText(qtTrId("str_configuration_notice") + u'\n' +
                                      config->problems.join(u'\n'));
         configurationNotice->setAccessibleName(configurationNotice->text());
+        if (auto font = kit::Assets::font(QStringLiteral("Roboto-Light"), 13))
+            configurationNotice->setFont(*font);
         ui->rootLayout->insertWidget(ui->rootLayout->indexOf(ui->subtitleLabel) + 1,
                                      configurationNotice);
     }

@@ -10,6 +10,7 @@
 #include "signin/LoginViewController.h"
 #include "signin/NewPasswordViewController.h"
 #include "signin/ResetPasswordViewController.h"
+#include "support/EndToEnd.h"
 #include "support/ScreenFixture.h"
 
 #include "kit/ui/app/Storyboard.h"
@@ -20,6 +21,7 @@
 #include <QAccessible>
 #include <QLabel>
 #include <QLayout>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QtTest>
 
@@ -277,6 +279,8 @@ private slots:
             QVERIFY2(notice->text().contains(problem), qPrintable(notice->text()));
             QVERIFY(spoken.join(u'\n').contains(problem));
         }
+        saveScreenshots(window.get(), u"landing-configuration-notice-"_qs +
+                                          QString::fromLatin1(QTest::currentDataTag()));
     }
 
     // Validation messages appearing and disappearing move nothing else on the screen.
