@@ -7,7 +7,7 @@ JOBS ?= $(shell nproc)
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
 
-.PHONY: all deps configure build run test test-asan bench bench-startup fuzz format clean tidy
+.PHONY: all deps configure build run test package test-asan bench bench-startup fuzz format clean tidy
 
 all: build
 
@@ -25,6 +25,12 @@ run: build
 
 test: build
 	ctest --preset $(PRESET) -j $(JOBS)
+
+# The Debian package, put in the checkout: `sudo apt install ./orvane-quil_*.deb`.
+package: build
+	cd $(BUILD_DIR) && cpack -B $(CURDIR)/$(BUILD_DIR)/package
+	cp $(BUILD_DIR)/package/orvane-quil_*.deb .
+	@ls orvane-quil_*.deb
 
 test-asan:
 	$(MAKE) test PRESET=asan

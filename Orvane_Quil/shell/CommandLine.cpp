@@ -18,8 +18,9 @@ namespace {
 
 struct Options {
     QCommandLineOption config{QStringLiteral("config"),
-                              QStringLiteral("Read the service configuration from FILE instead of "
-                                             "the built-in one (also ORVANE_CONFIG)."),
+                              QStringLiteral("Read the service configuration from FILE, over the "
+                                             "built-in one and those in /etc/xdg/orvane-quil "
+                                             "and ~/.config/orvane-quil (also ORVANE_CONFIG)."),
                               QStringLiteral("FILE")};
     QCommandLineOption cameraImage{QStringLiteral("camera-image"),
                                    QStringLiteral("Show this picture as the camera (e.g. a "

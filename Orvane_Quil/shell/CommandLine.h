@@ -13,7 +13,7 @@ class QCoreApplication;
 // What the desktop build takes from its command line: the configuration file and the simulated
 // platform inputs (the camera picture or video, the appearance, the position).
 struct CommandLine {
-    QString configFile;  // empty: the built-in configuration
+    QString configFile;  // read over the configuration files; empty: none
     QString cameraImage; // a picture shown as the camera
     QString cameraVideo; // a video file shown as the camera
     kit::InterfaceStyle appearance = kit::InterfaceStyle::Unspecified;

@@ -16,6 +16,7 @@
 #include "kit/ui/presentation/LocationPermissionAlert.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QStandardPaths>
@@ -23,14 +24,17 @@
 #include <cstdio>
 
 bool installPlatformServices(QApplication &app, const CommandLine &options) {
-    const QString configPath =
-        options.configFile.isEmpty() ? QStringLiteral(":/ServiceConfig.json") : options.configFile;
+    // The built-in settings, then an administrator's file, the user's own and the one given at
+    // start, member by member. A file that cannot be used is left out and named on stderr and on
+    // the landing screen; the app still starts.
+    const auto config = std::make_shared<kit::ServiceConfig>(kit::ServiceConfig::loadLayered(
+        QStringLiteral(":/ServiceConfig.json"),
+        kit::ServiceConfig::desktopLayers(qEnvironmentVariable("XDG_CONFIG_HOME"),
+                                          qEnvironmentVariable("XDG_CONFIG_DIRS"), QDir::homePath(),
+                                          options.configFile)));
+    for (const QString &problem : config->problems)
+        std::fprintf(stderr, "%s\n", qPrintable(problem));
     QString error;
-    const auto config = kit::ServiceConfig::load(configPath, &error);
-    if (!config) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
-        return false;
-    }
 
     installTranslations(app);
     registerScreens();
@@ -43,7 +47,7 @@ bool installPlatformServices(QApplication &app, const CommandLine &options) {
 
     auto &env = kit::env();
     env.files = files;
-    env.config = std::make_shared<kit::ServiceConfig>(*config);
+    env.config = config;
     env.clock = std::make_shared<kit::SystemClock>();
     env.defaults =
         std::make_shared<kit::SettingsUserDefaults>(files.dataDirectory + u"/settings.ini");

@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QWidget>
 
 #include <vector>
@@ -99,6 +100,11 @@ int main(int argc, char *argv[]) {
     const std::vector<char *> argumentMemory(argv, argv + argc);
     QApplication app(argc, argv);
     QApplication::setApplicationDisplayName(QStringLiteral("Orvane Quil"));
+    // The desktop groups the window under the installed entry (orvane-quil.desktop) and shows
+    // the installed icon; the copy built in stands in when the app runs from the build folder.
+    QGuiApplication::setDesktopFileName(QStringLiteral("orvane-quil"));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("orvane-quil"),
+                                                 QIcon(QStringLiteral(":/orvane-quil.svg"))));
     // What the screen reader hears goes through the app's filter from the first event on.
     filterAccessibilityEvents();
 

@@ -2,11 +2,14 @@
 
 #include "ScannerViewController.h"
 #include "components/Accessibility.h"
+#include "kit/core/Environment.h"
 #include "kit/ui/app/Assets.h"
 #include "kit/ui/app/Storyboard.h"
 #include "kit/ui/navigation/NavigationController.h"
 #include "kit/ui/views/View.h"
 #include "ui_LandingViewController.h"
+
+#include <QLabel>
 
 LandingViewController::LandingViewController(QObject *parent)
     : LoginFlowController(parent), ui(std::make_unique<Ui::LandingViewController>()) {}
@@ -36,6 +39,24 @@ void LandingViewController::loadView() {
         button->setAccessibleName(button->text());
         if (auto font = kit::Assets::font(QStringLiteral("Roboto-Light"), 16))
             button->setFont(*font);
+    }
+
+    // A company's configuration file that could not be used leaves the app on its built-in
+    // backend: whoever starts it sees why here, before trying to sign in.
+    if (const auto &config = kit::env().config; config && !config->problems.isEmpty()) {
+        configurationNotice = new QLabel(root);
+        configurationNotice->setObjectName(QStringLiteral("configurationNotice"));
+        configurationNotice->setWordWrap(true);
+        configurationNotice->setTextFormat(Qt::PlainText);
+        configurationNotice->setAlignment(Qt::AlignCenter);
+        //% "A configuration file could not be used and was left out:"
+        configurationNotice->setText(qtTrId("str_configuration_notice") + u'\n' +
+                                     config->problems.join(u'\n'));
+        configurationNotice->setAccessibleName(configurationNotice->text());
+        if (auto font = kit::Assets::font(QStringLiteral("Roboto-Light"), 13))
+            configurationNotice->setFont(*font);
+        ui->rootLayout->insertWidget(ui->rootLayout->indexOf(ui->subtitleLabel) + 1,
+                                     configurationNotice);
     }
 
     applyColors();

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+class QLabel;
 class QPushButton;
 namespace Ui {
 class LandingViewController;
@@ -21,6 +22,8 @@ public:
 
     QPointer<QPushButton> loginAsEmployeeButton;
     QPointer<QPushButton> loginAsVisitorButton;
+    // What was wrong with the configuration files that were left out; absent when nothing was.
+    QPointer<QLabel> configurationNotice;
 
     void loginAsEmployee();
     void loginAsVisitor();

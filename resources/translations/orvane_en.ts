@@ -740,5 +740,9 @@ Server: %2</translation>
         <source>My position</source>
         <translation>My position</translation>
     </message>
+    <message id="str_configuration_notice">
+        <source>A configuration file could not be used and was left out:</source>
+        <translation>A configuration file could not be used and was left out:</translation>
+    </message>
 </context>
 </TS>

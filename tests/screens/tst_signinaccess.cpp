@@ -10,6 +10,7 @@
 #include "signin/LoginViewController.h"
 #include "signin/NewPasswordViewController.h"
 #include "signin/ResetPasswordViewController.h"
+#include "support/EndToEnd.h"
 #include "support/ScreenFixture.h"
 
 #include "kit/ui/app/Storyboard.h"
@@ -20,6 +21,7 @@
 #include <QAccessible>
 #include <QLabel>
 #include <QLayout>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QtTest>
 
@@ -242,6 +244,43 @@ private slots:
         QVERIFY(!shownMessages.first()->accessibleName().isEmpty());
         QVERIFY(names.contains(shownMessages.first()->accessibleName()));
         QVERIFY(shownMessages.first()->text().contains(shownMessages.first()->accessibleName()));
+    }
+
+    // A configuration file that was left out is named on the landing screen, above the choices
+    // and in the accessibility tree, so whoever starts the app learns why it is not on their
+    // company's backend; a sound configuration shows no notice.
+    void landingNamesALeftOutConfigurationFile_data() {
+        QTest::addColumn<QStringList>("problems");
+        QTest::newRow("none") << QStringList();
+        QTest::newRow("one") << QStringList{
+            u"configuration /etc/xdg/orvane-quil/config.json: baseUrl must be an https address"_qs};
+        QTest::newRow("two") << QStringList{
+            u"configuration /etc/xdg/orvane-quil/config.json: unknown member baseURL"_qs,
+            u"cannot read configuration /tmp/acme.json: No such file or directory"_qs};
+    }
+
+    void landingNamesALeftOutConfigurationFile() {
+        QFETCH(QStringList, problems);
+        config->problems = problems;
+        open(u"landing"_qs);
+        auto *landing = qobject_cast<LandingViewController *>(screen);
+        QVERIFY(landing);
+        QLabel *notice = landing->configurationNotice;
+        if (problems.isEmpty()) {
+            QVERIFY(!notice);
+            return;
+        }
+        QVERIFY(notice && notice->isVisible());
+        QVERIFY(notice->geometry().bottom() < landing->loginAsEmployeeButton->geometry().top());
+        QStringList spoken;
+        for (QAccessibleInterface *node : shownNodes())
+            spoken.append(node->text(QAccessible::Name));
+        for (const QString &problem : std::as_const(problems)) {
+            QVERIFY2(notice->text().contains(problem), qPrintable(notice->text()));
+            QVERIFY(spoken.join(u'\n').contains(problem));
+        }
+        saveScreenshots(window.get(), u"landing-configuration-notice-"_qs +
+                                          QString::fromLatin1(QTest::currentDataTag()));
     }
 
     // Validation messages appearing and disappearing move nothing else on the screen.

@@ -1,5 +1,7 @@
 #include "KeychainSecureStore.h"
 
+#include "kit/core/Modules.h"
+
 #include <QCoreApplication>
 #include <QHash>
 #include <QLibrary>
@@ -7,9 +9,7 @@
 namespace kit {
 
 void KeychainSecureStore::load(const QStringList &keys, Loaded done, const QString &modulePath) {
-    const QString path = modulePath.isEmpty()
-                             ? QCoreApplication::applicationDirPath() + u'/' + moduleFileName
-                             : modulePath;
+    const QString path = modulePath.isEmpty() ? kit::modulePath(moduleFileName) : modulePath;
     // Each module is tried once and never unloaded: the stores and their jobs come from its code.
     static QHash<QString, OrvaneLoadSecureStore *> entries;
     auto it = entries.constFind(path);
@@ -17,7 +17,9 @@ void KeychainSecureStore::load(const QStringList &keys, Loaded done, const QStri
         QLibrary module(path);
         auto *entry =
             reinterpret_cast<OrvaneLoadSecureStore *>(module.resolve("orvaneLoadSecureStore"));
-        if (!entry)
+        if (entry)
+            qCDebug(moduleLog, "The secret-store module was loaded from %s", qPrintable(path));
+        else
             qWarning("The secret-store module could not be loaded: %s",
                      qPrintable(module.errorString()));
         it = entries.insert(path, entry);

@@ -2,6 +2,8 @@
 
 #include "CaptureSession.h"
 
+#include "kit/core/Modules.h"
+
 #include <QCoreApplication>
 #include <QLibrary>
 
@@ -26,9 +28,7 @@ protected:
 
 ModuleCameraSource::ModuleCameraSource(CameraChoice choice, QString modulePath)
     : choice(std::move(choice)),
-      modulePath(modulePath.isEmpty()
-                     ? QCoreApplication::applicationDirPath() + u'/' + moduleFileName
-                     : std::move(modulePath)) {}
+      modulePath(modulePath.isEmpty() ? kit::modulePath(moduleFileName) : std::move(modulePath)) {}
 
 ModuleCameraSource::~ModuleCameraSource() = default;
 
@@ -39,9 +39,10 @@ std::unique_ptr<CaptureSession> ModuleCameraSource::makeSession() {
         QLibrary module(modulePath);
         auto *make =
             reinterpret_cast<OrvaneMakeCameraSource *>(module.resolve("orvaneMakeCameraSource"));
-        if (make)
+        if (make) {
+            qCDebug(moduleLog, "The camera module was loaded from %s", qPrintable(modulePath));
             loaded.reset(make(choice));
-        else
+        } else
             qWarning("The camera module could not be loaded: %s", qPrintable(module.errorString()));
     }
     if (loaded)
