@@ -33,11 +33,15 @@ public:
     QPointer<kit::Switch> notificationsSwitch;
     QPointer<kit::Switch> darkModeSwitch;
     QPointer<QPushButton> logoutButton;
+    // Deletes what this device keeps for the account (ID photo, ratings, saved benefits, the
+    // offline catalogue), after asking, and logs out.
+    QPointer<QPushButton> removeDataButton;
 
     void toggleNotifications(bool on);
     void toggleDarkMode(bool on);
     void logout();
     void displayLogoutDialogue();
+    void displayRemoveDataDialogue();
 
 protected:
     void loadView() override;
@@ -46,6 +50,7 @@ protected:
 
 private:
     void performLogout();
+    void removeAccountData();
     void unregisterThisDevice();
     void showCurrentAppearance();
     void applyColors();
