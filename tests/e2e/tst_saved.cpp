@@ -85,8 +85,7 @@ class SavedEndToEndTest final : public QObject, public EndToEndFixture {
         if (!QTest::qWaitFor([&] { return topOf<BenefitsViewController>(on) != nullptr; }, 5000))
             return nullptr;
         auto *list = topOf<BenefitsViewController>(on);
-        QTest::qWaitFor([list] { return list->isAppeared(); }, 5000);
-        return list;
+        return QTest::qWaitFor([list] { return list->isAppeared(); }, 5000) ? list : nullptr;
     }
 
     bool logOut(MainTabBarController *tabs) {
@@ -147,12 +146,12 @@ private slots:
         QTest::mouseClick(bookmarkButton(), Qt::LeftButton);
         QTRY_COMPARE(bookmarkButton()->accessibleName(), qtTrId("str_saved_remove"));
         saveScreenshots(window.get(), u"details-bookmark"_s);
-        stack->popToRootViewController(false);
+        stack->popToViewController(tabs, false);
         saved = openSaved(tabs);
         QVERIFY(saved);
         QTRY_COMPARE(saved->benefits.size(), 1);
         saveScreenshots(window.get(), u"saved"_s);
-        stack->popToRootViewController(false);
+        stack->popToViewController(tabs, false);
 
         // Marko on the same computer sees nothing of Ana's.
         QVERIFY(logOut(tabs));
@@ -163,7 +162,7 @@ private slots:
         QVERIFY(saved);
         QVERIFY(saved->benefits.isEmpty());
         QVERIFY(!saved->emptyLabel->isHidden());
-        stack->popToRootViewController(false);
+        stack->popToViewController(tabs, false);
         QVERIFY(logOut(tabs));
         QVERIFY(signInAsEmployee());
 
