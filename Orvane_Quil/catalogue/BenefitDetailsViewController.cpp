@@ -435,6 +435,8 @@ void BenefitDetailsViewController::traitCollectionDidChange(const kit::TraitColl
     MenuButtonViewController::traitCollectionDidChange(previous);
     gradientView->setMask(gradientMask(kit::effectiveInterfaceStyle(view())));
     applyColors();
+    // The saved bookmark's orange is the appearance's own.
+    showSavedState();
 }
 
 void BenefitDetailsViewController::applyColors() {

@@ -125,6 +125,9 @@ private slots:
         MainTabBarController *tabs = signInAsEmployee();
         QVERIFY(tabs);
         const QString ana = SessionStore::account();
+        auto *categories = qobject_cast<CategoriesViewController *>(tabs->selectedViewController());
+        QTRY_VERIFY_WITH_TIMEOUT(!categories->categories.isEmpty(), 15000);
+        saveScreenshots(window.get(), u"categories-saved-entry"_s);
         BenefitsViewController *saved = openSaved(tabs);
         QVERIFY(saved);
         QVERIFY(!saved->emptyLabel->isHidden());
@@ -132,8 +135,6 @@ private slots:
         stack->popViewController(false);
 
         // The first category's nearest benefit, opened and bookmarked.
-        auto *categories = qobject_cast<CategoriesViewController *>(tabs->selectedViewController());
-        QTRY_VERIFY_WITH_TIMEOUT(!categories->categories.isEmpty(), 15000);
         categories->collectionView->chooseItem({0, 0});
         QTRY_VERIFY_WITH_TIMEOUT(top<BenefitsViewController>(), 15000);
         BenefitsViewController *list = top<BenefitsViewController>();
