@@ -49,6 +49,14 @@ void BenefitList::clear() {
     settle(State::Empty);
 }
 
+void BenefitList::show(QList<Benefit> rows) {
+    ++newest;
+    benefits = std::move(rows);
+    if (origin)
+        sortBenefitsByDistance(benefits, *origin);
+    settle(benefits.isEmpty() ? State::Empty : State::Rows);
+}
+
 void BenefitList::apply(quint64 request, const kit::net::Result &result) {
     if (request != newest)
         return;

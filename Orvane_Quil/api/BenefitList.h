@@ -56,6 +56,9 @@ public:
     void load(const OrvaneBenefitsProvider &target);
     // Empty without asking (nothing could match), and every earlier request's answer dropped.
     void clear();
+    // Rows that need no request (the benefits kept on the device), taken as an answer: every
+    // earlier request's answer is dropped, and they are ordered as a loaded list would be.
+    void show(QList<Benefit> rows);
     // Orders the rows nearest first from `origin` (distances written into each first location),
     // now and every list that arrives later.
     void orderFrom(GeoPoint origin);

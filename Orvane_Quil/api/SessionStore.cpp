@@ -2,6 +2,7 @@
 
 #include "DistanceOrigin.h"
 
+#include "AccountDatabase.h"
 #include "kit/core/Environment.h"
 #include "kit/core/Files.h"
 
@@ -126,6 +127,7 @@ QString accountFolder(const QString &account) {
 }
 
 void forgetAccountData(const QString &account) {
+    AccountDatabase::close(account);
     if (const QString folder = accountFolder(account); !folder.isEmpty())
         QDir(folder).removeRecursively();
     // The ratings are one key group: removing the group removes them all.

@@ -2,9 +2,11 @@
 
 #include "ui_BenefitDetailsViewController.h"
 
+#include "SavedRowAction.h"
 #include "api/BenefitRating.h"
 #include "api/Console.h"
 #include "api/RecordDecoding.h"
+#include "api/SavedBenefits.h"
 #include "api/SessionStore.h"
 #include "components/Accessibility.h"
 #include "components/ButtonExtensions.h"
@@ -13,6 +15,7 @@
 #include "components/LabelExtensions.h"
 #include "components/ReadableText.h"
 #include "components/StyleSheetBlock.h"
+#include "components/ViewControllerExtensions.h"
 
 #include "kit/core/Environment.h"
 #include "kit/ui/app/Assets.h"
@@ -34,6 +37,7 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QTextEdit>
 
 #include <cmath>
@@ -257,6 +261,45 @@ void BenefitDetailsViewController::viewDidLoad() {
     });
     back->setAccessibleName(qtTrId("str_back"));
     navigationItem()->setLeftBarButtonItem(back);
+
+    bookmarkItem =
+        new kit::BarButtonItem(kit::Assets::image(u"bookmark"_s), [this] { toggleSaved(); });
+    QList<kit::BarButtonItem *> right = navigationItem()->rightBarButtonItems();
+    right.append(bookmarkItem);
+    navigationItem()->setRightBarButtonItems(right);
+    bookmarkShortcut =
+        new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_D), view(), this,
+                      &BenefitDetailsViewController::toggleSaved, Qt::WidgetWithChildrenShortcut);
+    // Saved or unsaved elsewhere (a list's row): the bookmark follows.
+    connect(&SavedBenefits::shared(), &SavedBenefits::changed, this, [this](qint64 id, bool) {
+        if (benefit && benefit->id == id)
+            showSavedState();
+    });
+    showSavedState();
+}
+
+void BenefitDetailsViewController::toggleSaved() {
+    // A benefit still being fetched (opened from a notification) has nothing to keep yet.
+    if (!benefit || !benefit->id)
+        return;
+    SavedBenefits &saved = SavedBenefits::shared();
+    const bool wasSaved = saved.isSaved(*benefit->id);
+    if (!(wasSaved ? saved.unsave(*benefit->id) : saved.save(*benefit)))
+        return;
+    showSavedToast(this, !wasSaved);
+}
+
+// The bookmark is filled while the benefit is saved, and says what pressing it will do.
+void BenefitDetailsViewController::showSavedState() {
+    if (!bookmarkItem)
+        return;
+    const bool known = benefit && benefit->id;
+    const bool saved = known && SavedBenefits::shared().isSaved(*benefit->id);
+    bookmarkItem->setEnabled(known);
+    bookmarkItem->setImage(kit::Assets::image(saved ? u"bookmark_filled"_s : u"bookmark"_s));
+    bookmarkItem->setTintColor(saved ? kit::Assets::color(u"Orvane Orange"_s, view())
+                                     : std::nullopt);
+    bookmarkItem->setAccessibleName(SavedRowAction::actionText(saved));
 }
 
 void BenefitDetailsViewController::loadBenefit(qint64 benefitId) {
@@ -275,6 +318,7 @@ void BenefitDetailsViewController::loadBenefit(qint64 benefitId) {
                          benefit = decoded.value();
                          fillBenefitData();
                          applyVisibilityRules();
+                         showSavedState();
                      });
 }
 
@@ -391,6 +435,8 @@ void BenefitDetailsViewController::traitCollectionDidChange(const kit::TraitColl
     MenuButtonViewController::traitCollectionDidChange(previous);
     gradientView->setMask(gradientMask(kit::effectiveInterfaceStyle(view())));
     applyColors();
+    // The saved bookmark's orange is the appearance's own.
+    showSavedState();
 }
 
 void BenefitDetailsViewController::applyColors() {

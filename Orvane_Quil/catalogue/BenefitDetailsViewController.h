@@ -16,9 +16,11 @@
 
 class QAbstractButton;
 class QLabel;
+class QShortcut;
 class QPushButton;
 class QTextEdit;
 namespace kit {
+class BarButtonItem;
 class ImageView;
 class StarRatingView;
 } // namespace kit
@@ -99,6 +101,12 @@ public:
 
     bool isTextViewExpanded = false;
 
+    // The bookmark in the navigation bar: saves the benefit on the device, or removes it from the
+    // saved ones. Ctrl+D (Cmd+D on a Mac) does the same from anywhere on the page.
+    QPointer<kit::BarButtonItem> bookmarkItem;
+    QPointer<QShortcut> bookmarkShortcut;
+    void toggleSaved();
+
     void fillBenefitData();
     void expandText();
 
@@ -128,6 +136,7 @@ private:
     void applyColors();
     void loadBenefit(qint64 benefitId);
     void showRating(double rating);
+    void showSavedState();
     void fillExpiry(const Benefit &shown);
     void placeGradient();
     void openMaps(double lat, double lng);

@@ -4,8 +4,11 @@
 
 #include "BenefitDetailsViewController.h"
 #include "BenefitTableViewCell.h"
+#include "SavedRowAction.h"
 #include "api/BenefitRating.h"
+#include "api/SavedBenefits.h"
 #include "components/ImageViewExtensions.h"
+#include "components/ReadableText.h"
 #include "components/ViewControllerExtensions.h"
 
 #include "kit/core/Environment.h"
@@ -55,6 +58,7 @@ void BenefitsViewController::loadView() {
     headerImageView = ui->headerImageView;
     tableView = ui->tableView;
     activityIndicator = ui->activityIndicator;
+    emptyLabel = ui->emptyLabel;
     headerViewHeightConstraint.header = ui->headerView;
     headerViewHeightConstraint.setConstant(headerViewMaxHeight);
 
@@ -71,6 +75,25 @@ void BenefitsViewController::loadView() {
     tableView->setAccessibleName(qtTrId("str_benefits_list"));
     //% "Loading benefits"
     activityIndicator->setAccessibleName(qtTrId("str_benefits_loading"));
+    //% "No saved benefits yet. Open a benefit and press the bookmark at the top"
+    //% " to keep it here, also for when you are offline."
+    emptyLabel->setText(qtTrId("str_saved_empty"));
+    emptyLabel->setAccessibleName(emptyLabel->text());
+    makeReadableByKeyboard(emptyLabel);
+    emptyLabel->setFont(kit::Assets::font(u"Roboto-Light"_s, 17).value_or(QFont()));
+    emptyLabel->hide();
+    rowAction = new SavedRowAction(
+        tableView,
+        [this](const kit::IndexPath &row) -> std::optional<Benefit> {
+            if (row.row < 0 || row.row >= benefits.size())
+                return std::nullopt;
+            return benefits.at(row.row);
+        },
+        [this](bool saved) {
+            // On the saved list itself, the row going away says enough.
+            if (!listsSaved)
+                showSavedToast(this, saved);
+        });
     applyColors();
 }
 
@@ -114,6 +137,15 @@ void BenefitsViewController::viewDidLoad() {
                 showRating(id.toLongLong(), rating.toDouble());
         });
 
+    if (listsSaved) {
+        headerViewHeightConstraint.setConstant(headerViewMinHeight);
+        ui->headerView->setHidden(true);
+        // Saved or unsaved anywhere (here, on a details page): the list follows.
+        connect(&SavedBenefits::shared(), &SavedBenefits::changed, this,
+                &BenefitsViewController::showSavedBenefits);
+        showSavedBenefits();
+        return;
+    }
     if (categoryId == 0) {
         // Every benefit: no category picture or text, so no header block; the list has a title of
         // its own when the opener gave none.
@@ -160,6 +192,13 @@ void BenefitsViewController::getAllBenefits() {
     benefitList.load(OrvaneBenefitsProvider::getBenefits());
 }
 
+void BenefitsViewController::showSavedBenefits() {
+    QList<Benefit> rows;
+    for (SavedBenefit &saved : SavedBenefits::shared().list())
+        rows.append(std::move(saved.benefit));
+    benefitList.show(std::move(rows));
+}
+
 // The table waits hidden for the first list that decodes; a failure leaves it as it was.
 void BenefitsViewController::showListState(BenefitList::State state) {
     switch (state) {
@@ -169,11 +208,19 @@ void BenefitsViewController::showListState(BenefitList::State state) {
         startLoading();
         return;
     case BenefitList::State::Rows:
-    case BenefitList::State::Empty:
+    case BenefitList::State::Empty: {
         stopLoading();
-        tableView->setHidden(false);
+        // Only the saved list says why it is empty; a category's empty list is its own answer.
+        const bool explain = listsSaved && state == BenefitList::State::Empty;
+        const bool hadFocus = tableView->hasFocus();
+        tableView->setHidden(explain);
+        emptyLabel->setVisible(explain);
         tableView->reloadData();
+        // The last saved row removed from here: the focus stays on the page, on its explanation.
+        if (explain && hadFocus)
+            emptyLabel->setFocus(Qt::OtherFocusReason);
         return;
+    }
     case BenefitList::State::Failed:
         stopLoading();
         showFailure(benefitList.failure());
@@ -198,7 +245,9 @@ void BenefitsViewController::showFailure(const BenefitList::Failure &failure) {
 }
 
 void BenefitsViewController::retry() {
-    if (categoryId != 0) {
+    if (listsSaved) {
+        showSavedBenefits();
+    } else if (categoryId != 0) {
         getBenefitsFor(categoryId);
         loadHeader();
     } else {
@@ -302,6 +351,11 @@ void BenefitsViewController::applyColors() {
         face.setColor(QPalette::Window, *background);
         face.setColor(QPalette::Base, *background);
         view()->setPalette(face);
+    }
+    if (const auto text = kit::Assets::color(u"OrvaneText"_s, view())) {
+        QPalette words = emptyLabel->palette();
+        words.setColor(QPalette::WindowText, *text);
+        emptyLabel->setPalette(words);
     }
     QPalette palette = headerTextLabel->palette();
     if (const auto onHeader = kit::Assets::color(u"OrvaneOnHeader"_s, view()))

@@ -19,6 +19,7 @@
 #include <optional>
 
 class QLabel;
+class SavedRowAction;
 namespace kit {
 class ActivityIndicatorView;
 class ImageView;
@@ -27,8 +28,9 @@ namespace Ui {
 class BenefitsViewController;
 }
 
-// The benefits of one category (or all of them), nearest first once the user's position is known,
-// under the category's collapsing header. A row opens the benefit's details.
+// The benefits of one category (or all of them, or those saved on the device), nearest first once
+// the user's position is known, under the category's collapsing header. A row opens the benefit's
+// details; its context menu saves it or removes it from the saved ones.
 class BenefitsViewController final : public MenuButtonViewController,
                                      public kit::TableViewDataSource,
                                      public kit::TableViewDelegate,
@@ -46,6 +48,11 @@ public:
     BenefitList benefitList{/*logging*/ false};
     // Set by the opener before the screen loads; 0 lists every benefit.
     qint64 categoryId = 0;
+    // Set by the opener before the screen loads: the saved benefits instead, from the device
+    // (no request, also offline), the most recently saved first until a position is known.
+    bool listsSaved = false;
+    // Says, when nothing is saved, how to save a benefit.
+    QPointer<QLabel> emptyLabel;
     QPointer<QLabel> headerTextLabel;
     HeaderHeightConstraint headerViewHeightConstraint;
     QPointer<kit::ImageView> headerImageView;
@@ -65,6 +72,7 @@ public:
 
     void getBenefitsFor(qint64 categoryId);
     void getAllBenefits();
+    void showSavedBenefits();
     void retry() override;
 
     // kit::TableViewDataSource
@@ -101,4 +109,5 @@ private:
     void applyColors();
 
     std::unique_ptr<Ui::BenefitsViewController> ui;
+    QPointer<SavedRowAction> rowAction;
 };

@@ -26,6 +26,7 @@
 #include <QAccessible>
 #include <QEvent>
 #include <QLabel>
+#include <QPainter>
 
 using namespace Qt::StringLiterals;
 
@@ -60,6 +61,7 @@ void CategoriesViewController::loadView() {
     headerViewHeightConstraint.header = ui->headerView;
     headerViewHeightConstraint.setConstant(headerViewMaxHeight);
     allOffersButton = ui->allOffersButton;
+    savedButton = ui->savedButton;
     collectionView = ui->collectionView;
 
     //% "Your benefits"
@@ -69,6 +71,11 @@ void CategoriesViewController::loadView() {
     //% "All offers"
     allOffersButton->setText(qtTrId("str_all_offers"));
     allOffersButton->setAccessibleName(allOffersButton->text());
+    //% "Saved"
+    //: The benefits the person saved on this device.
+    savedButton->setText(qtTrId("str_saved_title"));
+    //% "Saved benefits"
+    savedButton->setAccessibleName(qtTrId("str_saved_button"));
     //% "Loading categories"
     activityIndicator->setAccessibleName(qtTrId("str_categories_loading"));
     //% "Categories"
@@ -89,6 +96,7 @@ void CategoriesViewController::loadView() {
     placeHeaderContent();
 
     connect(allOffersButton, &QAbstractButton::clicked, this, [this] { allOfferButtonTapped(); });
+    connect(savedButton, &QAbstractButton::clicked, this, [this] { savedButtonTapped(); });
     applyColors();
 }
 
@@ -164,6 +172,17 @@ void CategoriesViewController::displayerSessionExpiredError() {
 
 void CategoriesViewController::allOfferButtonTapped() {
     performSegue(u"showBenefits"_s);
+}
+
+void CategoriesViewController::savedButtonTapped() {
+    kit::NavigationController *stack = navigationController();
+    auto *list = qobject_cast<BenefitsViewController *>(
+        kit::Storyboard(u"Main"_s).instantiateViewController(u"BenefitsViewController"_s));
+    if (!stack || !list)
+        return;
+    list->listsSaved = true;
+    list->navigationItem()->setTitle(qtTrId("str_saved_title"));
+    stack->pushViewController(list, true);
 }
 
 void CategoriesViewController::retry() {
@@ -261,8 +280,19 @@ void CategoriesViewController::applyColors() {
     styleText(ui->headerTitleLabel, u"OrvaneText"_s, 26);
     styleText(ui->headerTextLabel, u"OrvaneDarkGrey"_s, 15);
     // A thin outline in the text colour, so that it stays visible on the dark background too.
-    kit::setBorder(allOffersButton, 1, kit::Assets::color(u"OrvaneText"_s, allOffersButton));
-    styleText(allOffersButton, u"OrvaneText"_s, 16);
+    for (QAbstractButton *button : {allOffersButton.data(), savedButton.data()}) {
+        kit::setBorder(button, 1, kit::Assets::color(u"OrvaneText"_s, button));
+        styleText(button, u"OrvaneText"_s, 16);
+    }
+    // The bookmark in the text colour, as on the details' bar.
+    if (const auto text = kit::Assets::color(u"OrvaneText"_s, savedButton)) {
+        QPixmap mark = kit::Assets::image(u"bookmark"_s, {20, 20});
+        QPainter paint(&mark);
+        paint.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        paint.fillRect(mark.rect(), *text);
+        paint.end();
+        savedButton->setIcon(QIcon(mark));
+    }
     if (auto orange = kit::Assets::color(u"Orvane Orange"_s, activityIndicator))
         activityIndicator->setColor(*orange);
 }

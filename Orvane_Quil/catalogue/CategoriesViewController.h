@@ -24,7 +24,7 @@ class CategoriesViewController;
 
 // The entry of the catalogue: the benefit categories as a grid of square tiles, three to a row,
 // under a header that collapses as the grid scrolls. A tile opens the benefits of its category,
-// the all-offers button opens every benefit.
+// the all-offers button opens every benefit, the saved button the benefits kept on the device.
 class CategoriesViewController final : public MenuButtonViewController,
                                        public ErrorViewControllerDelegate,
                                        public kit::CollectionViewDataSource,
@@ -46,6 +46,7 @@ public:
     QPointer<kit::ActivityIndicatorView> activityIndicator;
     HeaderHeightConstraint headerViewHeightConstraint;
     QPointer<QAbstractButton> allOffersButton;
+    QPointer<QAbstractButton> savedButton;
     QPointer<kit::CollectionView> collectionView;
     kit::net::Provider<OrvaneBenefitsProvider> provider{false};
 
@@ -55,6 +56,7 @@ public:
     void getCategories();
     void displayerSessionExpiredError();
     void allOfferButtonTapped();
+    void savedButtonTapped();
     void retry() override;
 
     // kit::CollectionViewDataSource

@@ -6,6 +6,7 @@
 #include "api/Validator.h"
 #include "catalogue/BenefitDetailsViewController.h"
 #include "catalogue/BenefitTableViewCell.h"
+#include "catalogue/SavedRowAction.h"
 #include "components/ErrorViewController.h"
 #include "components/SessionExpiry.h"
 #include "components/SubtreeTapRecognizer.h"
@@ -77,6 +78,14 @@ void SearchViewController::loadView() {
     tableView->setAccessibleName(qtTrId("str_search_results"));
     // Nothing to list until a search has answered.
     tableView->setHidden(true);
+    new SavedRowAction(
+        tableView,
+        [this](const kit::IndexPath &row) -> std::optional<Benefit> {
+            if (row.row < 0 || row.row >= benefits.size())
+                return std::nullopt;
+            return benefits.at(row.row);
+        },
+        [this](bool saved) { showSavedToast(this, saved); });
 
     ui->noResultImageView->setImage(kit::Assets::image(u"icon"_s, {64, 64}).toImage());
     ui->noResultImageView->setContentMode(kit::ImageView::ContentMode::Center);

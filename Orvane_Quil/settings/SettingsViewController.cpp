@@ -36,6 +36,7 @@ void SettingsViewController::loadView() {
     notificationsSwitch = ui->notificationsSwitch;
     darkModeSwitch = ui->darkModeSwitch;
     logoutButton = ui->logoutButton;
+    removeDataButton = ui->removeDataButton;
 
     //% "Settings"
     ui->titleLabel->setText(qtTrId("str_settings_title"));
@@ -49,6 +50,12 @@ void SettingsViewController::loadView() {
     notificationsSwitch->setAccessibleName(ui->notificationsLabel->text());
     darkModeSwitch->setAccessibleName(ui->darkModeLabel->text());
     logoutButton->setAccessibleName(logoutButton->text());
+    //% "Remove account data"
+    removeDataButton->setText(qtTrId("str_settings_remove_data"));
+    removeDataButton->setAccessibleName(removeDataButton->text());
+    //% "Deletes the ID photo, ratings, saved benefits and offline catalogue kept on"
+    //% " this device, and logs out."
+    removeDataButton->setAccessibleDescription(qtTrId("str_settings_remove_data_hint"));
     ui->notificationsLabel->setBuddy(notificationsSwitch);
     ui->darkModeLabel->setBuddy(darkModeSwitch);
 
@@ -58,8 +65,10 @@ void SettingsViewController::loadView() {
         ui->notificationsLabel->setFont(*font);
         ui->darkModeLabel->setFont(*font);
     }
-    if (auto font = kit::Assets::font(u"Roboto-Light"_s, 16))
+    if (auto font = kit::Assets::font(u"Roboto-Light"_s, 16)) {
         logoutButton->setFont(*font);
+        removeDataButton->setFont(*font);
+    }
     for (QFrame *separator : {ui->firstSeparator, ui->secondSeparator})
         separator->setAutoFillBackground(true);
     addDistanceOriginRow();
@@ -135,6 +144,8 @@ void SettingsViewController::viewDidLoad() {
     kit::env().notificationCenter->addObserver(
         this, DistanceOrigin::changedNotification,
         [this](const QVariantMap &) { showDistanceOrigin(); });
+    connect(removeDataButton, &QPushButton::clicked, this,
+            &SettingsViewController::displayRemoveDataDialogue);
 }
 
 void SettingsViewController::traitCollectionDidChange(const kit::TraitCollection &previous) {
@@ -190,6 +201,32 @@ void SettingsViewController::displayLogoutDialogue() {
     //% "Cancel"
     alert->addAction({qtTrId("str_logout_cancel"), kit::AlertActionStyle::Cancel, {}});
     present(alert, true);
+}
+
+void SettingsViewController::displayRemoveDataDialogue() {
+    //% "Remove account data?"
+    const QString title = qtTrId("str_remove_data_title");
+    //% "The ID photo, your ratings, the saved benefits and the offline catalogue of this"
+    //% " account are deleted from this device, and you are logged out. Nothing is deleted"
+    //% " from your account itself."
+    const QString message = qtTrId("str_remove_data_message");
+    auto *alert = new kit::AlertController(title, message, kit::AlertControllerStyle::Alert);
+    QPointer<SettingsViewController> self(this);
+    //% "Remove"
+    alert->addAction(
+        {qtTrId("str_remove_data_confirm"), kit::AlertActionStyle::Destructive, [self] {
+             if (self)
+                 self->removeAccountData();
+         }});
+    alert->addAction({qtTrId("str_logout_cancel"), kit::AlertActionStyle::Cancel, {}});
+    present(alert, true);
+}
+
+// Everything of the account goes (its database closed first, its folder, its ratings); then the
+// session ends as a logout ends it.
+void SettingsViewController::removeAccountData() {
+    SessionStore::forgetAccountData(SessionStore::account());
+    performLogout();
 }
 
 // The device leaves the account first, while the session still opens the backend's door. The
@@ -268,6 +305,13 @@ void SettingsViewController::applyColors() {
     }
 
     kit::setBorder(logoutButton, 1, color(u"Orvane Orange"_s));
+    // Destructive: the colour of errors, border and text alike.
+    kit::setBorder(removeDataButton, 1, color(u"OrvaneErrorText"_s));
+    if (const auto alert = color(u"OrvaneErrorText"_s)) {
+        QPalette own = removeDataButton->palette();
+        own.setColor(QPalette::ButtonText, *alert);
+        removeDataButton->setPalette(own);
+    }
     // The border's style sheet keeps the button from taking the window's text colour on its own.
     if (const auto text = color(u"OrvaneText"_s)) {
         QPalette own = logoutButton->palette();

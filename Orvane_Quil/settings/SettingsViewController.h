@@ -38,12 +38,16 @@ public:
     QPointer<QPushButton> logoutButton;
     // "My position", the company's offices, and a partner's address once one was chosen.
     QPointer<QComboBox> distanceOriginBox;
+    // Deletes what this device keeps for the account (ID photo, ratings, saved benefits, the
+    // offline catalogue), after asking, and logs out.
+    QPointer<QPushButton> removeDataButton;
 
     void toggleNotifications(bool on);
     void toggleDarkMode(bool on);
     void logout();
     void displayLogoutDialogue();
     void chooseDistanceOrigin(int index);
+    void displayRemoveDataDialogue();
 
 protected:
     void loadView() override;
@@ -52,6 +56,7 @@ protected:
 
 private:
     void performLogout();
+    void removeAccountData();
     void unregisterThisDevice();
     void showCurrentAppearance();
     void addDistanceOriginRow();

@@ -744,5 +744,53 @@ Server: %2</translation>
         <source>A configuration file could not be used and was left out:</source>
         <translation>A configuration file could not be used and was left out:</translation>
     </message>
+    <message id="str_saved_remove">
+        <source>Remove from saved</source>
+        <translation>Remove from saved</translation>
+    </message>
+    <message id="str_saved_add">
+        <source>Save benefit</source>
+        <translation>Save benefit</translation>
+    </message>
+    <message id="str_saved_done">
+        <source>Saved. Find it under Saved in Benefits.</source>
+        <translation>Saved. Find it under Saved in Benefits.</translation>
+    </message>
+    <message id="str_saved_removed">
+        <source>Removed from saved</source>
+        <translation>Removed from saved</translation>
+    </message>
+    <message id="str_saved_title">
+        <source>Saved</source>
+        <translation>Saved</translation>
+    </message>
+    <message id="str_saved_button">
+        <source>Saved benefits</source>
+        <translation>Saved benefits</translation>
+    </message>
+    <message id="str_saved_empty">
+        <source>No saved benefits yet. Open a benefit and press the bookmark at the top to keep it here, also for when you are offline.</source>
+        <translation>No saved benefits yet. Open a benefit and press the bookmark at the top to keep it here, also for when you are offline.</translation>
+    </message>
+    <message id="str_settings_remove_data">
+        <source>Remove account data</source>
+        <translation>Remove account data</translation>
+    </message>
+    <message id="str_settings_remove_data_hint">
+        <source>Deletes the ID photo, ratings, saved benefits and offline catalogue kept on this device, and logs out.</source>
+        <translation>Deletes the ID photo, ratings, saved benefits and offline catalogue kept on this device, and logs out.</translation>
+    </message>
+    <message id="str_remove_data_title">
+        <source>Remove account data?</source>
+        <translation>Remove account data?</translation>
+    </message>
+    <message id="str_remove_data_message">
+        <source>The ID photo, your ratings, the saved benefits and the offline catalogue of this account are deleted from this device, and you are logged out. Nothing is deleted from your account itself.</source>
+        <translation>The ID photo, your ratings, the saved benefits and the offline catalogue of this account are deleted from this device, and you are logged out. Nothing is deleted from your account itself.</translation>
+    </message>
+    <message id="str_remove_data_confirm">
+        <source>Remove</source>
+        <translation>Remove</translation>
+    </message>
 </context>
 </TS>

@@ -3,6 +3,7 @@
 #include "kit/core/Environment.h"
 #include "kit/testing/ManualClock.h"
 #include "kit/ui/app/Window.h"
+#include "kit/ui/navigation/BarButtonItem.h"
 #include "kit/ui/navigation/NavigationBar.h"
 #include "kit/ui/navigation/NavigationController.h"
 #include "kit/ui/navigation/NavigationItem.h"
@@ -209,6 +210,38 @@ private slots:
         c->navigationItem()->leftBarButtonItem()->setEnabled(false);
         c->navigationItem()->leftBarButtonItem()->trigger();
         QCOMPARE(taps, 1);
+    }
+
+    // A bar button that changes as it is pressed (a bookmark filled, renamed) is made anew; the
+    // keyboard's focus moves to the new one in the same place, so a second press undoes the first.
+    void aChangingBarButtonKeepsTheFocus() {
+        auto *root = new ButtonsScreen(u"Details"_s, {u"first"_s});
+        kit::Window window;
+        auto *nav = new kit::NavigationController(root);
+        window.setRootViewController(nav);
+        window.makeKeyAndVisible();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        bool on = false;
+        auto *other = new kit::BarButtonItem(u"Menu"_s, [] {});
+        auto *toggle = new kit::BarButtonItem(u"Off"_s, {});
+        toggle->setAction([&on, toggle] {
+            on = !on;
+            toggle->setAccessibleName(on ? u"On"_s : u"Off"_s);
+        });
+        root->navigationItem()->setRightBarButtonItems({other, toggle});
+        kit::NavigationBar *bar = nav->navigationBar();
+        QCOMPARE(bar->rightButtons().size(), 2);
+        bar->rightButtons().at(1)->setFocus(Qt::TabFocusReason);
+        for (const QString &name : {u"On"_s, u"Off"_s}) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+            QCOMPARE(bar->rightButtons().at(1)->accessibleName(), name);
+            QCOMPARE(QApplication::focusWidget(), bar->rightButtons().at(1));
+        }
+        // A change while the focus is elsewhere leaves it there.
+        root->view()->findChild<QPushButton *>(u"first"_s)->setFocus(Qt::TabFocusReason);
+        toggle->trigger();
+        QCOMPARE(QApplication::focusWidget()->objectName(), u"first"_s);
     }
 
     // A screen coming on screen is named (the window takes its title, which screen readers

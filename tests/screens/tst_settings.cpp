@@ -2,6 +2,8 @@
 // (other tabs, the bars, a screen pushed afterwards), logout with its confirmation, a new start
 // after it, and two people signing in one after the other on the same computer.
 #include "api/DistanceOrigin.h"
+#include "api/AccountDatabase.h"
+#include "api/SavedBenefits.h"
 #include "api/SessionStore.h"
 #include "catalogue/BenefitDetailsViewController.h"
 #include "catalogue/RateViewController.h"
@@ -34,6 +36,7 @@
 #include <QAccessible>
 #include <QComboBox>
 #include <QDirIterator>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -204,6 +207,21 @@ class SettingsTest final : public QObject, public ScreenFixture {
         return qobject_cast<LandingViewController *>(stack->topViewController()) != nullptr;
     }
 
+    // A benefit kept by the account signed in now.
+    static bool saveBenefit(qint64 id) {
+        Benefit benefit;
+        benefit.id = id;
+        benefit.title = u"Kept %1"_s.arg(id);
+        return SavedBenefits::shared().save(benefit);
+    }
+
+    static QList<qint64> savedIds() {
+        QList<qint64> ids;
+        for (const SavedBenefit &saved : SavedBenefits::shared().list())
+            ids.append(saved.benefit.id.value_or(-1));
+        return ids;
+    }
+
     // Every ID photo file anywhere in the application's data folder.
     static QStringList photoFiles(const QString &dataFolder) {
         QStringList found;
@@ -228,6 +246,11 @@ private slots:
     void cleanup() {
         console.reset();
         tearDown();
+        // The process keeps one connection per account; the next test has a folder of its own.
+        for (const QString &email :
+             {u"ana.novak@orvane.example"_s, u"marko.kovac@orvane.example"_s})
+            AccountDatabase::close(SessionStore::employeeAccount(email));
+        AccountDatabase::close(SessionStore::visitorAccount);
     }
 
     // The switch starts on once the backend has accepted this device's token; each change sends
@@ -524,6 +547,7 @@ private slots:
         QVERIFY(setPhoto(tabs));
         QVERIFY(rate(tabs, 17, 5));
         QCOMPARE(storedStars(tabs, 17), 5.0);
+        QVERIFY(saveBenefit(17));
         transport->clear();
         QVERIFY(logOut(tabs));
         QVERIFY(!SessionStore::token());
@@ -533,6 +557,8 @@ private slots:
         QVERIFY(tabs);
         QVERIFY(!idCard(tabs)->isShowingPhoto());
         QCOMPARE(storedStars(tabs, 17), 0.0);
+        QVERIFY(savedIds().isEmpty());
+        QVERIFY(saveBenefit(18));
 
         // The device left the first account with that account's session, and went to the second
         // with the second's.
@@ -557,6 +583,77 @@ private slots:
         QVERIFY(tabs);
         QCOMPARE(idCard(tabs)->isShowingPhoto(), !visitor);
         QCOMPARE(storedStars(tabs, 17), visitor ? 0.0 : 5.0);
+        QCOMPARE(savedIds(), visitor ? QList<qint64>{} : QList<qint64>{17});
+    }
+
+    // "Remove account data" asks first, with the destructive choice named and the safe one
+    // waiting under the focus; confirmed, the account's photo, ratings and saved benefits are
+    // gone from the disk, the device leaves the account and the person is logged out. The next
+    // account's data is untouched, and the same account starts again with nothing.
+    void removeAccountDataClearsEverythingAndLogsOut() {
+        QTemporaryDir data;
+        QVERIFY(data.isValid());
+        installEnvironment(
+            [&](kit::Environment &e) { e.files.dataDirectory = data.filePath(u"app"_s); });
+        messaging->token = u"device-1"_s;
+        openStack(new LandingViewController);
+        MainTabBarController *tabs = signIn(u"marko.kovac@orvane.example"_s, "other-token");
+        QVERIFY(tabs);
+        QVERIFY(saveBenefit(3));
+        QVERIFY(logOut(tabs));
+
+        tabs = signIn(u"ana.novak@orvane.example"_s, "first-token");
+        QVERIFY(tabs);
+        QVERIFY(setPhoto(tabs));
+        QVERIFY(rate(tabs, 17, 4));
+        QVERIFY(saveBenefit(17));
+        const QString account = SessionStore::account();
+        QVERIFY(QFileInfo::exists(SessionStore::accountFolder(account) + u"/store.sqlite"_s));
+        tabs->setSelectedIndex(settingsTab);
+        settle();
+        auto *settings = qobject_cast<SettingsViewController *>(tabs->selectedViewController());
+        QVERIFY(settings);
+        QAccessibleInterface *button =
+            QAccessible::queryAccessibleInterface(settings->removeDataButton);
+        QCOMPARE(button->role(), QAccessible::Button);
+        QCOMPARE(button->text(QAccessible::Name), u"Remove account data"_s);
+        transport->clear();
+
+        for (const QString &choice : {u"Cancel"_s, u"Remove"_s}) {
+            settings->removeDataButton->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(settings->removeDataButton, Qt::Key_Space);
+            settle();
+            auto *alert = qobject_cast<kit::AlertController *>(settings->presentedViewController());
+            QVERIFY(alert);
+            QCOMPARE(alert->title(), u"Remove account data?"_s);
+            QCOMPARE(alert->actions().size(), 2);
+            QCOMPARE(alert->actions()[0].title, u"Remove"_s);
+            QCOMPARE(alert->actions()[0].style, kit::AlertActionStyle::Destructive);
+            QCOMPARE(QApplication::focusWidget(), alert->button(u"Cancel"_s));
+            QVERIFY(alert->tapAction(choice));
+            settle();
+            if (choice == u"Cancel"_s) {
+                QCOMPARE(savedIds(), QList<qint64>{17});
+                QCOMPARE(photoFiles(data.path()).size(), 1);
+                QVERIFY(SessionStore::token());
+            }
+        }
+        for (int i = transport->pendingCount(); i > 0; --i)
+            transport->respondJson(200, "{}");
+        transport->deliverAll();
+        QVERIFY(qobject_cast<LandingViewController *>(stack->topViewController()));
+        QVERIFY(!SessionStore::token());
+        QCOMPARE(transport->requests().size(), 1);
+        QCOMPARE(transport->requests().first().method, QByteArray("DELETE"));
+        QVERIFY(photoFiles(data.path()).isEmpty());
+        QVERIFY(!QFileInfo::exists(SessionStore::accountFolder(account)));
+        SessionStore::setAccount(account);
+        QCOMPARE(SessionStore::rating(17), std::nullopt);
+        QVERIFY(savedIds().isEmpty());
+
+        tabs = signIn(u"marko.kovac@orvane.example"_s, "other-token-2");
+        QVERIFY(tabs);
+        QCOMPARE(savedIds(), QList<qint64>{3});
     }
 
     // "Measure distances from" offers the position and the configuration's offices, and a
@@ -623,6 +720,7 @@ private slots:
             // A combo box is named by its choice on this desktop; its label comes as a relation.
             {settings->distanceOriginBox, QAccessible::ComboBox, u"My position"_s},
             {settings->logoutButton, QAccessible::Button, u"Logout"_s},
+            {settings->removeDataButton, QAccessible::Button, u"Remove account data"_s},
         };
         for (const auto &want : expected) {
             QAccessibleInterface *node = QAccessible::queryAccessibleInterface(want.control);

@@ -4,6 +4,7 @@
 // failure with its cause; and the decoding hand-off to a worker for large replies.
 #include "BackgroundDecoding.h"
 #include "BenefitList.h"
+#include "RecordDecoding.h"
 #include "kit/core/Environment.h"
 #include "kit/testing/FakeTransport.h"
 
@@ -288,6 +289,28 @@ private slots:
         transport->answer(0, jsonReply(200, titledBody({u"Spa"_s})));
         QCOMPARE(list.state(), State::Empty);
         QVERIFY(list.rows().isEmpty());
+    }
+
+    // Rows from the device (the saved benefits) are an answer of their own: ordered from the
+    // position already given, and the answer still to come for an earlier request is dropped.
+    void rowsShownFromElsewhereAreOrderedAndDropTheAnswerToCome() {
+        BenefitList list;
+        list.orderFrom(user);
+        list.load(Benefits::getBenefits());
+        QList<Benefit> kept;
+        for (const QJsonObject &json : {benefitAt(u"Far"_s, 2000), benefitAt(u"Near"_s, 100)}) {
+            const DecodeResult<Benefit> decoded =
+                decodeBenefit(QJsonDocument(json).toJson(QJsonDocument::Compact));
+            QVERIFY(decoded.ok());
+            kept.append(decoded.value());
+        }
+        list.show(kept);
+        QCOMPARE(list.state(), State::Rows);
+        QCOMPARE(titles(list), (QStringList{u"Near"_s, u"Far"_s}));
+        transport->answer(0, jsonReply(200, titledBody({u"Late"_s})));
+        QCOMPARE(titles(list), (QStringList{u"Near"_s, u"Far"_s}));
+        list.show({});
+        QCOMPARE(list.state(), State::Empty);
     }
 
     // The hand-off the list decodes with: on a worker from the threshold up, always applied on

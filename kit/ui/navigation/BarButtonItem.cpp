@@ -8,12 +8,19 @@ BarButtonItem::BarButtonItem(const QPixmap &image, std::function<void()> action,
 BarButtonItem::BarButtonItem(const QString &title, std::function<void()> action, QObject *parent)
     : QObject(parent), text(title), handler(std::move(action)) {}
 
+void BarButtonItem::setImage(const QPixmap &image) {
+    picture = image;
+    emit changed();
+}
+
 void BarButtonItem::setTintColor(const std::optional<QColor> &color) {
     tint = color;
     emit changed();
 }
 
-QString BarButtonItem::accessibleName() const { return spoken.isEmpty() ? text : spoken; }
+QString BarButtonItem::accessibleName() const {
+    return spoken.isEmpty() ? text : spoken;
+}
 
 void BarButtonItem::setAccessibleName(const QString &name) {
     spoken = name;

@@ -20,6 +20,8 @@ public:
     Q_DISABLE_COPY_MOVE(BarButtonItem)
 
     [[nodiscard]] QPixmap image() const { return picture; }
+    // A picture that tells a state (a bookmark, empty or filled) changes with it.
+    void setImage(const QPixmap &image);
     [[nodiscard]] QString title() const { return text; }
     // Absent: the bar's tint colour is used.
     [[nodiscard]] std::optional<QColor> tintColor() const { return tint; }

@@ -3,6 +3,7 @@
 #include "BarButtonItem.h"
 #include "NavigationItem.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QLabel>
 #include <QPainter>
@@ -167,6 +168,20 @@ void NavigationBar::rebuild() {
         b->hide();
         b->deleteLater();
     };
+    // A button that changes (its picture, its name) is made anew: the focus stays where it was,
+    // on the button in the same place, so that a keyboard user can press it again.
+    enum class Slot { none, back, left, right };
+    Slot focusedSlot = Slot::none;
+    qsizetype focusedRight = -1;
+    if (const QWidget *focused = QApplication::focusWidget();
+        focused && focused->parent() == this) {
+        if (focused == back)
+            focusedSlot = Slot::back;
+        else if (focused == leftItemButton)
+            focusedSlot = Slot::left;
+        else if ((focusedRight = rightItemButtons.indexOf(focused)) >= 0)
+            focusedSlot = Slot::right;
+    }
     retire(back);
     retire(leftItemButton);
     for (const auto &b : std::as_const(rightItemButtons))
@@ -232,6 +247,15 @@ void NavigationBar::rebuild() {
         }
     }
     relayout();
+    QToolButton *refocus = nullptr;
+    if (focusedSlot == Slot::back)
+        refocus = back;
+    else if (focusedSlot == Slot::left)
+        refocus = leftItemButton;
+    else if (focusedSlot == Slot::right && focusedRight < rightItemButtons.size())
+        refocus = rightItemButtons.at(focusedRight);
+    if (refocus)
+        refocus->setFocus(Qt::OtherFocusReason);
 }
 
 void NavigationBar::relayout() {
