@@ -1,6 +1,7 @@
 #include "SessionStore.h"
 
 #include "AccountDatabase.h"
+#include "KeptCatalogue.h"
 #include "kit/core/Environment.h"
 #include "kit/core/Files.h"
 
@@ -134,6 +135,9 @@ void forgetAccountData(const QString &account) {
 
 void endSession() {
     const QString ending = account();
+    // What the catalogue kept is only for speed and belongs to this session's person; what
+    // other features keep in the account's store (saved benefits) stays for the next sign-in.
+    KeptCatalogue::forget(ending);
     removeToken();
     removeGuestLogin();
     if (ending == visitorAccount)

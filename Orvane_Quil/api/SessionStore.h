@@ -52,8 +52,9 @@ void setAccount(const QString &account);
 // Deletes everything kept for the account: its folder and its ratings.
 void forgetAccountData(const QString &account);
 
-// Ends the session on this device: token, visitor flag, account and the accepted push token go;
-// a visitor's data goes with them, an employee's stays for the next sign-in.
+// Ends the session on this device: token, visitor flag, account and the accepted push token go,
+// and so does the catalogue kept for offline use; a visitor's data goes with them, an employee's
+// stays for the next sign-in.
 void endSession();
 
 // Once, at the first start that tells accounts apart: ratings kept under a bare benefit id and

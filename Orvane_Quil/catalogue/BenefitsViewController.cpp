@@ -6,6 +6,7 @@
 #include "BenefitTableViewCell.h"
 #include "api/BenefitRating.h"
 #include "components/ImageViewExtensions.h"
+#include "components/OfflineBar.h"
 #include "components/ViewControllerExtensions.h"
 
 #include "kit/core/Environment.h"
@@ -55,6 +56,7 @@ void BenefitsViewController::loadView() {
     headerImageView = ui->headerImageView;
     tableView = ui->tableView;
     activityIndicator = ui->activityIndicator;
+    offlineBar = OfflineBar::install(root);
     headerViewHeightConstraint.header = ui->headerView;
     headerViewHeightConstraint.setConstant(headerViewMaxHeight);
 
@@ -162,11 +164,17 @@ void BenefitsViewController::showListState(BenefitList::State state) {
     case BenefitList::State::Rows:
     case BenefitList::State::Empty:
         stopLoading();
+        // Rows kept from an earlier visit, for want of a network, say so and from when.
+        if (const std::optional<QDateTime> keptAt = benefitList.keptAt())
+            offlineBar->showKeptAt(*keptAt);
+        else
+            offlineBar->dismiss();
         tableView->setHidden(false);
         tableView->reloadData();
         return;
     case BenefitList::State::Failed:
         stopLoading();
+        offlineBar->dismiss();
         showFailure(benefitList.failure());
         return;
     }
@@ -224,6 +232,7 @@ void BenefitsViewController::didSelectRowAt(kit::TableView *, const kit::IndexPa
     if (!details)
         return;
     details->benefit = benefits.at(indexPath.row);
+    details->keptAt = benefitList.keptAt();
     details->navigationItem()->setTitle(navigationItem()->title());
     if (kit::NavigationController *stack = navigationController())
         stack->pushViewController(details, true);
@@ -258,6 +267,7 @@ void BenefitsViewController::didChangeAuthorization(kit::LocationManager *manage
 void BenefitsViewController::traitCollectionDidChange(const kit::TraitCollection &previous) {
     MenuButtonViewController::traitCollectionDidChange(previous);
     applyColors();
+    offlineBar->applyColors();
 }
 
 bool BenefitsViewController::eventFilter(QObject *watched, QEvent *event) {

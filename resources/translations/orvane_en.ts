@@ -716,5 +716,17 @@ Server: %2</translation>
         <source>%1 of %2, row %3, column %4</source>
         <translation>%1 of %2, row %3, column %4</translation>
     </message>
+    <message id="str_offline_as_of">
+        <source>Offline — as of %1</source>
+        <translation>Offline — as of %1</translation>
+    </message>
+    <message id="str_search_offline_results">
+        <source>Offline results</source>
+        <translation>Offline results</translation>
+    </message>
+    <message id="str_offline_needs_network">
+        <source>You are offline, and this needs a connection. What you entered is kept: try again once you are back online.</source>
+        <translation>You are offline, and this needs a connection. What you entered is kept: try again once you are back online.</translation>
+    </message>
 </context>
 </TS>
