@@ -22,6 +22,10 @@ namespace KeptCatalogue {
 
 inline constexpr qint64 defaultBoundBytes = qint64{50} * 1024 * 1024;
 
+// Posted on the environment's notification centre when the categories screen has put categories
+// (kept or loaded) into its grid; the start-up trace notes when they are drawn.
+inline const QString categoriesShownNotification = QStringLiteral("OrvaneCategoriesShown");
+
 struct Kept {
     QByteArray body;
     QDateTime keptAt; // when the reply was received

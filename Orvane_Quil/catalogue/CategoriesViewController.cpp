@@ -176,6 +176,7 @@ bool CategoriesViewController::showCategories(const QByteArray &body) {
     }
     categories = std::move(decoded.value());
     collectionView->reloadData();
+    kit::env().notificationCenter->post(KeptCatalogue::categoriesShownNotification);
     if (focusWhenLoaded && isAppeared())
         focusFirstTile();
     return true;

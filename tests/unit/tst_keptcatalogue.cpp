@@ -6,9 +6,13 @@
 #include "SessionStore.h"
 #include "kit/core/Environment.h"
 #include "kit/core/UserDefaults.h"
+#include "kit/core/net/PictureNetwork.h"
 #include "kit/core/secrets/SecureStore.h"
 #include "kit/testing/ManualClock.h"
 
+#include <QFileInfo>
+#include <QNetworkAccessManager>
+#include <QNetworkDiskCache>
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -180,6 +184,36 @@ private slots:
 
         SessionStore::setAccount(marko);
         QCOMPARE(KeptCatalogue::find(u"categories"_s)->body, QByteArray("marko's"));
+    }
+
+    // The picture network's disk cache follows the account signed in, in an owner-only folder of
+    // its own, and logout deletes the ending account's pictures.
+    void thePictureCacheFollowsTheAccount() {
+        QTemporaryDir cache;
+        QVERIFY(cache.isValid());
+        kit::EnvironmentOverride pictures{[&](kit::Environment &e) {
+            e.files.cacheDirectory = cache.path();
+            e.pictures = kit::makePictureNetwork(
+                QFileInfo(SessionStore::pictureCacheFolder()).absolutePath(), QString());
+        }};
+        const auto folderInUse = [] {
+            auto *disk = qobject_cast<QNetworkDiskCache *>(kit::env().pictures->cache());
+            return disk ? QDir(disk->cacheDirectory()).absolutePath() : QString();
+        };
+        QCOMPARE(folderInUse(), SessionStore::pictureCacheFolder(ana));
+        SessionStore::setAccount(marko);
+        QCOMPARE(folderInUse(), SessionStore::pictureCacheFolder(marko));
+        QVERIFY(SessionStore::pictureCacheFolder(marko) != SessionStore::pictureCacheFolder(ana));
+        QCOMPARE(QFileInfo(SessionStore::pictureCacheFolder(marko)).permissions() &
+                     (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::ExeOther),
+                 QFileDevice::Permissions());
+        QVERIFY(QFileInfo::exists(SessionStore::pictureCacheFolder(ana)));
+
+        SessionStore::setToken(u"token"_s);
+        SessionStore::endSession();
+        QVERIFY(!QFileInfo::exists(SessionStore::pictureCacheFolder(marko)));
+        QVERIFY(QFileInfo::exists(SessionStore::pictureCacheFolder(ana)));
+        QCOMPARE(folderInUse(), SessionStore::pictureCacheFolder(SessionStore::noAccount));
     }
 
     void searchMatchesWhateverTheCaseAndTheDiacritics_data() {
