@@ -72,9 +72,11 @@ class OfflineEndToEndTest final : public QObject, public EndToEndFixture {
     }
 
     [[nodiscard]] CategoriesViewController *categoriesScreen() const {
-        auto *tabs = qobject_cast<MainTabBarController *>(stack->viewControllers().value(0));
-        return tabs ? qobject_cast<CategoriesViewController *>(tabs->viewControllers().value(0))
-                    : nullptr;
+        for (kit::ViewController *screen : stack->viewControllers()) {
+            if (auto *tabs = qobject_cast<MainTabBarController *>(screen))
+                return qobject_cast<CategoriesViewController *>(tabs->viewControllers().value(0));
+        }
+        return nullptr;
     }
 
 private slots:
