@@ -2,10 +2,12 @@
 
 #include "Distance.h"
 #include "OrvaneBenefitsProvider.h"
+#include "Reconnection.h"
 #include "Records.h"
 
 #include "kit/core/net/Provider.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -18,6 +20,11 @@
 // also after a large reply's decoding on a worker), decodes large replies off the main thread,
 // orders the rows nearest first once a position is given, and says in one state what a screen
 // has to show. A screen binds the state to its cells and its loading, empty and error views.
+//
+// Without a network it falls back on what the device kept: a list that was loaded before comes
+// from the account's kept catalogue (keptAt() says when it was received), a search searches the
+// kept benefits (offlineResults()); it then tries again by itself until an answer comes, which
+// replaces the kept rows. A list that decodes is kept for the next time.
 class BenefitList final : public QObject {
     Q_OBJECT
 
@@ -73,6 +80,10 @@ public:
     [[nodiscard]] const QList<Benefit> &rows() const { return benefits; }
     // Meaningful in the Failed state.
     [[nodiscard]] const Failure &failure() const { return failed; }
+    // Set while the rows are the kept copy shown for want of a network: when it was received.
+    [[nodiscard]] std::optional<QDateTime> keptAt() const { return kept; }
+    // The rows are a search among the kept benefits, made for want of a network.
+    [[nodiscard]] bool offlineResults() const { return searchedOnDevice; }
 
 signals:
     // The newest request has its answer: a reply, about to be decoded, or a transport failure.
@@ -83,7 +94,12 @@ signals:
     void reordered();
 
 private:
-    void apply(quint64 request, const kit::net::Result &result);
+    void send(quint64 request, const OrvaneBenefitsProvider &target);
+    void apply(quint64 request, const OrvaneBenefitsProvider &target,
+               const kit::net::Result &result);
+    // Shows what the device kept for the target; false when it kept nothing for it.
+    bool showKept(quint64 request, const OrvaneBenefitsProvider &target);
+    void showRows(QList<Benefit> rows);
     void settle(State state);
 
     kit::net::Provider<OrvaneBenefitsProvider> provider;
@@ -93,4 +109,7 @@ private:
     QList<Benefit> benefits;
     Failure failed;
     std::optional<GeoPoint> origin;
+    std::optional<QDateTime> kept;
+    bool searchedOnDevice = false;
+    Reconnection reconnection;
 };

@@ -3,12 +3,15 @@
 #include "DistanceOrigin.h"
 
 #include "AccountDatabase.h"
+#include "KeptCatalogue.h"
 #include "kit/core/Environment.h"
 #include "kit/core/Files.h"
+#include "kit/core/net/PictureNetwork.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSettings>
 
@@ -119,6 +122,18 @@ QString account() {
 
 void setAccount(const QString &account) {
     kit::env().defaults->set(accountKey, account);
+    usePictureCacheOfAccount();
+}
+
+QString pictureCacheFolder(const QString &account) {
+    const QString cache = kit::env().files.cacheDirectory;
+    return cache.isEmpty()
+               ? QString()
+               : cache + QStringLiteral("/accounts/") + account + QStringLiteral("/pictures");
+}
+
+void usePictureCacheOfAccount() {
+    kit::setPictureCacheFolder(kit::env().pictures.get(), pictureCacheFolder());
 }
 
 QString accountFolder(const QString &account) {
@@ -130,6 +145,8 @@ void forgetAccountData(const QString &account) {
     AccountDatabase::close(account);
     if (const QString folder = accountFolder(account); !folder.isEmpty())
         QDir(folder).removeRecursively();
+    if (const QString pictures = pictureCacheFolder(account); !pictures.isEmpty())
+        QDir(QFileInfo(pictures).absolutePath()).removeRecursively();
     // The ratings are one key group: removing the group removes them all.
     kit::env().defaults->removeObject(ratingsGroup(account));
     DistanceOrigin::forget(account);
@@ -137,11 +154,18 @@ void forgetAccountData(const QString &account) {
 
 void endSession() {
     const QString ending = account();
+    // What the catalogue kept is only for speed and belongs to this session's person; what
+    // other features keep in the account's store (saved benefits) stays for the next sign-in.
+    KeptCatalogue::forget(ending);
     removeToken();
     removeGuestLogin();
+    kit::env().defaults->removeObject(accountKey);
+    // The pictures cached for the session are, like the kept catalogue, only for speed.
+    usePictureCacheOfAccount();
+    if (const QString pictures = pictureCacheFolder(ending); !pictures.isEmpty())
+        QDir(pictures).removeRecursively();
     if (ending == visitorAccount)
         forgetAccountData(ending);
-    kit::env().defaults->removeObject(accountKey);
     // The backend was asked to forget this device's token with the session.
     kit::env().defaults->removeObject(pushTokenKey);
 }

@@ -49,11 +49,17 @@ void setAccount(const QString &account);
 // The folder that holds the signed-in account's files (owner-only, created by whoever writes
 // there); empty when the application has no data folder.
 [[nodiscard]] QString accountFolder(const QString &account = SessionStore::account());
-// Deletes everything kept for the account: its folder and its ratings.
+// The folder of the account's cached pictures (under the cache folder, owner-only); empty when
+// the application has no cache folder. The picture network's cache follows the account.
+[[nodiscard]] QString pictureCacheFolder(const QString &account = SessionStore::account());
+// Points the picture network's cache at the account signed in now.
+void usePictureCacheOfAccount();
+// Deletes everything kept for the account: its folder, its cached pictures and its ratings.
 void forgetAccountData(const QString &account);
 
-// Ends the session on this device: token, visitor flag, account and the accepted push token go;
-// a visitor's data goes with them, an employee's stays for the next sign-in.
+// Ends the session on this device: token, visitor flag, account and the accepted push token go,
+// and so does the catalogue kept for offline use; a visitor's data goes with them, an employee's
+// stays for the next sign-in.
 void endSession();
 
 // Once, at the first start that tells accounts apart: ratings kept under a bare benefit id and

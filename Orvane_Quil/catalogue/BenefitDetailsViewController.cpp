@@ -5,6 +5,7 @@
 #include "SavedRowAction.h"
 #include "api/BenefitRating.h"
 #include "api/Console.h"
+#include "api/KeptCatalogue.h"
 #include "api/RecordDecoding.h"
 #include "api/SavedBenefits.h"
 #include "api/SessionStore.h"
@@ -13,6 +14,7 @@
 #include "components/ImageViewExtensions.h"
 #include "components/KitWidgetColors.h"
 #include "components/LabelExtensions.h"
+#include "components/OfflineBar.h"
 #include "components/ReadableText.h"
 #include "components/StyleSheetBlock.h"
 #include "components/ViewControllerExtensions.h"
@@ -130,6 +132,7 @@ void BenefitDetailsViewController::loadView() {
     rateButton = ui->rateButton;
     discountTextLabel = ui->discountTextLabel;
     expiredLabel = ui->expiredLabel;
+    offlineBar = OfflineBar::install(root);
 
     styleOutlets();
     applyVisibilityRules();
@@ -249,10 +252,16 @@ void BenefitDetailsViewController::viewDidLoad() {
             if (benefit && benefit->id == id)
                 showRating(info.value(benefitRatedRatingKey).toDouble());
         });
-    if (benefitIdFromPush)
+    if (benefitIdFromPush) {
         loadBenefit(*benefitIdFromPush);
-    else
+    } else {
         fillBenefitData();
+        if (keptAt && benefit && benefit->id) {
+            offlineBar->showKeptAt(*keptAt);
+            const qint64 id = *benefit->id;
+            reconnection.retry([this, id] { loadBenefit(id); });
+        }
+    }
     new kit::TapGestureRecognizer(descriptionTextView->viewport(),
                                   [this](kit::TapGestureRecognizer &) { expandText(); });
     auto *back = new kit::BarButtonItem(kit::Assets::image(u"back"_s), [this] {
@@ -302,24 +311,46 @@ void BenefitDetailsViewController::showSavedState() {
     bookmarkItem->setAccessibleName(SavedRowAction::actionText(saved));
 }
 
+// Fetched when opened from a notification, and again once the network is back when the benefit
+// on show was a kept copy. Without a network the copy kept of it stands in, under the offline bar.
 void BenefitDetailsViewController::loadBenefit(qint64 benefitId) {
-    provider.request(OrvaneBenefitsProvider::getBenefit(benefitId),
-                     [this](const kit::net::Result &result) {
-                         const auto *reply = std::get_if<kit::net::Reply>(&result);
-                         if (!reply) {
-                             Console::write(result);
-                             return;
-                         }
-                         if (reply->statusCode != 200)
-                             return;
-                         DecodeResult<Benefit> decoded = decodeBenefit(reply->body);
-                         if (!decoded)
-                             return;
-                         benefit = decoded.value();
-                         fillBenefitData();
-                         applyVisibilityRules();
-                         showSavedState();
-                     });
+    const auto target = OrvaneBenefitsProvider::getBenefit(benefitId);
+    provider.request(target, [this, benefitId, target](const kit::net::Result &result) {
+        const auto *reply = std::get_if<kit::net::Reply>(&result);
+        const QString key = KeptCatalogue::keyFor(target);
+        if (!reply) {
+            Console::write(result);
+            if (!benefit) {
+                if (const auto copy = KeptCatalogue::find(key)) {
+                    if (DecodeResult<Benefit> decoded = decodeBenefit(copy->body)) {
+                        benefit = decoded.value();
+                        keptAt = copy->keptAt;
+                        fillBenefitData();
+                        applyVisibilityRules();
+                        showSavedState();
+                    }
+                }
+            }
+            if (keptAt) {
+                offlineBar->showKeptAt(*keptAt);
+                reconnection.retry([this, benefitId] { loadBenefit(benefitId); });
+            }
+            return;
+        }
+        reconnection.stop();
+        if (reply->statusCode != 200)
+            return;
+        DecodeResult<Benefit> decoded = decodeBenefit(reply->body);
+        if (!decoded)
+            return;
+        KeptCatalogue::keep(key, reply->body);
+        keptAt.reset();
+        offlineBar->dismiss();
+        benefit = decoded.value();
+        fillBenefitData();
+        applyVisibilityRules();
+        showSavedState();
+    });
 }
 
 void BenefitDetailsViewController::fillBenefitData() {
@@ -437,6 +468,7 @@ void BenefitDetailsViewController::traitCollectionDidChange(const kit::TraitColl
     applyColors();
     // The saved bookmark's orange is the appearance's own.
     showSavedState();
+    offlineBar->applyColors();
 }
 
 void BenefitDetailsViewController::applyColors() {

@@ -4,6 +4,7 @@
 #include "PageScrollView.h"
 #include "RateViewControllerDelegate.h"
 #include "api/OrvaneBenefitsProvider.h"
+#include "api/Reconnection.h"
 #include "api/Records.h"
 #include "components/MenuButtonViewController.h"
 
@@ -14,6 +15,7 @@
 #include <memory>
 #include <optional>
 
+class OfflineBar;
 class QAbstractButton;
 class QLabel;
 class QShortcut;
@@ -72,6 +74,10 @@ public:
     std::optional<Benefit> benefit;
     kit::net::Provider<OrvaneBenefitsProvider> provider;
     std::optional<qint64> benefitIdFromPush;
+    // Set by the opener when the benefit comes from a copy kept for want of a network: when it
+    // was received. The screen then says so and fetches the benefit once the network is back.
+    std::optional<QDateTime> keptAt;
+    QPointer<OfflineBar> offlineBar;
 
     // Outlets, set when the view loads.
     QPointer<QLabel> pleaseTapLabel;
@@ -142,4 +148,5 @@ private:
     void openMaps(double lat, double lng);
 
     std::unique_ptr<Ui::BenefitDetailsViewController> ui;
+    Reconnection reconnection;
 };

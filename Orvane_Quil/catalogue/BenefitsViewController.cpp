@@ -9,6 +9,7 @@
 #include "api/SavedBenefits.h"
 #include "components/ImageViewExtensions.h"
 #include "components/ReadableText.h"
+#include "components/OfflineBar.h"
 #include "components/ViewControllerExtensions.h"
 
 #include "kit/core/Environment.h"
@@ -59,6 +60,7 @@ void BenefitsViewController::loadView() {
     tableView = ui->tableView;
     activityIndicator = ui->activityIndicator;
     emptyLabel = ui->emptyLabel;
+    offlineBar = OfflineBar::install(root);
     headerViewHeightConstraint.header = ui->headerView;
     headerViewHeightConstraint.setConstant(headerViewMaxHeight);
 
@@ -210,6 +212,11 @@ void BenefitsViewController::showListState(BenefitList::State state) {
     case BenefitList::State::Rows:
     case BenefitList::State::Empty: {
         stopLoading();
+        // Rows kept from an earlier visit, for want of a network, say so and from when.
+        if (const std::optional<QDateTime> keptAt = benefitList.keptAt())
+            offlineBar->showKeptAt(*keptAt);
+        else
+            offlineBar->dismiss();
         // Only the saved list says why it is empty; a category's empty list is its own answer.
         const bool explain = listsSaved && state == BenefitList::State::Empty;
         const bool hadFocus = tableView->hasFocus();
@@ -223,6 +230,7 @@ void BenefitsViewController::showListState(BenefitList::State state) {
     }
     case BenefitList::State::Failed:
         stopLoading();
+        offlineBar->dismiss();
         showFailure(benefitList.failure());
         return;
     }
@@ -282,6 +290,7 @@ void BenefitsViewController::didSelectRowAt(kit::TableView *, const kit::IndexPa
     if (!details)
         return;
     details->benefit = benefits.at(indexPath.row);
+    details->keptAt = benefitList.keptAt();
     details->navigationItem()->setTitle(navigationItem()->title());
     if (kit::NavigationController *stack = navigationController())
         stack->pushViewController(details, true);
@@ -317,6 +326,7 @@ void BenefitsViewController::didChangeAuthorization(kit::LocationManager *manage
 void BenefitsViewController::traitCollectionDidChange(const kit::TraitCollection &previous) {
     MenuButtonViewController::traitCollectionDidChange(previous);
     applyColors();
+    offlineBar->applyColors();
 }
 
 bool BenefitsViewController::eventFilter(QObject *watched, QEvent *event) {

@@ -18,6 +18,7 @@
 #include <memory>
 #include <optional>
 
+class OfflineBar;
 class QLabel;
 class SavedRowAction;
 namespace kit {
@@ -46,6 +47,7 @@ public:
     // Loads, decodes and orders the rows; this screen shows its state. No request logging (a
     // 10,000-benefit reply is not console material).
     BenefitList benefitList{/*logging*/ false};
+    QPointer<OfflineBar> offlineBar;
     // Set by the opener before the screen loads; 0 lists every benefit.
     qint64 categoryId = 0;
     // Set by the opener before the screen loads: the saved benefits instead, from the device

@@ -7,8 +7,10 @@
 #include "HeaderLimits.h"
 #include "api/Console.h"
 #include "api/ErrorReply.h"
+#include "api/KeptCatalogue.h"
 #include "api/RecordDecoding.h"
 #include "components/ErrorViewController.h"
+#include "components/OfflineBar.h"
 #include "components/SessionExpiry.h"
 #include "components/ViewControllerExtensions.h"
 
@@ -63,6 +65,7 @@ void CategoriesViewController::loadView() {
     allOffersButton = ui->allOffersButton;
     savedButton = ui->savedButton;
     collectionView = ui->collectionView;
+    offlineBar = OfflineBar::install(root);
 
     //% "Your benefits"
     ui->headerTitleLabel->setText(qtTrId("str_categories_title"));
@@ -116,15 +119,30 @@ void CategoriesViewController::focusFirstTile() {
     collectionView->setFocus(Qt::OtherFocusReason);
 }
 
+// With categories on show (kept or loaded before) the request runs behind them; otherwise the
+// spinner turns in the grid's place.
 void CategoriesViewController::getCategories() {
-    collectionView->setHidden(true);
-    activityIndicator->setHidden(false);
-    activityIndicator->startAnimating();
-    // Heard under its name, as the toasts are.
-    QAccessibleEvent loading(activityIndicator, QAccessible::Alert);
-    QAccessible::updateAccessibility(&loading);
+    if (categories.isEmpty())
+        showKeptCategories();
+    if (categories.isEmpty()) {
+        collectionView->setHidden(true);
+        activityIndicator->setHidden(false);
+        activityIndicator->startAnimating();
+        // Heard under its name, as the toasts are.
+        QAccessibleEvent loading(activityIndicator, QAccessible::Alert);
+        QAccessible::updateAccessibility(&loading);
+    }
     provider.request(OrvaneBenefitsProvider::getCategories(),
                      [this](const kit::net::Result &result) { handleCategoriesReply(result); });
+}
+
+bool CategoriesViewController::showKeptCategories() {
+    const std::optional<KeptCatalogue::Kept> kept =
+        KeptCatalogue::find(KeptCatalogue::keyFor(OrvaneBenefitsProvider::getCategories()));
+    if (!kept || !showCategories(kept->body))
+        return false;
+    shownKeptAt = kept->keptAt;
+    return true;
 }
 
 void CategoriesViewController::handleCategoriesReply(const kit::net::Result &result) {
@@ -133,27 +151,43 @@ void CategoriesViewController::handleCategoriesReply(const kit::net::Result &res
     collectionView->setHidden(false);
     const auto *reply = std::get_if<kit::net::Reply>(&result);
     if (!reply) {
-        showErrorScreen(this, this);
         Console::write(result);
+        // Without a network the kept categories stay on show, and the request is tried again
+        // until an answer comes.
+        if (shownKeptAt || showKeptCategories()) {
+            offlineBar->showKeptAt(*shownKeptAt);
+            reconnection.retry([this] { getCategories(); });
+            return;
+        }
+        showErrorScreen(this, this);
         return;
     }
-    if (reply->statusCode == 200)
-        showCategories(reply->body);
-    else
+    reconnection.stop();
+    offlineBar->dismiss();
+    if (reply->statusCode == 200) {
+        if (showCategories(reply->body)) {
+            shownKeptAt.reset();
+            KeptCatalogue::keep(KeptCatalogue::keyFor(OrvaneBenefitsProvider::getCategories()),
+                                reply->body);
+        }
+    } else {
         showErrorReply(reply->body);
+    }
 }
 
 // A reply that does not decode leaves the grid as it was; the reason is only logged.
-void CategoriesViewController::showCategories(const QByteArray &body) {
+bool CategoriesViewController::showCategories(const QByteArray &body) {
     auto decoded = decodeCategoryList(body);
     if (!decoded) {
         Console::write(decoded.error());
-        return;
+        return false;
     }
     categories = std::move(decoded.value());
     collectionView->reloadData();
+    kit::env().notificationCenter->post(KeptCatalogue::categoriesShownNotification);
     if (focusWhenLoaded && isAppeared())
         focusFirstTile();
+    return true;
 }
 
 void CategoriesViewController::showErrorReply(const QByteArray &body) {
@@ -263,6 +297,7 @@ void CategoriesViewController::placeHeaderContent() {
 void CategoriesViewController::traitCollectionDidChange(const kit::TraitCollection &previous) {
     MenuButtonViewController::traitCollectionDidChange(previous);
     applyColors();
+    offlineBar->applyColors();
     for (kit::CollectionViewCell *cell : collectionView->visibleCells()) {
         if (auto *tile = qobject_cast<CategoryCollectionViewCell *>(cell))
             tile->traitCollectionDidChange();

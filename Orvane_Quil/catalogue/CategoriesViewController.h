@@ -2,6 +2,7 @@
 
 #include "HeaderHeightConstraint.h"
 #include "api/OrvaneBenefitsProvider.h"
+#include "api/Reconnection.h"
 #include "api/Records.h"
 #include "components/ErrorViewControllerDelegate.h"
 #include "components/MenuButtonViewController.h"
@@ -15,6 +16,7 @@
 #include <memory>
 
 class QAbstractButton;
+class OfflineBar;
 namespace kit {
 class ActivityIndicatorView;
 }
@@ -25,6 +27,9 @@ class CategoriesViewController;
 // The entry of the catalogue: the benefit categories as a grid of square tiles, three to a row,
 // under a header that collapses as the grid scrolls. A tile opens the benefits of its category,
 // the all-offers button opens every benefit, the saved button the benefits kept on the device.
+// The categories last loaded are kept for the account:
+// they are shown at once when the screen opens (and refreshed behind), and without a network they
+// stay, under the offline bar, until the network is back.
 class CategoriesViewController final : public MenuButtonViewController,
                                        public ErrorViewControllerDelegate,
                                        public kit::CollectionViewDataSource,
@@ -49,6 +54,7 @@ public:
     QPointer<QAbstractButton> savedButton;
     QPointer<kit::CollectionView> collectionView;
     kit::net::Provider<OrvaneBenefitsProvider> provider{false};
+    QPointer<OfflineBar> offlineBar;
 
     // Puts the keyboard focus on the first tile, now or as soon as the tiles have come.
     void focusFirstTile();
@@ -84,12 +90,18 @@ protected:
 
 private:
     void handleCategoriesReply(const kit::net::Result &result);
-    void showCategories(const QByteArray &body);
+    // True when the body decoded and its categories are shown.
+    bool showCategories(const QByteArray &body);
+    // Shows the categories kept for the account; false when none are.
+    bool showKeptCategories();
     void showErrorReply(const QByteArray &body);
     void placeHeaderContent();
     void applyColors();
 
     std::unique_ptr<Ui::CategoriesViewController> ui;
+    Reconnection reconnection;
+    // When the categories on show were received, when they are the kept ones.
+    std::optional<QDateTime> shownKeptAt;
     // The first tile is to have the focus once the tiles are there.
     bool focusWhenLoaded = false;
 };

@@ -6,6 +6,7 @@
 #include "api/Console.h"
 #include "api/SessionStore.h"
 #include "components/ButtonExtensions.h"
+#include "components/ErrorViewController.h"
 #include "components/KitWidgetColors.h"
 #include "components/StyleSheetBlock.h"
 #include "components/ViewControllerExtensions.h"
@@ -188,8 +189,10 @@ void RateViewController::submitButtonTapped() {
                               self->showActivityIndicator(false);
                           const auto *reply = std::get_if<kit::net::Reply>(&result);
                           if (!reply) {
+                              // The stars chosen stay under the page, to be sent again.
                               if (self)
-                                  showErrorScreen(self, self);
+                                  showErrorScreen(self, self, ErrorCause::Unreachable,
+                                                  offlineNeedsNetworkText());
                               Console::write(result);
                               return;
                           }

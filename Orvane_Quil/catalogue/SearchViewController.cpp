@@ -8,6 +8,7 @@
 #include "catalogue/BenefitTableViewCell.h"
 #include "catalogue/SavedRowAction.h"
 #include "components/ErrorViewController.h"
+#include "components/OfflineBar.h"
 #include "components/SessionExpiry.h"
 #include "components/SubtreeTapRecognizer.h"
 #include "components/TextFieldExtensions.h"
@@ -62,6 +63,7 @@ void SearchViewController::loadView() {
     ui = std::make_unique<Ui::SearchViewController>();
     ui->setupUi(root);
     setView(root);
+    offlineBar = OfflineBar::install(root);
 
     tableView = ui->tableView;
     noResultStackView = ui->noResultStackView;
@@ -230,10 +232,12 @@ void SearchViewController::showListState(BenefitList::State state) {
         return;
     case BenefitList::State::Empty:
         answeredKeyword = searchedKeyword;
+        showOfflineResults();
         showError(true);
         return;
     case BenefitList::State::Rows:
         answeredKeyword = searchedKeyword;
+        showOfflineResults();
         hasShownResults = true;
         tableView->setHidden(false);
         kit::setAlpha(tableView, 1);
@@ -242,9 +246,19 @@ void SearchViewController::showListState(BenefitList::State state) {
             tableView->setFocus(Qt::TabFocusReason);
         return;
     case BenefitList::State::Failed:
+        offlineBar->dismiss();
         showFailure(benefitList.failure());
         return;
     }
+}
+
+// A search made on the device, for want of a network, says so above its results.
+void SearchViewController::showOfflineResults() {
+    if (benefitList.offlineResults())
+        //% "Offline results"
+        offlineBar->showText(qtTrId("str_search_offline_results"));
+    else
+        offlineBar->dismiss();
 }
 
 // Rows of an earlier word do not answer this one, whatever went wrong.
@@ -401,6 +415,7 @@ void SearchViewController::didChangeAuthorization(kit::LocationManager *manager,
 void SearchViewController::traitCollectionDidChange(const kit::TraitCollection &previous) {
     MenuButtonViewController::traitCollectionDidChange(previous);
     applyColors();
+    offlineBar->applyColors();
 }
 
 void SearchViewController::applyColors() {

@@ -17,6 +17,7 @@
 #include <optional>
 
 class ErrorViewController;
+class OfflineBar;
 class SubtreeTapRecognizer;
 class UnderlinedTextField;
 enum class ErrorCause;
@@ -60,6 +61,7 @@ public:
     QPointer<UnderlinedTextField> searchTextField;
     // Beside the field, from the keystroke that will start a search until its answer.
     QPointer<kit::ActivityIndicatorView> searchingIndicator;
+    QPointer<OfflineBar> offlineBar;
     kit::LocationManager *locationManager = nullptr;
     // Known once the user has allowed it; the rows are then ordered from it.
     std::optional<kit::LocationCoordinate2D> currentLocation;
@@ -103,6 +105,7 @@ protected:
     void traitCollectionDidChange(const kit::TraitCollection &previous) override;
 
 private:
+    void showOfflineResults();
     void styleSearchField();
     void setClearButtonShown(bool shown);
     void searchEnded();

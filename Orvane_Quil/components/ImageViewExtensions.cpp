@@ -1,6 +1,7 @@
 #include "ImageViewExtensions.h"
 
 #include "SvgSanitiser.h"
+#include "api/KeptCatalogue.h"
 
 #include "kit/core/Environment.h"
 #include "kit/ui/views/ImageView.h"
@@ -150,10 +151,21 @@ private:
         }
         fromCache = reply->attribute(QNetworkRequest::SourceIsFromCacheAttribute).toBool();
         const QVariant statusValue = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        const int status = statusValue.isValid() ? statusValue.toInt() : 500;
-        const QByteArray body = tooLong ? QByteArray() : reply->read(maximumPictureBytes + 1);
+        int status = statusValue.isValid() ? statusValue.toInt() : 500;
+        QByteArray body = tooLong ? QByteArray() : reply->read(maximumPictureBytes + 1);
+        // No answer at all (no network): the copy the account kept of the picture stands in.
+        const bool unreachable =
+            !statusValue.isValid() && !tooLong && reply->error() != QNetworkReply::NoError;
         reply->deleteLater();
         setParent(nullptr);
+        if (unreachable) {
+            if (std::optional<QByteArray> kept = KeptCatalogue::picture(url)) {
+                body = std::move(*kept);
+                fromKept = true;
+                fromCache = true;
+                status = 200;
+            }
+        }
         if (status >= 300 || body.isEmpty() || body.size() > maximumPictureBytes) {
             finish(QImage());
             return;
@@ -177,9 +189,13 @@ private:
             QImage image = decodeForView(body, how);
             QMetaObject::invokeMethod(
                 this,
-                [this, key, image = std::move(image)] {
+                [this, key, body, image = std::move(image)] {
                     if (!image.isNull() && network)
                         DecodedPictures::of(network, true)->keep(key, image);
+                    // A picture shown is kept for the account, for a time without a network.
+                    if (!image.isNull() && !fromKept &&
+                        (!fromCache || !KeptCatalogue::hasPicture(url)))
+                        KeptCatalogue::keepPicture(url, body);
                     finish(image);
                 },
                 Qt::QueuedConnection);
@@ -195,7 +211,7 @@ private:
             if (network && network->cache())
                 network->cache()->remove(url);
             // A cached body that is not a picture gets one more chance from the network.
-            if (fromCache && view && network)
+            if (fromCache && !fromKept && view && network)
                 track(view, new PictureLoad(view, network, url, QNetworkRequest::AlwaysNetwork));
             return;
         }
@@ -209,6 +225,7 @@ private:
     const QUrl url;
     bool tooLong = false;
     bool fromCache = false;
+    bool fromKept = false; // the account's kept copy, for want of a network
     bool cancelled = false;
 };
 

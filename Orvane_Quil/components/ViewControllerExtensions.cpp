@@ -112,3 +112,9 @@ void showErrorScreen(kit::ViewController *controller, ErrorViewControllerDelegat
     page->setReason(reason);
     controller->present(page, true);
 }
+
+QString offlineNeedsNetworkText() {
+    //% "You are offline, and this needs a connection. What you entered is kept: try again once
+    // you are back online."
+    return qtTrId("str_offline_needs_network");
+}

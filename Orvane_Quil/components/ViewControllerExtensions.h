@@ -54,3 +54,6 @@ void showErrorScreen(kit::ViewController *controller, ErrorViewControllerDelegat
 // A reason, when the reply said why, replaces the page's general text.
 void showErrorScreen(kit::ViewController *controller, ErrorViewControllerDelegate *delegate,
                      ErrorCause cause, const QString &reason = {});
+// The error page's text when something that only the backend can take (a rating, a message) did
+// not reach it: it says that the network is needed and that what was entered is still there.
+[[nodiscard]] QString offlineNeedsNetworkText();

@@ -280,7 +280,7 @@ void ContactViewController::handleResponse(const kit::net::Result &response) {
     if (!reply) {
         // The text stays where it was typed; the page's retry sends it again.
         Console::write(response);
-        showErrorScreen(this, this, ErrorCause::Unreachable);
+        showErrorScreen(this, this, ErrorCause::Unreachable, offlineNeedsNetworkText());
         return;
     }
     if (reply->statusCode == 200) {

@@ -1,6 +1,7 @@
 #include "ServiceSetup.h"
 
 #include "ScreenRegistry.h"
+#include "api/SessionStore.h"
 #include "components/Translations.h"
 #include "kit/core/Environment.h"
 #include "kit/core/Files.h"
@@ -18,6 +19,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QStandardPaths>
 
@@ -59,7 +61,11 @@ bool installPlatformServices(QApplication &app, const CommandLine &options) {
     kit::net::QnamTransport::Options transport;
     transport.tls = tls;
     env.transport = std::make_shared<kit::net::QnamTransport>(transport);
-    env.pictures = kit::makePictureNetwork(files.cacheDirectory, tls);
+    // The pictures are cached per account, like everything else kept of a session; the cache
+    // follows the account when another signs in.
+    const QString pictures = SessionStore::pictureCacheFolder();
+    env.pictures = kit::makePictureNetwork(
+        pictures.isEmpty() ? QString() : QFileInfo(pictures).absolutePath(), tls);
     env.urlOpener = std::make_shared<kit::DesktopUrlOpener>();
     env.analytics = std::make_shared<kit::DevAnalytics>(
         kit::DevAnalytics::Options{files.dataDirectory, config->analyticsEndpoint,

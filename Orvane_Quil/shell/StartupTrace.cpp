@@ -50,6 +50,12 @@ private:
 
 } // namespace
 
+void note(const char *moment) {
+    const QByteArray path = qgetenv("ORVANE_STARTUP_TRACE");
+    if (!path.isEmpty())
+        append(path, moment, monotonicNanoseconds());
+}
+
 void watch(QWindow *window) {
     const QByteArray path = qgetenv("ORVANE_STARTUP_TRACE");
     if (path.isEmpty() || window == nullptr)

@@ -10,5 +10,7 @@ namespace StartupTrace {
 
 // Watches the given top-level window; call before it is shown.
 void watch(QWindow *window);
+// Notes a moment of its own ("categories N") now.
+void note(const char *moment);
 
 } // namespace StartupTrace

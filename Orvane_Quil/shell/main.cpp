@@ -1,6 +1,7 @@
 // Process entry: installs the real platform services, then runs the application and scene
 // delegates on the event loop.
 #include "AppDelegate.h"
+#include "CategoriesTrace.h"
 #include "CommandLine.h"
 #include "FirstFrame.h"
 #include "SceneDelegate.h"
@@ -70,8 +71,10 @@ int run(QApplication &app, const CommandLine &options, const QString &runtimeFol
     sceneDelegate.sceneWillConnect();
     // The window is named after the screen in front, the application's name when that has no
     // title; screen readers speak each new name.
-    if (QWidget *window = sceneDelegate.window())
+    if (QWidget *window = sceneDelegate.window()) {
         StartupTrace::watch(window->windowHandle());
+        watchCategoriesDrawn(window);
+    }
     QObject::connect(&app, &QGuiApplication::applicationStateChanged, &sceneDelegate,
                      [&sceneDelegate](Qt::ApplicationState state) {
                          if (state == Qt::ApplicationActive)

@@ -792,5 +792,17 @@ Server: %2</translation>
         <source>Remove</source>
         <translation>Remove</translation>
     </message>
+    <message id="str_offline_as_of">
+        <source>Offline — as of %1</source>
+        <translation>Offline — as of %1</translation>
+    </message>
+    <message id="str_search_offline_results">
+        <source>Offline results</source>
+        <translation>Offline results</translation>
+    </message>
+    <message id="str_offline_needs_network">
+        <source>You are offline, and this needs a connection. What you entered is kept: try again once you are back online.</source>
+        <translation>You are offline, and this needs a connection. What you entered is kept: try again once you are back online.</translation>
+    </message>
 </context>
 </TS>

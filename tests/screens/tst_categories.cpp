@@ -543,7 +543,9 @@ private slots:
         open();
         answer(200, numberedCategories(4));
         screen->getCategories();
-        QVERIFY(loading());
+        // With categories on show, a new load runs behind them: no spinner in the grid's place.
+        QVERIFY(shown());
+        QCOMPARE(transport->pendingCount(), 1);
         answer(200, body);
         QVERIFY(shown());
         QCOMPARE(screen->categories.size(), 4);

@@ -5,6 +5,7 @@
 #include "components/ErrorViewController.h"
 #include "components/TextView.h"
 #include "components/Translations.h"
+#include "components/ViewControllerExtensions.h"
 #include "feedback/ContactViewController.h"
 #include "shell/ScreenRegistry.h"
 #include "signin/LoginViewController.h"
@@ -341,8 +342,13 @@ private slots:
         QCOMPARE(kit::alpha(screen->activityIndicator), 0.0);
         QVERIFY(!screen->activityIndicator->isAnimating());
         QCOMPARE(toastTexts(screen), toast.isEmpty() ? QStringList() : QStringList{toast});
-        QCOMPARE(qobject_cast<ErrorViewController *>(screen->presentedViewController()) != nullptr,
-                 errorPage);
+        auto *page = qobject_cast<ErrorViewController *>(screen->presentedViewController());
+        QCOMPARE(page != nullptr, errorPage);
+        // Without a network the page says that sending needs one, not that the service failed.
+        if (page && std::holds_alternative<kit::net::TransportFailure>(result)) {
+            page->view();
+            QCOMPARE(page->messageLabel->text(), offlineNeedsNetworkText());
+        }
         auto *shownAlert = qobject_cast<kit::AlertController *>(screen->presentedViewController());
         QCOMPARE(shownAlert != nullptr, alert);
         if (alert) {

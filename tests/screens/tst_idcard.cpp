@@ -209,6 +209,20 @@ private slots:
         QCOMPARE(card->dateLabel->text(), nextDay);
     }
 
+    // The card is all on the device: with no network at all (every request would fail) it shows
+    // the role, the date and the photo, and asks the network for nothing.
+    void worksWithoutANetwork() {
+        transport->autoDeliver = true;
+        SessionStore::setGuestLogin(false);
+        QVERIFY(PhotoFile::write(photoPath(), coordinatePicture(64, 64)));
+        openCard();
+        reopenCard();
+        QCOMPARE(transport->requests().size(), 0);
+        QCOMPARE(card->userRoleLabel->text(), u"ORVANE EMPLOYEE"_s);
+        QVERIFY(!card->dateLabel->text().isEmpty());
+        QVERIFY(!card->imageView->image().isNull());
+    }
+
     void roleAndLoadEvent_data() {
         QTest::addColumn<bool>("guest");
         QTest::addColumn<QString>("role");

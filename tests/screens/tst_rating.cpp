@@ -6,6 +6,7 @@
 #include "components/ButtonExtensions.h"
 #include "components/ErrorViewController.h"
 #include "components/Translations.h"
+#include "components/ViewControllerExtensions.h"
 #include "shell/ScreenRegistry.h"
 #include "support/Replies.h"
 #include "support/ScreenFixture.h"
@@ -169,8 +170,14 @@ private slots:
         QCOMPARE(kit::alpha(dialog->submitButton), 1.0);
         QCOMPARE(kit::alpha(dialog->activityIndicator), 0.0);
         QVERIFY(!dialog->activityIndicator->isAnimating());
-        QCOMPARE(qobject_cast<ErrorViewController *>(dialog->presentedViewController()) != nullptr,
-                 errorPage);
+        auto *page = qobject_cast<ErrorViewController *>(dialog->presentedViewController());
+        QCOMPARE(page != nullptr, errorPage);
+        if (page) {
+            // Offline: the page says a rating needs the network, and the stars chosen stay.
+            page->view();
+            QCOMPARE(page->messageLabel->text(), offlineNeedsNetworkText());
+            QCOMPARE(dialog->starRatingView->rating(), 4.0);
+        }
     }
 
     // A finger needs 44 x 44 points: each star's whole cell, edge to edge, chooses that star.

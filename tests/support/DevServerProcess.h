@@ -85,6 +85,8 @@ public:
         return {};
     }
 
+    [[nodiscard]] bool isRunning() const { return process.state() != QProcess::NotRunning; }
+
     void stop() {
         if (process.state() == QProcess::NotRunning)
             return;

@@ -64,20 +64,27 @@ std::shared_ptr<QNetworkAccessManager> makePictureNetwork(const QString &cacheDi
     const QString folder = QDir(cacheDirectory).filePath(QStringLiteral("pictures"));
     if (!cacheDirectory.isEmpty() && ensurePrivateDirectory(folder)) {
         auto cache = new QNetworkDiskCache(network.get());
-        // The cache makes its folders itself, with the umask's modes (0755): its folder for
-        // downloads in progress is made first, owner-only, and the rest are made owner-only
-        // once the cache has laid them out.
-        ensurePrivateDirectory(QDir(folder).filePath(QStringLiteral("prepared")));
-        cache->setCacheDirectory(folder);
-        QDirIterator folders(folder, QDir::Dirs | QDir::NoDotAndDotDot,
-                             QDirIterator::Subdirectories);
-        while (folders.hasNext())
-            QFile::setPermissions(folders.next(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                      QFileDevice::ExeOwner);
-        cache->setMaximumCacheSize(maximumCacheBytes);
         network->setCache(cache);
+        setPictureCacheFolder(network.get(), folder);
+        cache->setMaximumCacheSize(maximumCacheBytes);
     }
     return network;
+}
+
+void setPictureCacheFolder(QNetworkAccessManager *network, const QString &folder) {
+    auto *cache = network ? qobject_cast<QNetworkDiskCache *>(network->cache()) : nullptr;
+    if (!cache || folder.isEmpty() || !ensurePrivateDirectory(folder) ||
+        cache->cacheDirectory() == QDir(folder).absolutePath() + u'/')
+        return;
+    // The cache makes its folders itself, with the umask's modes (0755): its folder for
+    // downloads in progress is made first, owner-only, and the rest are made owner-only once the
+    // cache has laid them out.
+    ensurePrivateDirectory(QDir(folder).filePath(QStringLiteral("prepared")));
+    cache->setCacheDirectory(folder);
+    QDirIterator folders(folder, QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (folders.hasNext())
+        QFile::setPermissions(folders.next(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                  QFileDevice::ExeOwner);
 }
 
 } // namespace kit

@@ -24,4 +24,9 @@ makePictureNetwork(const QString &cacheDirectory, const QString &extraCaFile,
 makePictureNetwork(const QString &cacheDirectory, std::shared_ptr<net::TlsSettings> tls,
                    qint64 maximumCacheBytes = qint64{64} * 1024 * 1024);
 
+// Points the network's disk cache at `folder` (made owner-only), e.g. the pictures of the account
+// now signed in; what the cache held elsewhere stays there. Nothing happens without a disk cache
+// or with an empty folder.
+void setPictureCacheFolder(QNetworkAccessManager *network, const QString &folder);
+
 } // namespace kit
