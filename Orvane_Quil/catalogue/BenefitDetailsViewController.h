@@ -8,6 +8,7 @@
 #include "components/MenuButtonViewController.h"
 
 #include "kit/core/net/Provider.h"
+#include "kit/ui/navigation/BarButtonItem.h"
 
 #include <QPointer>
 
@@ -120,8 +121,10 @@ protected:
     void viewWillDisappear(bool animated) override;
     void traitCollectionDidChange(const kit::TraitCollection &previous) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void retranslate() override;
 
 private:
+    QPointer<kit::BarButtonItem> backItem;
     void styleOutlets();
     void setReadingOrder();
     void applyVisibilityRules();
@@ -129,6 +132,7 @@ private:
     void loadBenefit(qint64 benefitId);
     void showRating(double rating);
     void fillExpiry(const Benefit &shown);
+    void describeBenefit();
     void placeGradient();
     void openMaps(double lat, double lng);
 

@@ -67,11 +67,23 @@ void BenefitsViewController::loadView() {
     tableView->setRowHeight(BenefitTableViewCell::rowHeight);
     tableView->setDataSource(this);
     tableView->setDelegate(this);
+    retranslate();
+    applyColors();
+}
+
+void BenefitsViewController::retranslate() {
+    MenuButtonViewController::retranslate();
     //% "Benefits"
     tableView->setAccessibleName(qtTrId("str_benefits_list"));
     //% "Loading benefits"
     activityIndicator->setAccessibleName(qtTrId("str_benefits_loading"));
-    applyColors();
+    if (backItem)
+        backItem->setAccessibleName(qtTrId("str_back"));
+    if (titledAllOffers)
+        navigationItem()->setTitle(qtTrId("str_all_offers"));
+    // The rows' distances are written the language's way.
+    if (!tableView->isHidden())
+        tableView->reloadData();
 }
 
 void BenefitsViewController::viewDidLoad() {
@@ -95,6 +107,7 @@ void BenefitsViewController::viewDidLoad() {
     });
     back->setAccessibleName(qtTrId("str_back"));
     navigationItem()->setLeftBarButtonItem(back);
+    backItem = back;
 
     // A rating accepted elsewhere (the details screen) shows on its row at once.
     kit::env().notificationCenter->addObserver(
@@ -110,8 +123,11 @@ void BenefitsViewController::viewDidLoad() {
         // its own when the opener gave none.
         headerViewHeightConstraint.setConstant(headerViewMinHeight);
         ui->headerView->setHidden(true);
-        if (navigationItem()->title().isEmpty())
+        if (navigationItem()->title().isEmpty()) {
+            titledAllOffers = true;
+            //% "All offers"
             navigationItem()->setTitle(qtTrId("str_all_offers"));
+        }
         getAllBenefits();
         return;
     }

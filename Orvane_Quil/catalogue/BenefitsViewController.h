@@ -10,7 +10,9 @@
 #include "kit/core/location/LocationManager.h"
 #include "kit/ui/lists/TableView.h"
 
+#include "kit/ui/navigation/BarButtonItem.h"
 #include <QList>
+
 #include <QPointer>
 #include <QString>
 
@@ -83,6 +85,7 @@ public:
 
 protected:
     void loadView() override;
+    void retranslate() override;
     void viewDidLoad() override;
     void traitCollectionDidChange(const kit::TraitCollection &previous) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -98,4 +101,6 @@ private:
     void applyColors();
 
     std::unique_ptr<Ui::BenefitsViewController> ui;
+    QPointer<kit::BarButtonItem> backItem;
+    bool titledAllOffers = false; // the list named itself, rather than its opener naming it
 };

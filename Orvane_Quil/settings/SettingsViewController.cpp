@@ -4,6 +4,7 @@
 
 #include "api/Console.h"
 #include "api/SessionStore.h"
+#include "components/Translations.h"
 
 #include "kit/core/Environment.h"
 #include "kit/ui/app/Assets.h"
@@ -15,6 +16,7 @@
 #include "kit/ui/views/Switch.h"
 #include "kit/ui/views/View.h"
 
+#include <QComboBox>
 #include <QLabel>
 
 using namespace Qt::StringLiterals;
@@ -34,32 +36,56 @@ void SettingsViewController::loadView() {
     darkModeSwitch = ui->darkModeSwitch;
     logoutButton = ui->logoutButton;
 
-    //% "Settings"
-    ui->titleLabel->setText(qtTrId("str_settings_title"));
-    //% "Push notifications"
-    ui->notificationsLabel->setText(qtTrId("str_settings_notifications"));
-    //% "Dark mode"
-    ui->darkModeLabel->setText(qtTrId("str_settings_dark_mode"));
-    //% "Logout"
-    logoutButton->setText(qtTrId("str_settings_logout"));
-    // A switch is announced by the text of its row; the label points at it for the same reason.
-    notificationsSwitch->setAccessibleName(ui->notificationsLabel->text());
-    darkModeSwitch->setAccessibleName(ui->darkModeLabel->text());
-    logoutButton->setAccessibleName(logoutButton->text());
+    languageBox = ui->languageBox;
+    // One entry per choice, in this order; the texts come with the language.
+    for (const LanguageChoice choice :
+         {LanguageChoice::System, LanguageChoice::English, LanguageChoice::Slovenian})
+        languageBox->addItem(QString(), int(choice));
+    languageBox->setFocusPolicy(Qt::StrongFocus);
+    retranslate();
     ui->notificationsLabel->setBuddy(notificationsSwitch);
     ui->darkModeLabel->setBuddy(darkModeSwitch);
+    ui->languageLabel->setBuddy(languageBox);
 
     if (auto font = kit::Assets::font(u"Roboto-Light"_s, 26))
         ui->titleLabel->setFont(*font);
     if (auto font = kit::Assets::font(u"Roboto-Light"_s, 17)) {
         ui->notificationsLabel->setFont(*font);
         ui->darkModeLabel->setFont(*font);
+        ui->languageLabel->setFont(*font);
     }
     if (auto font = kit::Assets::font(u"Roboto-Light"_s, 16))
         logoutButton->setFont(*font);
-    for (QFrame *separator : {ui->firstSeparator, ui->secondSeparator})
+    for (QFrame *separator : {ui->firstSeparator, ui->secondSeparator, ui->thirdSeparator})
         separator->setAutoFillBackground(true);
     applyColors();
+}
+
+void SettingsViewController::retranslate() {
+    MenuButtonViewController::retranslate();
+    //% "Settings"
+    ui->titleLabel->setText(qtTrId("str_settings_title"));
+    //% "Push notifications"
+    ui->notificationsLabel->setText(qtTrId("str_settings_notifications"));
+    //% "Dark mode"
+    ui->darkModeLabel->setText(qtTrId("str_settings_dark_mode"));
+    //% "Language"
+    ui->languageLabel->setText(qtTrId("str_settings_language"));
+    //% "Logout"
+    logoutButton->setText(qtTrId("str_settings_logout"));
+    // Each language is named in its own language, so it can be found from any other; only the
+    // system's entry speaks the interface's.
+    //% "System"
+    languageBox->setItemText(0, qtTrId("str_language_system"));
+    //% "English"
+    languageBox->setItemText(1, qtTrId("str_language_english"));
+    //% "Slovenščina"
+    languageBox->setItemText(2, qtTrId("str_language_slovenian"));
+    // A switch is announced by the text of its row; the label points at it for the same reason.
+    notificationsSwitch->setAccessibleName(ui->notificationsLabel->text());
+    darkModeSwitch->setAccessibleName(ui->darkModeLabel->text());
+    languageBox->setAccessibleName(ui->languageLabel->text());
+    logoutButton->setAccessibleName(logoutButton->text());
 }
 
 void SettingsViewController::viewDidLoad() {
@@ -72,6 +98,10 @@ void SettingsViewController::viewDidLoad() {
     connect(darkModeSwitch, &kit::Switch::valueChanged, this,
             &SettingsViewController::toggleDarkMode);
     connect(logoutButton, &QPushButton::clicked, this, &SettingsViewController::logout);
+    languageBox->setCurrentIndex(languageBox->findData(int(storedLanguageChoice())));
+    connect(languageBox, &QComboBox::activated, this, [this](int index) {
+        chooseLanguage(LanguageChoice(languageBox->itemData(index).toInt()));
+    });
 }
 
 void SettingsViewController::traitCollectionDidChange(const kit::TraitCollection &previous) {
@@ -115,17 +145,21 @@ void SettingsViewController::logout() {
 }
 
 void SettingsViewController::displayLogoutDialogue() {
-    //% "Are you sure you want to logout"
-    auto *alert = new kit::AlertController(QString(), qtTrId("str_logout_message"),
-                                           kit::AlertControllerStyle::Alert);
+    auto *alert = new kit::AlertController(QString(), QString(), kit::AlertControllerStyle::Alert);
     QPointer<SettingsViewController> self(this);
-    alert->addAction({qtTrId("str_ok"), kit::AlertActionStyle::Default, [self] {
+    alert->addAction({QString(), kit::AlertActionStyle::Default, [self] {
                           if (self)
                               self->performLogout();
                       }});
     // The cancel style lets Escape choose it, as it only closes the alert.
-    //% "Cancel"
-    alert->addAction({qtTrId("str_logout_cancel"), kit::AlertActionStyle::Cancel, {}});
+    alert->addAction({QString(), kit::AlertActionStyle::Cancel, {}});
+    alert->setTexts([](kit::AlertController &shown) {
+        //% "Are you sure you want to logout"
+        shown.setMessage(qtTrId("str_logout_message"));
+        shown.setActionTitle(0, qtTrId("str_ok"));
+        //% "Cancel"
+        shown.setActionTitle(1, qtTrId("str_logout_cancel"));
+    });
     present(alert, true);
 }
 
@@ -179,13 +213,14 @@ void SettingsViewController::applyColors() {
         palette.setColor(QPalette::Window, *background);
     root->setPalette(palette);
 
-    for (QLabel *label : {ui->titleLabel, ui->notificationsLabel, ui->darkModeLabel}) {
+    for (QLabel *label :
+         {ui->titleLabel, ui->notificationsLabel, ui->darkModeLabel, ui->languageLabel}) {
         QPalette text = label->palette();
         if (const auto textColor = color(u"OrvaneText"_s))
             text.setColor(QPalette::WindowText, *textColor);
         label->setPalette(text);
     }
-    for (QFrame *separator : {ui->firstSeparator, ui->secondSeparator}) {
+    for (QFrame *separator : {ui->firstSeparator, ui->secondSeparator, ui->thirdSeparator}) {
         QPalette line = separator->palette();
         if (const auto border = color(u"OrvaneBorderColor"_s))
             line.setColor(QPalette::Window, *border);

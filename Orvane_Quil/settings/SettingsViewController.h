@@ -5,6 +5,7 @@
 
 #include "kit/core/net/Provider.h"
 
+#include <QComboBox>
 #include <QPointer>
 #include <QPushButton>
 
@@ -19,8 +20,9 @@ class SettingsViewController;
 }
 
 // The settings tab, a room of its own because it reaches the push registration, the window's
-// appearance and the session's end, which no other screen touches. It changes only the running
-// process and the backend's registration; nothing chosen here is stored.
+// appearance and the session's end, which no other screen touches. The notifications and the
+// appearance change the running process and the backend's registration; the language is kept in
+// the user defaults for later starts.
 class SettingsViewController final : public MenuButtonViewController {
     Q_OBJECT
 
@@ -33,6 +35,7 @@ public:
     QPointer<kit::Switch> notificationsSwitch;
     QPointer<kit::Switch> darkModeSwitch;
     QPointer<QPushButton> logoutButton;
+    QPointer<QComboBox> languageBox;
 
     void toggleNotifications(bool on);
     void toggleDarkMode(bool on);
@@ -43,6 +46,7 @@ protected:
     void loadView() override;
     void viewDidLoad() override;
     void traitCollectionDidChange(const kit::TraitCollection &previous) override;
+    void retranslate() override;
 
 private:
     void performLogout();

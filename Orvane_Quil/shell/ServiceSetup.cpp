@@ -32,7 +32,6 @@ bool installPlatformServices(QApplication &app, const CommandLine &options) {
         return false;
     }
 
-    installTranslations(app);
     registerScreens();
 
     kit::FileLocations files;
@@ -47,6 +46,9 @@ bool installPlatformServices(QApplication &app, const CommandLine &options) {
     env.clock = std::make_shared<kit::SystemClock>();
     env.defaults =
         std::make_shared<kit::SettingsUserDefaults>(files.dataDirectory + u"/settings.ini");
+    // The language comes from the command line, else from the choice kept in the defaults.
+    setCommandLineLanguage(options.language);
+    installTranslations(app);
     // The secret store is opened by the scene delegate, after the first frame.
 
     // One set of TLS settings for every connection, built by the first request: the CA file is
