@@ -105,7 +105,7 @@
     </message>
     <message id="str_landing_subtitle">
         <source>Discounts and offers for everyone at Orvane</source>
-        <translation>Popusti in ponudbe za vse v Orvane</translation>
+        <translation>Popusti in ponudbe za vse v podjetju Orvane</translation>
     </message>
     <message id="str_login_as_employee">
         <source>I am an employee</source>
@@ -392,7 +392,7 @@ Strežnik: %2</translation>
     </message>
     <message id="str_details_please_tap">
         <source>Tap below to give this benefit your stars.</source>
-        <translation>Tapnite spodaj in ugodnosti podelite zvezdice.</translation>
+        <translation>Tapnite spodaj in ugodnost ocenite z zvezdicami.</translation>
     </message>
     <message id="str_details_distance">
         <source>~ %1 km</source>
@@ -404,7 +404,7 @@ Strežnik: %2</translation>
     </message>
     <message id="str_details_write">
         <source>Write to %1</source>
-        <translation>Piši na %1</translation>
+        <translation>Pošlji e-pošto na %1</translation>
     </message>
     <message id="str_details_open_website">
         <source>Open %1</source>
@@ -432,7 +432,7 @@ Strežnik: %2</translation>
     </message>
     <message id="str_details_nothing_to_show">
         <source>Nothing to show</source>
-        <translation>Ni česa prikazati</translation>
+        <translation>Ni ničesar za prikaz</translation>
     </message>
     <message id="str_rate_stars">
         <source>Rating</source>
@@ -649,7 +649,7 @@ Strežnik: %2</translation>
     </message>
     <message id="str_details_cannot_mail">
         <source>%1 is not an e-mail address that can be written to.</source>
-        <translation>Na %1 ni mogoče pisati, ker to ni e-poštni naslov.</translation>
+        <translation>%1 ni veljaven e-poštni naslov.</translation>
     </message>
     <message id="str_details_cannot_open_website">
         <source>This web address cannot be opened.</source>
@@ -705,7 +705,7 @@ Strežnik: %2</translation>
     </message>
     <message id="str_details_distance_spoken">
         <source>About %1 km away</source>
-        <translation>Približno %1 km stran</translation>
+        <translation>Oddaljeno približno %1 km</translation>
     </message>
     <message id="str_kit_list_position">
         <source>%1 of %2</source>
