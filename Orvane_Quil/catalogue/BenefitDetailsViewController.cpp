@@ -325,9 +325,7 @@ void BenefitDetailsViewController::describeBenefit() {
     const Benefit &shown = *benefit;
     const std::optional<Location> first = firstLocation(benefit);
     if (first && first->distance) {
-        QLocale locale = interfaceLocale();
-        locale.setNumberOptions(QLocale::OmitGroupSeparator);
-        const QString km = locale.toString(*first->distance / 1000, 'f', 1);
+        const QString km = kilometresNumber(*first->distance / 1000);
         //% "~ %1 km"
         benefitDistanceLabel->setText(qtTrId("str_details_distance").arg(km));
         //% "About %1 km away"

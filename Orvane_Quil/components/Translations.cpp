@@ -131,19 +131,22 @@ InterfaceLanguage currentLanguage() {
 QLocale interfaceLocale() {
     if (current == InterfaceLanguage::Slovenian)
         return QLocale(QLocale::Slovenian, QLocale::Slovenia);
-    // An English interface keeps the desktop's own English (its date order) when it has one.
-    const QLocale system = QLocale::system();
-    return system.language() == QLocale::English ? system : QLocale(QLocale::English);
+    // An English interface keeps the reader's own regional formats.
+    return QLocale();
 }
 
-QString kilometresText(double kilometres) {
+QString kilometresNumber(double kilometres) {
     if (current == InterfaceLanguage::Slovenian) {
         QLocale locale = interfaceLocale();
         locale.setNumberOptions(QLocale::OmitGroupSeparator);
-        return u"~ "_s + locale.toString(kilometres, 'f', 1) + u" km"_s;
+        return locale.toString(kilometres, 'f', 1);
     }
-    // QString::asprintf formats like C in the "C" locale: always a point.
-    return QString::asprintf("~ %.1f km", kilometres);
+    // Formatted like C in the "C" locale: always a point.
+    return QString::asprintf("%.1f", kilometres);
+}
+
+QString kilometresText(double kilometres) {
+    return u"~ "_s + kilometresNumber(kilometres) + u" km"_s;
 }
 
 QString readersDate(const QDate &date) {

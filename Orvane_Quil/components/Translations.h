@@ -39,8 +39,12 @@ bool applyLanguage(InterfaceLanguage language);
 [[nodiscard]] InterfaceLanguage currentLanguage();
 
 // Numbers and dates as the interface language writes them: a Slovenian interface writes
-// "~ 1,2 km" and "14. 12. 2026"; an English one keeps the point and its own date order.
+// "~ 1,2 km" and "14. 12. 2026"; an English one keeps the point and the reader's own date order
+// (the default locale's).
 [[nodiscard]] QLocale interfaceLocale();
+// "1.2" or "1,2": one decimal, no grouping.
+[[nodiscard]] QString kilometresNumber(double kilometres);
+// "~ 1.2 km" or "~ 1,2 km".
 [[nodiscard]] QString kilometresText(double kilometres);
 // The day as the reader writes dates, with the year in full.
 [[nodiscard]] QString readersDate(const QDate &date);

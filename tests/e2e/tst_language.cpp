@@ -11,6 +11,7 @@
 #include "components/Translations.h"
 #include "components/UnderlinedTextField.h"
 #include "idcard/OrvaneIdViewController.h"
+#include "kit/ui/views/StarRatingView.h"
 #include "menu/BottomSheetViewController.h"
 #include "settings/SettingsViewController.h"
 #include "shell/MainTabBarController.h"

@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QDate>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
@@ -91,10 +92,11 @@ private slots:
         QCOMPARE(qtTrId("str_category_benefits_count", count), benefits);
     }
 
-    // English keeps the point and its own date order; Slovenian writes a decimal comma and
-    // "day. month. year" with spaces.
+    // English keeps the point and the reader's own date order (the default locale's);
+    // Slovenian writes a decimal comma and "day. month. year" with spaces, whatever the region.
     void numbersAndDates_data() {
         QTest::addColumn<InterfaceLanguage>("language");
+        QTest::addColumn<QLocale>("region");
         QTest::addColumn<double>("kilometres");
         QTest::addColumn<QString>("distance");
         QTest::addColumn<QDate>("day");
@@ -102,26 +104,32 @@ private slots:
         QTest::addColumn<QString>("readers");
         const auto sl = InterfaceLanguage::Slovenian;
         const auto en = InterfaceLanguage::English;
-        QTest::newRow("sl") << sl << 1.24 << u"~ 1,2 km"_s << QDate(2026, 12, 14)
+        const QLocale us(QLocale::English, QLocale::UnitedStates);
+        const QLocale german(QLocale::German, QLocale::Germany);
+        QTest::newRow("sl") << sl << us << 1.24 << u"~ 1,2 km"_s << QDate(2026, 12, 14)
                             << u"14. 12. 2026"_s << u"14. 12. 2026"_s;
-        QTest::newRow("sl single digits") << sl << 0.05 << u"~ 0,1 km"_s << QDate(2027, 1, 5)
-                                          << u"5. 1. 2027"_s << u"5. 1. 2027"_s;
-        QTest::newRow("sl thousands") << sl << 1234.5 << u"~ 1234,5 km"_s << QDate(2026, 3, 9)
+        QTest::newRow("sl single digits")
+            << sl << german << 0.05 << u"~ 0,1 km"_s << QDate(2027, 1, 5) << u"5. 1. 2027"_s
+            << u"5. 1. 2027"_s;
+        QTest::newRow("sl thousands") << sl << us << 1234.5 << u"~ 1234,5 km"_s << QDate(2026, 3, 9)
                                       << u"9. 3. 2026"_s << u"9. 3. 2026"_s;
-        // The tests run in the C locale, so English dates are the language's own (US) order.
-        QTest::newRow("en") << en << 1.24 << u"~ 1.2 km"_s << QDate(2026, 12, 14) << u"14/12/2026"_s
-                            << u"12/14/2026"_s;
-        QTest::newRow("en thousands") << en << 1234.5 << u"~ 1234.5 km"_s << QDate(2027, 1, 5)
-                                      << u"05/01/2027"_s << u"1/5/2027"_s;
+        QTest::newRow("en in the US") << en << us << 1.24 << u"~ 1.2 km"_s << QDate(2026, 12, 14)
+                                      << u"14/12/2026"_s << u"12/14/2026"_s;
+        QTest::newRow("en in Germany") << en << german << 1234.5 << u"~ 1234.5 km"_s
+                                       << QDate(2027, 1, 5) << u"05/01/2027"_s << u"05.01.2027"_s;
     }
 
     void numbersAndDates() {
         QFETCH(InterfaceLanguage, language);
+        QFETCH(QLocale, region);
         QFETCH(double, kilometres);
         QFETCH(QString, distance);
         QFETCH(QDate, day);
         QFETCH(QString, numeric);
         QFETCH(QString, readers);
+        const QLocale before;
+        QLocale::setDefault(region);
+        const auto restore = qScopeGuard([before] { QLocale::setDefault(before); });
         QVERIFY(applyLanguage(language));
         QCOMPARE(kilometresText(kilometres), distance);
         QCOMPARE(numericDate(day), numeric);

@@ -596,6 +596,9 @@ private slots:
         settle();
         QCOMPARE(window->overrideUserInterfaceStyle(), kit::InterfaceStyle::Dark);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), settings->languageBox.data());
+        QCOMPARE(settings->languageBox->accessibleName(), u"Language"_s);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), settings->logoutButton.data());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
         settle();
