@@ -53,7 +53,13 @@ void SettingsViewController::loadView() {
         ui->notificationsLabel->setFont(*font);
         ui->darkModeLabel->setFont(*font);
         ui->languageLabel->setFont(*font);
+        languageBox->setFont(*font);
     }
+    // As tall as a finger and as wide as its longest entry, beside the row's text like the
+    // switches.
+    languageBox->setMinimumHeight(40);
+    languageBox->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    languageBox->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     if (auto font = kit::Assets::font(u"Roboto-Light"_s, 16))
         logoutButton->setFont(*font);
     for (QFrame *separator : {ui->firstSeparator, ui->secondSeparator, ui->thirdSeparator})

@@ -177,7 +177,7 @@
     </message>
     <message id="str_scanner_title">
         <source>Scan your visitor code</source>
-        <translation>Skenirajte kodo obiskovalca</translation>
+        <translation>Skenirajte kodo</translation>
     </message>
     <message id="str_search_placeholder">
         <source>Search benefits</source>

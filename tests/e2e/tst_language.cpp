@@ -155,9 +155,12 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(top<ScannerViewController>(), 5000);
         auto *scanner = top<ScannerViewController>();
         scanner->view();
-        QCOMPARE(scanner->title(), u"Skenirajte kodo obiskovalca"_s);
-        QVERIFY(scanner->codeButton);
-        QCOMPARE(scanner->codeButton->text(), u"Prijava s kodo"_s);
+        QCOMPARE(scanner->title(), u"Skenirajte kodo"_s);
+        // What the screen says of the camera, whether the test's camera has one or not.
+        QVERIFY2((QStringList{u"Kamero usmerite v svojo kodo obiskovalca"_s,
+                              u"Kamere ni mogoče najti"_s})
+                     .contains(scanner->view()->accessibleDescription()),
+                 qPrintable(scanner->view()->accessibleDescription()));
         settle();
         saveScreenshots(window.get(), u"language-scanner"_s);
 
@@ -228,8 +231,11 @@ private slots:
         closed = false;
         details->dismiss(false, [&closed] { closed = true; });
         QTRY_VERIFY(closed);
-        stack->popToRootViewController(false);
-        settle();
+        while (stack->topViewController() != tabs && stack->viewControllers().size() > 1) {
+            stack->popViewController(false);
+            settle();
+        }
+        QCOMPARE(stack->topViewController(), tabs);
 
         // Search with no result, and the ID card.
         tabs->setSelectedIndex(1);
