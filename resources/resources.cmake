@@ -25,7 +25,8 @@ set_source_files_properties(${orvane_font_copy} PROPERTIES QT_RESOURCE_ALIAS Rob
 qt_add_resources(orvane_app orvane_fonts PREFIX /assets/fonts FILES ${orvane_font_copy})
 
 # The message table: ID-based Linguist texts compiled to .qm and embedded under :/i18n.
-set(orvane_ts_files ${orvane_resources_dir}/translations/orvane_en.ts)
+set(orvane_ts_files ${orvane_resources_dir}/translations/orvane_en.ts
+    ${orvane_resources_dir}/translations/orvane_sl.ts)
 qt_add_lrelease(orvane_app
     TS_FILES ${orvane_ts_files}
     QM_FILES_OUTPUT_VARIABLE orvane_qm_files

@@ -76,27 +76,25 @@ void BenefitDetailsViewController::webSiteButtonTapped(QAbstractButton *) {
 }
 
 void BenefitDetailsViewController::addressButtonTapped(QAbstractButton *) {
-    //% "Choose an option"
-    auto *sheet = new kit::AlertController(qtTrId("str_details_choose_option"), QString(),
-                                           kit::AlertControllerStyle::ActionSheet);
     logEvent(u"user clicked to navigate"_s);
     const std::optional<Location> first =
         benefit && benefit->locations && !benefit->locations->isEmpty()
             ? std::optional<Location>(benefit->locations->first())
             : std::nullopt;
     if (!first || !first->coordinates || !first->coordinates->lat || !first->coordinates->lng) {
-        delete sheet;
         //% "This address has no place on the map."
         showToast(this, qtTrId("str_details_no_map_position"));
         return;
     }
     const double lat = *first->coordinates->lat;
     const double lng = *first->coordinates->lng;
+    auto *sheet =
+        new kit::AlertController(QString(), QString(), kit::AlertControllerStyle::ActionSheet);
     QPointer<BenefitDetailsViewController> self(this);
-    if (kit::env().urlOpener->canOpen(BenefitLinks::googleMapsProbe))
-        //% "Google maps"
+    const bool googleMaps = kit::env().urlOpener->canOpen(BenefitLinks::googleMapsProbe);
+    if (googleMaps)
         sheet->addAction(
-            {qtTrId("str_details_google_maps"), kit::AlertActionStyle::Default, [self, lat, lng] {
+            {QString(), kit::AlertActionStyle::Default, [self, lat, lng] {
                  if (!self)
                      return;
                  const std::optional<QUrl> url = BenefitLinks::googleMapsDirectionsUrl(lat, lng);
@@ -105,24 +103,34 @@ void BenefitDetailsViewController::addressButtonTapped(QAbstractButton *) {
                  else
                      showToast(self, qtTrId("str_open_failed"));
              }});
-    //% "Maps"
-    sheet->addAction({qtTrId("str_details_maps"), kit::AlertActionStyle::Default, [self, lat, lng] {
+    sheet->addAction({QString(), kit::AlertActionStyle::Default, [self, lat, lng] {
                           if (self)
                               self->openMaps(lat, lng);
                       }});
     // Without a position (a desktop, as a rule) the lists can measure from this partner instead.
     const MeasurePlace here{benefit->title.value_or(first->address.value_or(QString())),
                             GeoPoint{lat, lng}};
-    //% "Measure distances from here"
-    sheet->addAction(
-        {qtTrId("str_details_measure_from_here"), kit::AlertActionStyle::Default, [self, here] {
-             DistanceOrigin::choose(here);
-             if (self)
-                 //% "Distances are now measured from %1."
-                 showToast(self, qtTrId("str_details_measuring_from").arg(here.name));
-         }});
-    //% "Cancel"
-    sheet->addAction({qtTrId("str_details_cancel"), kit::AlertActionStyle::Cancel, {}});
+    sheet->addAction({QString(), kit::AlertActionStyle::Default, [self, here] {
+                          DistanceOrigin::choose(here);
+                          if (self)
+                              //% "Distances are now measured from %1."
+                              showToast(self, qtTrId("str_details_measuring_from").arg(here.name));
+                      }});
+    sheet->addAction({QString(), kit::AlertActionStyle::Cancel, {}});
+    sheet->setTexts([googleMaps](kit::AlertController &shown) {
+        //% "Choose an option"
+        shown.setTitle(qtTrId("str_details_choose_option"));
+        int action = 0;
+        if (googleMaps)
+            //% "Google maps"
+            shown.setActionTitle(action++, qtTrId("str_details_google_maps"));
+        //% "Maps"
+        shown.setActionTitle(action++, qtTrId("str_details_maps"));
+        //% "Measure distances from here"
+        shown.setActionTitle(action++, qtTrId("str_details_measure_from_here"));
+        //% "Cancel"
+        shown.setActionTitle(action, qtTrId("str_details_cancel"));
+    });
     present(sheet, true);
 }
 

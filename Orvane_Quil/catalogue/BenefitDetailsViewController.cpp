@@ -17,6 +17,7 @@
 #include "components/OfflineBar.h"
 #include "components/ReadableText.h"
 #include "components/StyleSheetBlock.h"
+#include "components/Translations.h"
 #include "components/ViewControllerExtensions.h"
 
 #include "kit/core/Environment.h"
@@ -67,15 +68,6 @@ QDate expiryDate(const QString &text) {
             date = QDate::fromString(trimmed, QString::fromUtf16(format));
     }
     return date;
-}
-
-// A date as the person reading it writes dates, with the year in full.
-QString localDate(const QDate &date) {
-    const QLocale locale;
-    QString format = locale.dateFormat(QLocale::ShortFormat);
-    if (!format.contains(u"yyyy"))
-        format.replace(u"yy"_s, u"yyyy"_s);
-    return locale.toString(date, format);
 }
 
 // The phone's screen is the window the app runs in.
@@ -163,8 +155,6 @@ void BenefitDetailsViewController::styleOutlets() {
                    kit::Assets::color(u"OrvaneLightGray"_s, benefitThumbnailImageView));
     benefitThumbnailImageView->setDefaultImage(
         kit::Assets::image(u"orvane_default"_s, {96, 96}).toImage());
-    //% "Picture of the benefit"
-    benefitThumbnailImageView->setAccessibleName(qtTrId("str_details_picture"));
     gradientView->setMask(gradientMask(kit::effectiveInterfaceStyle(view())));
     discountLabel->setAttribute(Qt::WA_StyledBackground);
     kit::setCornerRadius(discountLabel, discountLabel->minimumWidth() / 2.0);
@@ -173,14 +163,6 @@ void BenefitDetailsViewController::styleOutlets() {
     kit::setBorder(rateButton, 1, kit::Assets::color(u"Orvane Orange"_s, rateButton));
     kit::setCornerRadius(rateButton, 6);
 
-    //% "Read more"
-    readMoreButton->setText(qtTrId("str_details_read_more"));
-    //% "Rate this benefit"
-    rateButton->setText(qtTrId("str_details_rate"));
-    //% "Tap below to give this benefit your stars."
-    pleaseTapLabel->setText(qtTrId("str_details_please_tap"));
-    //% "Press Enter to show all of it or less."
-    descriptionTextView->setAccessibleDescription(qtTrId("str_details_description_hint"));
     readAsParagraph(descriptionTextView);
     // The badge says the whole discount to a screen reader; the copy beside the title is for the
     // eye only.
@@ -189,11 +171,7 @@ void BenefitDetailsViewController::styleOutlets() {
     descriptionTextView->viewport()->setCursor(Qt::PointingHandCursor);
     descriptionTextView->setFocusPolicy(Qt::StrongFocus);
     descriptionTextView->installEventFilter(this);
-    //% "Benefit details"
-    scrollView->setAccessibleName(qtTrId("str_details_page"));
-    //% "Expired"
-    expiredLabel->setText(qtTrId("str_details_expired"));
-    expiredLabel->setAccessibleName(expiredLabel->text());
+    retranslate();
     expiredLabel->setAttribute(Qt::WA_StyledBackground);
     expiredLabel->hide();
     discountTextLabel->hide();
@@ -285,6 +263,30 @@ void BenefitDetailsViewController::viewDidLoad() {
             showSavedState();
     });
     showSavedState();
+    backItem = back;
+}
+
+void BenefitDetailsViewController::retranslate() {
+    MenuButtonViewController::retranslate();
+    //% "Picture of the benefit"
+    benefitThumbnailImageView->setAccessibleName(qtTrId("str_details_picture"));
+    //% "Read more"
+    readMoreButton->setText(qtTrId("str_details_read_more"));
+    //% "Rate this benefit"
+    rateButton->setText(qtTrId("str_details_rate"));
+    //% "Tap below to give this benefit your stars."
+    pleaseTapLabel->setText(qtTrId("str_details_please_tap"));
+    //% "Press Enter to show all of it or less."
+    descriptionTextView->setAccessibleDescription(qtTrId("str_details_description_hint"));
+    //% "Benefit details"
+    scrollView->setAccessibleName(qtTrId("str_details_page"));
+    //% "Expired"
+    expiredLabel->setText(qtTrId("str_details_expired"));
+    expiredLabel->setAccessibleName(expiredLabel->text());
+    if (backItem)
+        backItem->setAccessibleName(qtTrId("str_back"));
+    describeBenefit();
+    showSavedState();
 }
 
 void BenefitDetailsViewController::toggleSaved() {
@@ -368,13 +370,6 @@ void BenefitDetailsViewController::fillBenefitData() {
     const std::optional<Location> first = firstLocation(benefit);
     const QString address = first ? first->address.value_or(QString()) : QString();
     setElidedText(addressButton, address);
-    if (first && first->distance) {
-        const QString km = QString::number(*first->distance / 1000, 'f', 1);
-        //% "~ %1 km"
-        benefitDistanceLabel->setText(qtTrId("str_details_distance").arg(km));
-        //% "About %1 km away"
-        benefitDistanceLabel->setAccessibleName(qtTrId("str_details_distance_spoken").arg(km));
-    }
     const QString email = shown.contactEmail.value_or(QString());
     setElidedText(emailButton, email);
     const QString website = shown.website.value_or(QString());
@@ -388,7 +383,6 @@ void BenefitDetailsViewController::fillBenefitData() {
     discountTextLabel->setVisible(!whole && shown.discount);
     const QString phone = shown.contactPhone.value_or(QString());
     setElidedText(phoneButton, phone);
-    fillExpiry(shown);
     descriptionTextView->setPlainText(shown.descriptionLong.value_or(QString()));
     // An empty description is nothing to stop at.
     descriptionTextView->setFocusPolicy(
@@ -396,6 +390,29 @@ void BenefitDetailsViewController::fillBenefitData() {
     if (!shown.details)
         readMoreButton->hide();
 
+    describeBenefit();
+}
+
+// The texts made of the benefit's values and the interface language: the distance, the expiry
+// and what the actions say to a screen reader.
+void BenefitDetailsViewController::describeBenefit() {
+    if (!benefit)
+        return;
+    const Benefit &shown = *benefit;
+    const std::optional<Location> first = firstLocation(benefit);
+    if (first && first->distance) {
+        const QString km = kilometresNumber(*first->distance / 1000);
+        //% "~ %1 km"
+        benefitDistanceLabel->setText(qtTrId("str_details_distance").arg(km));
+        //% "About %1 km away"
+        benefitDistanceLabel->setAccessibleName(qtTrId("str_details_distance_spoken").arg(km));
+    }
+    fillExpiry(shown);
+    const QString address = first ? first->address.value_or(QString()) : QString();
+    const QString phone = shown.contactPhone.value_or(QString());
+    const QString email = shown.contactEmail.value_or(QString());
+    const QString website = shown.website.value_or(QString());
+    const QString discount = shown.discount.value_or(QString());
     //% "Call %1"
     phoneButton->setAccessibleName(qtTrId("str_details_call").arg(phone));
     //% "Write to %1"
@@ -417,7 +434,7 @@ void BenefitDetailsViewController::fillExpiry(const Benefit &shown) {
     const QDate last = expiryDate(sent);
     //% "expires on: %1"
     endDateButton->setText(qtTrId("str_details_expires_on_date")
-                               .arg(last.isValid() ? localDate(last) : sent.trimmed()));
+                               .arg(last.isValid() ? readersDate(last) : sent.trimmed()));
     const QDate today = kit::env().clock->now().toLocalTime().date();
     expiredLabel->setVisible(last.isValid() && last < today);
 }

@@ -9,6 +9,7 @@
 #include "components/MenuButtonViewController.h"
 
 #include "kit/core/net/Provider.h"
+#include "kit/ui/navigation/BarButtonItem.h"
 
 #include <QPointer>
 
@@ -134,8 +135,10 @@ protected:
     void viewWillDisappear(bool animated) override;
     void traitCollectionDidChange(const kit::TraitCollection &previous) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void retranslate() override;
 
 private:
+    QPointer<kit::BarButtonItem> backItem;
     void styleOutlets();
     void setReadingOrder();
     void applyVisibilityRules();
@@ -144,6 +147,7 @@ private:
     void showRating(double rating);
     void showSavedState();
     void fillExpiry(const Benefit &shown);
+    void describeBenefit();
     void placeGradient();
     void openMaps(double lat, double lng);
 

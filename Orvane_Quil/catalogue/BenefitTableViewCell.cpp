@@ -5,6 +5,7 @@
 #include "components/ImageViewExtensions.h"
 #include "components/KitWidgetColors.h"
 #include "components/LabelExtensions.h"
+#include "components/Translations.h"
 
 #include "kit/ui/app/Assets.h"
 #include "kit/ui/views/ImageView.h"
@@ -44,8 +45,7 @@ std::optional<QString> distanceText(const Benefit &benefit) {
     const double km = (first && first->distance) ? *first->distance / 1000.0 : 0.0;
     if (!(km > 0.0) || km > farthestShownKm)
         return std::nullopt;
-    // QString::asprintf formats like C in the "C" locale: always a point.
-    return QString::asprintf("~ %.1f km", km);
+    return kilometresText(km);
 }
 
 BenefitTableViewCell::BenefitTableViewCell(QWidget *parent) : kit::TableViewCell(parent) {

@@ -8,8 +8,8 @@
 #include "api/BenefitRating.h"
 #include "api/SavedBenefits.h"
 #include "components/ImageViewExtensions.h"
-#include "components/ReadableText.h"
 #include "components/OfflineBar.h"
+#include "components/ReadableText.h"
 #include "components/ViewControllerExtensions.h"
 
 #include "kit/core/Environment.h"
@@ -73,14 +73,6 @@ void BenefitsViewController::loadView() {
     tableView->setRowHeight(BenefitTableViewCell::rowHeight);
     tableView->setDataSource(this);
     tableView->setDelegate(this);
-    //% "Benefits"
-    tableView->setAccessibleName(qtTrId("str_benefits_list"));
-    //% "Loading benefits"
-    activityIndicator->setAccessibleName(qtTrId("str_benefits_loading"));
-    //% "No saved benefits yet. Open a benefit and press the bookmark at the top"
-    //% " to keep it here, also for when you are offline."
-    emptyLabel->setText(qtTrId("str_saved_empty"));
-    emptyLabel->setAccessibleName(emptyLabel->text());
     makeReadableByKeyboard(emptyLabel);
     emptyLabel->setFont(kit::Assets::font(u"Roboto-Light"_s, 17).value_or(QFont()));
     emptyLabel->hide();
@@ -96,7 +88,27 @@ void BenefitsViewController::loadView() {
             if (!listsSaved)
                 showSavedToast(this, saved);
         });
+    retranslate();
     applyColors();
+}
+
+void BenefitsViewController::retranslate() {
+    MenuButtonViewController::retranslate();
+    //% "Benefits"
+    tableView->setAccessibleName(qtTrId("str_benefits_list"));
+    //% "Loading benefits"
+    activityIndicator->setAccessibleName(qtTrId("str_benefits_loading"));
+    //% "No saved benefits yet. Open a benefit and press the bookmark at the top"
+    //% " to keep it here, also for when you are offline."
+    emptyLabel->setText(qtTrId("str_saved_empty"));
+    emptyLabel->setAccessibleName(emptyLabel->text());
+    if (backItem)
+        backItem->setAccessibleName(qtTrId("str_back"));
+    if (titledAllOffers)
+        navigationItem()->setTitle(qtTrId("str_all_offers"));
+    // The rows' distances are written the language's way.
+    if (!tableView->isHidden())
+        tableView->reloadData();
 }
 
 void BenefitsViewController::viewDidLoad() {
@@ -129,6 +141,7 @@ void BenefitsViewController::viewDidLoad() {
     });
     back->setAccessibleName(qtTrId("str_back"));
     navigationItem()->setLeftBarButtonItem(back);
+    backItem = back;
 
     // A rating accepted elsewhere (the details screen) shows on its row at once.
     kit::env().notificationCenter->addObserver(
@@ -153,8 +166,11 @@ void BenefitsViewController::viewDidLoad() {
         // its own when the opener gave none.
         headerViewHeightConstraint.setConstant(headerViewMinHeight);
         ui->headerView->setHidden(true);
-        if (navigationItem()->title().isEmpty())
+        if (navigationItem()->title().isEmpty()) {
+            titledAllOffers = true;
+            //% "All offers"
             navigationItem()->setTitle(qtTrId("str_all_offers"));
+        }
         getAllBenefits();
         return;
     }

@@ -11,7 +11,9 @@
 #include "kit/core/location/LocationManager.h"
 #include "kit/ui/lists/TableView.h"
 
+#include "kit/ui/navigation/BarButtonItem.h"
 #include <QList>
+
 #include <QPointer>
 #include <QString>
 
@@ -96,6 +98,7 @@ public:
 
 protected:
     void loadView() override;
+    void retranslate() override;
     void viewDidLoad() override;
     void traitCollectionDidChange(const kit::TraitCollection &previous) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -112,4 +115,6 @@ private:
 
     std::unique_ptr<Ui::BenefitsViewController> ui;
     QPointer<SavedRowAction> rowAction;
+    QPointer<kit::BarButtonItem> backItem;
+    bool titledAllOffers = false; // the list named itself, rather than its opener naming it
 };

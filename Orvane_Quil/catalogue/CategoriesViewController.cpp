@@ -67,22 +67,7 @@ void CategoriesViewController::loadView() {
     collectionView = ui->collectionView;
     offlineBar = OfflineBar::install(root);
 
-    //% "Your benefits"
-    ui->headerTitleLabel->setText(qtTrId("str_categories_title"));
-    //% "Discounts and offers from our partners, sorted by category."
-    ui->headerTextLabel->setText(qtTrId("str_categories_subtitle"));
-    //% "All offers"
-    allOffersButton->setText(qtTrId("str_all_offers"));
-    allOffersButton->setAccessibleName(allOffersButton->text());
-    //% "Saved"
-    //: The benefits the person saved on this device.
-    savedButton->setText(qtTrId("str_saved_title"));
-    //% "Saved benefits"
-    savedButton->setAccessibleName(qtTrId("str_saved_button"));
-    //% "Loading categories"
-    activityIndicator->setAccessibleName(qtTrId("str_categories_loading"));
-    //% "Categories"
-    collectionView->setAccessibleName(qtTrId("str_categories_grid"));
+    retranslate();
     activityIndicator->setHidden(true);
 
     // Three square tiles to a row: the tiles fill the width with nothing between them.
@@ -101,6 +86,29 @@ void CategoriesViewController::loadView() {
     connect(allOffersButton, &QAbstractButton::clicked, this, [this] { allOfferButtonTapped(); });
     connect(savedButton, &QAbstractButton::clicked, this, [this] { savedButtonTapped(); });
     applyColors();
+}
+
+void CategoriesViewController::retranslate() {
+    MenuButtonViewController::retranslate();
+    //% "Your benefits"
+    ui->headerTitleLabel->setText(qtTrId("str_categories_title"));
+    //% "Discounts and offers from our partners, sorted by category."
+    ui->headerTextLabel->setText(qtTrId("str_categories_subtitle"));
+    //% "All offers"
+    allOffersButton->setText(qtTrId("str_all_offers"));
+    allOffersButton->setAccessibleName(allOffersButton->text());
+    //% "Saved"
+    //: The benefits the person saved on this device.
+    savedButton->setText(qtTrId("str_saved_title"));
+    //% "Saved benefits"
+    savedButton->setAccessibleName(qtTrId("str_saved_button"));
+    //% "Loading categories"
+    activityIndicator->setAccessibleName(qtTrId("str_categories_loading"));
+    //% "Categories"
+    collectionView->setAccessibleName(qtTrId("str_categories_grid"));
+    // The tiles say how many benefits each category has, in the language's own plural.
+    if (!categories.isEmpty())
+        collectionView->reloadData();
 }
 
 void CategoriesViewController::viewDidLoad() {

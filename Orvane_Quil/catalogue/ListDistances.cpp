@@ -5,6 +5,7 @@
 #include "kit/core/location/LocationManager.h"
 #include "kit/ui/app/Assets.h"
 
+#include <QEvent>
 #include <QLabel>
 
 using namespace Qt::StringLiterals;
@@ -30,8 +31,16 @@ ListDistances::ListDistances(BenefitList &list, kit::LocationManager &manager,
     line->setContentsMargins(20, 6, 20, 6);
     line->setFont(kit::Assets::font(u"Roboto-Light"_s, 13).value_or(line->font()));
     line->setHidden(true);
+    // The line speaks the interface's language, also after a switch.
+    line->installEventFilter(this);
     kit::env().notificationCenter->addObserver(this, DistanceOrigin::changedNotification,
                                                [this](const QVariantMap &) { choiceChanged(); });
+}
+
+bool ListDistances::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == line && event->type() == QEvent::LanguageChange)
+        showNote();
+    return QObject::eventFilter(watched, event);
 }
 
 void ListDistances::start() {

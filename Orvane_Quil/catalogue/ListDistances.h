@@ -39,6 +39,9 @@ public:
     void authorizationChanged();
     void applyColors();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void choiceChanged();
     void showNote();

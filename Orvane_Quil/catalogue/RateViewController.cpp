@@ -60,25 +60,32 @@ void RateViewController::styleOutlets() {
     starRatingView->setEditable(true);
     // Each star is a whole target for a finger.
     starRatingView->setTargetSide(starTargetSide);
+    retranslate();
+    submitButton->setCursor(Qt::PointingHandCursor);
+    submitButton->setFocusPolicy(Qt::StrongFocus);
+    activityIndicator->setHidesWhenStopped(false);
+    kit::setAlpha(activityIndicator, 0);
+    dialogView->setAttribute(Qt::WA_StyledBackground);
+    kit::setCornerRadius(dialogView, 14);
+    connect(submitButton, &QPushButton::clicked, this, [this] { submitButtonTapped(); });
+    applyColors();
+}
+
+void RateViewController::retranslate() {
+    kit::ViewController::retranslate();
     //% "Rating"
     starRatingView->setAccessibleName(qtTrId("str_rate_stars"));
     //% "How was this benefit?"
     ui->titleLabel->setText(qtTrId("str_rate_title"));
     //% "Touch the stars to rate"
     rateInfoLabel->setText(qtTrId("str_rate_info_initial"));
+    // A verdict already given is said again in the new language.
+    setInfoTextFor(starRatingView->rating());
     //% "Submit"
     submitButton->setText(qtTrId("str_rate_submit"));
     submitButton->setAccessibleName(submitButton->text());
-    submitButton->setCursor(Qt::PointingHandCursor);
-    submitButton->setFocusPolicy(Qt::StrongFocus);
-    activityIndicator->setHidesWhenStopped(false);
-    kit::setAlpha(activityIndicator, 0);
     //% "Rate this benefit"
     dialogView->setAccessibleName(qtTrId("str_details_rate"));
-    dialogView->setAttribute(Qt::WA_StyledBackground);
-    kit::setCornerRadius(dialogView, 14);
-    connect(submitButton, &QPushButton::clicked, this, [this] { submitButtonTapped(); });
-    applyColors();
 }
 
 void RateViewController::applyColors() {

@@ -66,6 +66,7 @@ public:
 
 protected:
     void loadView() override;
+    void retranslate() override;
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void traitCollectionDidChange(const kit::TraitCollection &previous) override;

@@ -71,13 +71,12 @@ void SearchViewController::loadView() {
     searchTextField = ui->searchTextField;
     searchingIndicator = ui->searchingIndicator;
     styleSearchField();
+    retranslate();
 
     tableView->registerCell<BenefitTableViewCell>(BenefitTableViewCell::reuseIdentifier);
     tableView->setRowHeight(BenefitTableViewCell::rowHeight);
     tableView->setDataSource(this);
     tableView->setDelegate(this);
-    //% "Search results"
-    tableView->setAccessibleName(qtTrId("str_search_results"));
     // Nothing to list until a search has answered.
     tableView->setHidden(true);
     new SavedRowAction(
@@ -91,29 +90,43 @@ void SearchViewController::loadView() {
 
     ui->noResultImageView->setImage(kit::Assets::image(u"icon"_s, {64, 64}).toImage());
     ui->noResultImageView->setContentMode(kit::ImageView::ContentMode::Center);
+    ui->noResultTitleLabel->setFont(kit::Assets::font(u"Roboto-Light"_s, 20).value_or(QFont()));
+    ui->noResultHintLabel->setFont(kit::Assets::font(u"Roboto-Light"_s, 15).value_or(QFont()));
+    // Hidden while faded out, so that a screen reader does not find it.
+    kit::setAlpha(noResultStackView, 0);
+    noResultStackView->setHidden(true);
+    applyColors();
+}
+
+void SearchViewController::retranslate() {
+    MenuButtonViewController::retranslate();
+    //% "Search Benefits"
+    navigationItem()->setTitle(qtTrId("str_search_title"));
+    //% "Search results"
+    tableView->setAccessibleName(qtTrId("str_search_results"));
     //% "No benefits found"
     ui->noResultTitleLabel->setText(qtTrId("str_search_no_result"));
     //% "Try another word, or check the spelling."
     ui->noResultHintLabel->setText(qtTrId("str_search_no_result_hint"));
-    ui->noResultTitleLabel->setFont(kit::Assets::font(u"Roboto-Light"_s, 20).value_or(QFont()));
-    ui->noResultHintLabel->setFont(kit::Assets::font(u"Roboto-Light"_s, 15).value_or(QFont()));
     noResultStackView->setAccessibleName(ui->noResultTitleLabel->text() + u". "_s +
                                          ui->noResultHintLabel->text());
-    // Hidden while faded out, so that a screen reader does not find it.
-    kit::setAlpha(noResultStackView, 0);
-    noResultStackView->setHidden(true);
     //% "Searching"
     activityIndicator->setAccessibleName(qtTrId("str_search_searching"));
-    applyColors();
+    //% "Search benefits"
+    searchTextField->setPlaceholderText(qtTrId("str_search_placeholder"));
+    //% "Search benefits by keyword"
+    searchTextField->setAccessibleName(qtTrId("str_search_field"));
+    searchingIndicator->setAccessibleName(qtTrId("str_search_searching"));
+    if (searchTextField->accessibleDescription().size())
+        searchTextField->setAccessibleDescription(qtTrId("str_search_searching"));
+    // The rows' distances are written the language's way.
+    if (!tableView->isHidden())
+        tableView->reloadData();
 }
 
 void SearchViewController::styleSearchField() {
     addImage(searchTextField, u"icon"_s);
     searchTextField->addClearButton();
-    searchTextField->setPlaceholderText(qtTrId("str_search_placeholder"));
-    //% "Search benefits by keyword"
-    searchTextField->setAccessibleName(qtTrId("str_search_field"));
-    searchingIndicator->setAccessibleName(qtTrId("str_search_searching"));
     // The field keeps its width while the indicator comes and goes.
     QSizePolicy keepRoom = searchingIndicator->sizePolicy();
     keepRoom.setRetainSizeWhenHidden(true);
@@ -133,8 +146,6 @@ void SearchViewController::viewDidLoad() {
             &SearchViewController::textFieldDidEndEditing);
     connect(searchTextField, &QLineEdit::returnPressed, this,
             &SearchViewController::textFieldShouldReturn);
-    //% "Search Benefits"
-    navigationItem()->setTitle(qtTrId("str_search_title"));
 
     // Results are ordered from the position only once the user has allowed it elsewhere (or
     // allows it later): searching does not ask.

@@ -101,6 +101,7 @@ public:
 
 protected:
     void loadView() override;
+    void retranslate() override;
     void viewDidLoad() override;
     void traitCollectionDidChange(const kit::TraitCollection &previous) override;
 

@@ -115,6 +115,22 @@ void DocumentViewController::loadView() {
     applyColors();
 }
 
+void DocumentViewController::retranslate() {
+    kit::ViewController::retranslate();
+    doneButton->setText(qtTrId("str_done"));
+    doneButton->setAccessibleName(doneButton->text());
+    progressBar->setAccessibleName(qtTrId("str_viewer_progress"));
+    retryButton->setText(qtTrId("str_retry"));
+    retryButton->setAccessibleName(retryButton->text());
+    pagesView->setAccessibleName(qtTrId("str_viewer_pages"));
+    if (!messageLabel->text().isEmpty()) {
+        messageLabel->setText(qtTrId("str_document_failed"));
+        messageLabel->setAccessibleName(messageLabel->text());
+    }
+    if (!navigationItem()->rightBarButtonItems().isEmpty())
+        setupNavigationBar();
+}
+
 void DocumentViewController::viewDidLoad() {
     kit::ViewController::viewDidLoad();
     setupNavigationBar();

@@ -62,6 +62,7 @@ public:
 
 protected:
     void loadView() override;
+    void retranslate() override;
     void viewDidLoad() override;
     void traitCollectionDidChange(const kit::TraitCollection &previous) override;
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -53,15 +53,36 @@ void ErrorViewController::loadView() {
     styleOutlets();
 }
 
+void ErrorViewController::retranslate() {
+    kit::ViewController::retranslate();
+    QWidget *root = view();
+    //% "Something went wrong"
+    titleLabel->setText(qtTrId("str_error_title"));
+    //% "Close"
+    closeButton->setAccessibleName(qtTrId("str_error_close"));
+    closeButton->setToolTip(closeButton->accessibleName());
+    if (!reasonText.isEmpty())
+        messageLabel->setText(reasonText);
+    else if (reason == ErrorCause::Unreachable)
+        messageLabel->setText(qtTrId("str_error_message"));
+    else
+        //% "The service could not complete this request. You can try again or go back."
+        messageLabel->setText(qtTrId("str_error_message_refused"));
+    root->setAccessibleName(titleLabel->text());
+    root->setAccessibleDescription(messageLabel->text());
+    //% "Try again"
+    retryButton->setText(qtTrId("str_error_retry"));
+    retryButton->setAccessibleName(retryButton->text());
+}
+
 void ErrorViewController::styleOutlets() {
     QWidget *root = view();
     const auto orange = kit::Assets::color(u"Orvane Orange"_s, root);
 
     iconLabel->setPixmap(kit::Assets::image(u"error"_s, QSize(96, 96)));
     iconLabel->setAccessibleName(QString());
+    retranslate();
 
-    //% "Something went wrong"
-    titleLabel->setText(qtTrId("str_error_title"));
     if (auto font = kit::Assets::font(u"Roboto-Light"_s, 22))
         titleLabel->setFont(*font);
     QPalette page = root->palette();
@@ -69,9 +90,6 @@ void ErrorViewController::styleOutlets() {
         page.setColor(QPalette::Window, *background);
     root->setPalette(page);
 
-    //% "Close"
-    closeButton->setAccessibleName(qtTrId("str_error_close"));
-    closeButton->setToolTip(closeButton->accessibleName());
     closeButton->setIcon(kit::Assets::image(u"close"_s, QSize(24, 24)));
     closeButton->setIconSize(QSize(24, 24));
     closeButton->setAutoRaise(true);
@@ -85,21 +103,9 @@ void ErrorViewController::styleOutlets() {
         messageLabel->setPalette(pal);
     }
 
-    if (!reasonText.isEmpty())
-        messageLabel->setText(reasonText);
-    else if (reason == ErrorCause::Unreachable)
-        messageLabel->setText(qtTrId("str_error_message"));
-    else
-        //% "The service could not complete this request. You can try again or go back."
-        messageLabel->setText(qtTrId("str_error_message_refused"));
-    root->setAccessibleName(titleLabel->text());
-    root->setAccessibleDescription(messageLabel->text());
     if (auto font = kit::Assets::font(u"Roboto-Light"_s, 14))
         messageLabel->setFont(*font);
 
-    //% "Try again"
-    retryButton->setText(qtTrId("str_error_retry"));
-    retryButton->setAccessibleName(retryButton->text());
     retryButton->setCursor(Qt::PointingHandCursor);
     retryButton->setFocusPolicy(Qt::StrongFocus);
     retryButton->setMinimumHeight(44);

@@ -53,6 +53,7 @@ public:
 
 protected:
     void loadView() override;
+    void retranslate() override;
     void traitCollectionDidChange(const kit::TraitCollection &previous) override;
     void viewDidAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;

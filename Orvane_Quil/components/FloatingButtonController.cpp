@@ -47,9 +47,8 @@ void FloatingButtonController::loadView() {
     root->setAttribute(Qt::WA_NoSystemBackground);
     auto *created = new QPushButton(root);
     created->setObjectName(u"floatingButton"_s);
-    //% "Floating"
-    created->setText(qtTrId("str_floating_button"));
-    created->setAccessibleName(created->text());
+    floatingButton = created;
+    retranslate();
     const QColor title =
         kit::Assets::color(u"OrvaneGreen"_s, kit::InterfaceStyle::Light).value_or(Qt::green);
     const QColor background =
@@ -68,8 +67,17 @@ void FloatingButtonController::loadView() {
     // Touching the button only starts a drag; it has no tap action.
     new kit::PanGestureRecognizer(created,
                                   [this](kit::PanGestureRecognizer &pan) { panDidFire(pan); });
-    floatingButton = created;
     setView(root);
+}
+
+void FloatingButtonController::retranslate() {
+    kit::ViewController::retranslate();
+    if (!floatingButton)
+        return;
+    //% "Floating"
+    floatingButton->setText(qtTrId("str_floating_button"));
+    floatingButton->setAccessibleName(floatingButton->text());
+    floatingButton->adjustSize();
 }
 
 void FloatingButtonController::viewDidLayoutSubviews() {

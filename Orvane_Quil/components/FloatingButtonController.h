@@ -44,6 +44,7 @@ public:
 
 protected:
     void loadView() override;
+    void retranslate() override;
     void viewDidLayoutSubviews() override;
 
 private:

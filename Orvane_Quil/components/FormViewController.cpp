@@ -238,6 +238,12 @@ void FormViewController::setupNavBar(bool withBackButton) {
     backItem = back;
 }
 
+void FormViewController::retranslate() {
+    kit::ViewController::retranslate();
+    if (backItem)
+        backItem->setAccessibleName(qtTrId("str_back"));
+}
+
 void FormViewController::showValidationMessage(QLabel *label, const QString &message,
                                                QAbstractButton *primaryButton) {
     label->setText(message);

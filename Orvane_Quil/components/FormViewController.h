@@ -48,6 +48,7 @@ protected:
     void viewWillDisappear(bool animated) override;
     void viewDidAppear(bool animated) override;
     void traitCollectionDidChange(const kit::TraitCollection &previous) override;
+    void retranslate() override;
 
     // The screen's primary button, and whether every field of the screen passes its rule: the
     // button is enabled exactly then, whatever order the fields were filled in.

@@ -39,6 +39,17 @@ void MenuButtonViewController::viewDidLoad() {
     navigationItem()->setRightBarButtonItem(makeMenuItem());
 }
 
+// The menu button this screen put in its own bar, or lent its tabs' bar.
+void MenuButtonViewController::retranslate() {
+    kit::ViewController::retranslate();
+    QList<kit::NavigationItem *> bars{navigationItem()};
+    if (auto *tabs = qobject_cast<kit::TabBarController *>(parentViewController()))
+        bars.append(tabs->navigationItem());
+    for (kit::NavigationItem *bar : bars)
+        for (kit::BarButtonItem *item : bar->rightBarButtonItems())
+            item->setAccessibleName(qtTrId("str_menu"));
+}
+
 void MenuButtonViewController::viewWillAppear(bool animated) {
     kit::ViewController::viewWillAppear(animated);
     // A tab screen that sits in the navigation stack itself shows its own navigation item, not

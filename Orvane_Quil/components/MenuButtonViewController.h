@@ -33,6 +33,7 @@ public:
 protected:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    void retranslate() override;
 
 private:
     [[nodiscard]] kit::BarButtonItem *makeMenuItem();

@@ -45,12 +45,16 @@ QString message() {
 }
 
 void displaySessionExpiredError(kit::ViewController *from, const QString &signInIdentifier) {
-    auto *alert = new kit::AlertController(QString(), message(), kit::AlertControllerStyle::Alert);
+    auto *alert = new kit::AlertController(QString(), QString(), kit::AlertControllerStyle::Alert);
     QPointer<kit::ViewController> screen = from;
-    alert->addAction({qtTrId("str_ok"), kit::AlertActionStyle::Default, [screen, signInIdentifier] {
+    alert->addAction({QString(), kit::AlertActionStyle::Default, [screen, signInIdentifier] {
                           if (screen)
                               returnToSignIn(screen, signInIdentifier);
                       }});
+    alert->setTexts([](kit::AlertController &shown) {
+        shown.setMessage(message());
+        shown.setActionTitle(0, qtTrId("str_ok"));
+    });
     from->present(alert, true);
 }
 

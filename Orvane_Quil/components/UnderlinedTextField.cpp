@@ -111,6 +111,7 @@ void UnderlinedTextField::addSecureEntryToggleButton() {
 
 void UnderlinedTextField::addClearButton() {
     QToolButton *clear = makeRightButton(QStringLiteral("close"));
+    //% "Clear text"
     clear->setAccessibleName(qtTrId("str_clear_text"));
     clear->setToolTip(clear->accessibleName());
     connect(clear, &QToolButton::clicked, this, &UnderlinedTextField::clearText);
@@ -184,6 +185,12 @@ void UnderlinedTextField::changeEvent(QEvent *event) {
     QLineEdit::changeEvent(event);
     if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)
         followAppearance();
+    // The screen names the field; the button at its right is the field's own.
+    if (event->type() == QEvent::LanguageChange && trailing) {
+        trailing->setAccessibleName(isToggle ? qtTrId("str_show_password")
+                                             : qtTrId("str_clear_text"));
+        trailing->setToolTip(trailing->accessibleName());
+    }
 }
 
 void UnderlinedTextField::followAppearance() {

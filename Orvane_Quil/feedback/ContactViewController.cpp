@@ -44,13 +44,13 @@ ContactViewController::~ContactViewController() = default;
 QString ContactViewController::hintText(ContactControllerMode mode) {
     switch (mode) {
     case ContactControllerMode::contactUs:
-        //% "e.g. I have a question about my membership card, and I would like someone from the
-        // programme to get in touch with me."
+        //% "e.g. I have a question about my membership card, and I would like someone from the "
+        //% "programme to get in touch with me."
         return qtTrId("str_contact_us_hint");
     case ContactControllerMode::suggestBenefit:
         // The example suggestion ends with a space, as it always has.
-        //% "e.g. I would like to have a benefit for restaurant Victoria, because I really love the
-        // food there and it is near the office."
+        //% "e.g. I would like to have a benefit for restaurant Victoria, because I really "
+        //% "love the food there and it is near the office."
         return qtTrId("str_contact_hint") + u' ';
     case ContactControllerMode::none:
         break;
@@ -82,15 +82,8 @@ void ContactViewController::styleOutlets() {
     imageView->setContentMode(kit::ImageView::ContentMode::AspectFit);
     imageView->setImage(kit::Assets::image(u"star_filled"_s, {240, 240}).toImage());
     setAccessibilityHidden(imageView);
-    //% "Suggest a Benefit"
-    titleLabel->setText(qtTrId("str_suggest_title"));
-    //% "Which benefit would you like\n us to offer?"
-    subTitleLabel->setText(qtTrId("str_suggest_subtitle"));
-    //% "Your message"
-    hintLabel->setText(qtTrId("str_contact_message"));
     hintLabel->setBuddy(textView);
     textView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    textView->setAccessibleName(hintLabel->text());
     textView->shouldChangeText = [this](qsizetype position, qsizetype length,
                                         const QString &replacement) {
         return shouldChangeText(position, length, replacement);
@@ -102,23 +95,45 @@ void ContactViewController::styleOutlets() {
 
     closeButton->setIcon(kit::Assets::icon(u"close"_s));
     closeButton->setIconSize({24, 24});
-    //% "Close"
-    closeButton->setAccessibleName(qtTrId("str_close"));
     closeButton->setFocusPolicy(Qt::StrongFocus);
     closeButton->setCursor(Qt::PointingHandCursor);
     connect(closeButton, &QPushButton::clicked, this, [this] { closeButtonTapped(); });
 
-    //% "Send"
-    sendButton->setText(qtTrId("str_contact_send"));
-    sendButton->setAccessibleName(sendButton->text());
     sendButton->setEnabled(false);
     connect(sendButton, &QPushButton::clicked, this, [this] { sendButtonTapped(); });
     // Hidden while idle, so that a screen reader does not announce a spinner nobody sees.
     activityIndicator->setHidesWhenStopped(true);
+    kit::setAlpha(activityIndicator, 0);
+    retranslate();
+    applyColors();
+}
+
+void ContactViewController::retranslate() {
+    FormViewController::retranslate();
+    if (mode == ContactControllerMode::contactUs) {
+        //% "Contact Us"
+        titleLabel->setText(qtTrId("str_contact_us_title"));
+        //% "What would you like to\n share with us?"
+        subTitleLabel->setText(qtTrId("str_contact_subtitle"));
+    } else {
+        //% "Suggest a Benefit"
+        titleLabel->setText(qtTrId("str_suggest_title"));
+        //% "Which benefit would you like\n us to offer?"
+        subTitleLabel->setText(qtTrId("str_suggest_subtitle"));
+    }
+    //% "Your message"
+    hintLabel->setText(qtTrId("str_contact_message"));
+    textView->setAccessibleName(hintLabel->text());
+    //% "Close"
+    closeButton->setAccessibleName(qtTrId("str_close"));
+    //% "Send"
+    sendButton->setText(qtTrId("str_contact_send"));
+    sendButton->setAccessibleName(sendButton->text());
     //% "Sending"
     activityIndicator->setAccessibleName(qtTrId("str_contact_sending"));
-    kit::setAlpha(activityIndicator, 0);
-    applyColors();
+    updateCounter();
+    if (showingHint)
+        showHint();
 }
 
 void ContactViewController::applyColors() {
@@ -146,9 +161,7 @@ void ContactViewController::viewDidLoad() {
     FormViewController::viewDidLoad();
     if (mode == ContactControllerMode::contactUs) {
         imageView->setImage(kit::Assets::image(u"contactUsBig"_s, {240, 240}).toImage());
-        titleLabel->setText(qtTrId("str_contact_us_title"));
-        //% "What would you like to\n share with us?"
-        subTitleLabel->setText(qtTrId("str_contact_subtitle"));
+        retranslate();
     }
     showHint();
     updateSendButton();
@@ -198,8 +211,8 @@ bool ContactViewController::shouldChangeText(qsizetype position, qsizetype lengt
 
 void ContactViewController::updateCounter() {
     const qsizetype typed = showingHint ? 0 : CredentialRules::perceivedLength(textView->text());
-    //% "%1 characters remaining"
-    characterCountLabel->setText(qtTrId("str_contact_remaining").arg(maximumLength - typed));
+    //% "%n characters remaining"
+    characterCountLabel->setText(qtTrId("str_contact_remaining", int(maximumLength - typed)));
     characterCountLabel->setAccessibleName(characterCountLabel->text());
 }
 
@@ -240,22 +253,26 @@ void ContactViewController::goBack() {
 
 // Esc on the alert keeps writing: the cancel action is the safe one.
 void ContactViewController::confirmDiscarding() {
-    //% "Discard your message?"
-    auto *alert = new kit::AlertController(qtTrId("str_contact_discard_title"),
-                                           //% "What you have written will be lost."
-                                           qtTrId("str_contact_discard_message"),
-                                           kit::AlertControllerStyle::Alert);
+    auto *alert = new kit::AlertController(QString(), QString(), kit::AlertControllerStyle::Alert);
     QPointer<ContactViewController> self(this);
-    //% "Keep writing"
-    alert->addAction({qtTrId("str_contact_keep_writing"), kit::AlertActionStyle::Cancel, [self] {
+    alert->addAction({QString(), kit::AlertActionStyle::Cancel, [self] {
                           if (self && self->textView)
                               self->textView->setFocus(Qt::OtherFocusReason);
                       }});
-    //% "Discard"
-    alert->addAction({qtTrId("str_contact_discard"), kit::AlertActionStyle::Destructive, [self] {
+    alert->addAction({QString(), kit::AlertActionStyle::Destructive, [self] {
                           if (self)
                               self->closeButtonTapped();
                       }});
+    alert->setTexts([](kit::AlertController &shown) {
+        //% "Discard your message?"
+        shown.setTitle(qtTrId("str_contact_discard_title"));
+        //% "What you have written will be lost."
+        shown.setMessage(qtTrId("str_contact_discard_message"));
+        //% "Keep writing"
+        shown.setActionTitle(0, qtTrId("str_contact_keep_writing"));
+        //% "Discard"
+        shown.setActionTitle(1, qtTrId("str_contact_discard"));
+    });
     present(alert, true);
 }
 

@@ -78,6 +78,7 @@ public:
 protected:
     void loadView() override;
     void viewDidLoad() override;
+    void retranslate() override;
     void traitCollectionDidChange(const kit::TraitCollection &previous) override;
     void goBack() override;
 

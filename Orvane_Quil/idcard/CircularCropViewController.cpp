@@ -37,6 +37,7 @@ void CircularCropViewController::loadView() {
     layout->addWidget(cropView, 1);
 
     auto *hint = new QLabel(cropView->accessibleDescription(), root);
+    hint->setObjectName(u"cropHint"_s);
     hint->setWordWrap(true);
     hint->setAlignment(Qt::AlignCenter);
     hint->setContentsMargins(16, 0, 16, 0);
@@ -70,6 +71,20 @@ void CircularCropViewController::loadView() {
 
     setView(root);
     applyColors();
+}
+
+void CircularCropViewController::retranslate() {
+    kit::ViewController::retranslate();
+    setTitle(qtTrId("str_crop_title"));
+    view()->setAccessibleName(title());
+    cropView->setAccessibleName(qtTrId("str_crop_area"));
+    cropView->setAccessibleDescription(qtTrId("str_crop_area_help"));
+    if (auto *hint = view()->findChild<QLabel *>(u"cropHint"_s))
+        hint->setText(cropView->accessibleDescription());
+    cancelButton->setText(qtTrId("str_crop_cancel"));
+    chooseButton->setText(qtTrId("str_crop_choose"));
+    for (QPushButton *button : {cancelButton, chooseButton})
+        button->setAccessibleName(button->text());
 }
 
 void CircularCropViewController::viewDidAppear(bool animated) {

@@ -32,6 +32,7 @@ public:
 
 protected:
     void loadView() override;
+    void retranslate() override;
     void viewDidAppear(bool animated) override;
     void traitCollectionDidChange(const kit::TraitCollection &previous) override;
 

@@ -6,6 +6,7 @@
 #include "PhotoFile.h"
 
 #include "api/SessionStore.h"
+#include "components/Translations.h"
 #include "components/ViewControllerExtensions.h"
 #include "kit/core/Environment.h"
 #include "kit/ui/app/Assets.h"
@@ -83,6 +84,27 @@ void OrvaneIdViewController::loadView() {
     QWidget::setTabOrder(imageView, closeButton);
     setView(root);
     styleOutlets();
+    retranslate();
+}
+
+void OrvaneIdViewController::retranslate() {
+    kit::ViewController::retranslate();
+    //% "ID card"
+    setTitle(qtTrId("str_tab_id_card"));
+    view()->setAccessibleName(title());
+    userRoleLabel->setText(SessionStore::isGuestLogin() ? qtTrId("str_idcard_visitor")
+                                                        : qtTrId("str_idcard_employee"));
+    //% "ID photo, choose a new photo"
+    imageView->setAccessibleName(qtTrId("str_idcard_photo"));
+    imageView->setToolTip(imageView->accessibleName());
+    //% "Close"
+    closeButton->setAccessibleName(qtTrId("str_idcard_close"));
+    closeButton->setToolTip(closeButton->accessibleName());
+    if (shownDate.isValid()) {
+        dateLabel->setText(numericDate(shownDate));
+        //% "Date: %1"
+        dateLabel->setAccessibleName(qtTrId("str_idcard_date").arg(dateLabel->text()));
+    }
 }
 
 void OrvaneIdViewController::styleOutlets() {
@@ -107,13 +129,7 @@ void OrvaneIdViewController::styleOutlets() {
     if (auto focus = kit::Assets::color(u"OrvaneFocusRing"_s, root))
         ring.setColor(QPalette::Highlight, *focus);
     imageView->setPalette(ring);
-    //% "ID photo, choose a new photo"
-    imageView->setAccessibleName(qtTrId("str_idcard_photo"));
-    imageView->setToolTip(imageView->accessibleName());
 
-    //% "Close"
-    closeButton->setAccessibleName(qtTrId("str_idcard_close"));
-    closeButton->setToolTip(closeButton->accessibleName());
     closeButton->setIcon(kit::Assets::icon(u"close"_s));
     closeButton->setIconSize(QSize(24, 24));
     closeButton->setAutoRaise(true);
@@ -133,10 +149,8 @@ void OrvaneIdViewController::viewDidLoad() {
         userRoleLabel->setText(qtTrId("str_idcard_visitor"));
     kit::env().analytics->logEvent(u"OrvaneIdViewController"_s);
 
-    const QDateTime now = kit::env().clock->now().toLocalTime();
-    dateLabel->setText(QLocale::c().toString(now.date(), u"dd/MM/yyyy"_s));
-    //% "Date: %1"
-    dateLabel->setAccessibleName(qtTrId("str_idcard_date").arg(dateLabel->text()));
+    shownDate = kit::env().clock->now().toLocalTime().date();
+    retranslate();
 
     defaultPicture = kit::Assets::image(u"userIcon"_s, QSize(iconSide, iconSide)).toImage();
     if (std::optional<QImage> saved = getSavedImage(photoFileName)) {
@@ -170,17 +184,27 @@ void OrvaneIdViewController::imageViewTapped() {
 void OrvaneIdViewController::showAlert() {
     auto *sheet =
         new kit::AlertController(QString(), QString(), kit::AlertControllerStyle::ActionSheet);
-    sheet->addAction({qtTrId("str_idcard_take_photo"), kit::AlertActionStyle::Default,
-                      [this] { getImage(SourceType::Camera); }});
-    //% "Photo Library"
-    sheet->addAction({qtTrId("str_idcard_photo_library"), kit::AlertActionStyle::Default,
+    sheet->addAction(
+        {QString(), kit::AlertActionStyle::Default, [this] { getImage(SourceType::Camera); }});
+    sheet->addAction({QString(), kit::AlertActionStyle::Default,
                       [this] { getImage(SourceType::PhotoLibrary); }});
-    if (isShowingPhoto())
-        //% "Remove Photo"
-        sheet->addAction({qtTrId("str_idcard_remove_photo"), kit::AlertActionStyle::Destructive,
+    const bool removable = isShowingPhoto();
+    if (removable)
+        sheet->addAction({QString(), kit::AlertActionStyle::Destructive,
                           [this] { removeSavedImage(photoFileName); }});
-    //% "Cancel"
-    sheet->addAction({qtTrId("str_idcard_cancel"), kit::AlertActionStyle::Cancel, {}});
+    sheet->addAction({QString(), kit::AlertActionStyle::Cancel, {}});
+    sheet->setTexts([removable](kit::AlertController &shown) {
+        int action = 0;
+        //% "Take Photo"
+        shown.setActionTitle(action++, qtTrId("str_idcard_take_photo"));
+        //% "Photo Library"
+        shown.setActionTitle(action++, qtTrId("str_idcard_photo_library"));
+        if (removable)
+            //% "Remove Photo"
+            shown.setActionTitle(action++, qtTrId("str_idcard_remove_photo"));
+        //% "Cancel"
+        shown.setActionTitle(action, qtTrId("str_idcard_cancel"));
+    });
     present(sheet, true);
 }
 

@@ -2,6 +2,7 @@
 
 #include "kit/ui/app/ViewController.h"
 
+#include <QDate>
 #include <QImage>
 #include <QPointer>
 #include <QString>
@@ -58,11 +59,13 @@ public:
 
 protected:
     void loadView() override;
+    void retranslate() override;
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void traitCollectionDidChange(const kit::TraitCollection &previous) override;
 
 private:
+    QDate shownDate; // the day on the card, written again when the language changes
     void styleOutlets();
     void showDefaultPicture();
     void openCamera();

@@ -69,6 +69,19 @@ void PhotoCaptureViewController::loadView() {
         page.setColor(QPalette::Window, *black);
     root->setPalette(page);
     setView(root);
+    retranslate();
+}
+
+void PhotoCaptureViewController::retranslate() {
+    kit::ViewController::retranslate();
+    setTitle(qtTrId("str_idcard_take_photo"));
+    view()->setAccessibleName(title());
+    if (previewLayer)
+        previewLayer->setAccessibleName(qtTrId("str_camera_preview"));
+    cancelButton->setText(qtTrId("str_crop_cancel"));
+    shutterButton->setText(qtTrId("str_camera_shutter"));
+    for (QPushButton *button : {cancelButton, shutterButton})
+        button->setAccessibleName(button->text());
 }
 
 void PhotoCaptureViewController::viewWillAppear(bool animated) {

@@ -40,6 +40,7 @@ public:
 
 protected:
     void loadView() override;
+    void retranslate() override;
     void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;

@@ -48,6 +48,17 @@ void BottomSheetViewController::loadView() {
     suggestBenefitButton = ui->suggestBenefitButton;
     contactUsButton = ui->contactUsButton;
 
+    retranslate();
+    for (QAbstractButton *button : buttons()) {
+        button->setFocusPolicy(Qt::StrongFocus);
+        button->setCursor(Qt::PointingHandCursor);
+        connect(button, &QAbstractButton::clicked, this, [this, button] { buttonTapped(button); });
+    }
+    applyColors();
+}
+
+void BottomSheetViewController::retranslate() {
+    kit::ViewController::retranslate();
     //% "Suggest a benefit"
     ui->suggestBenefitButton->setText(qtTrId("str_menu_suggest_benefit"));
     ui->privacyNoticeButton->setText(qtTrId("str_privacy_notice"));
@@ -55,15 +66,10 @@ void BottomSheetViewController::loadView() {
     ui->aboutButton->setText(qtTrId("str_menu_about"));
     //% "Contact us"
     ui->contactUsButton->setText(qtTrId("str_menu_contact_us"));
-    for (QAbstractButton *button : buttons()) {
+    for (QAbstractButton *button : buttons())
         button->setAccessibleName(button->text());
-        button->setFocusPolicy(Qt::StrongFocus);
-        button->setCursor(Qt::PointingHandCursor);
-        connect(button, &QAbstractButton::clicked, this, [this, button] { buttonTapped(button); });
-    }
     //% "Menu"
-    root->setAccessibleName(qtTrId("str_menu"));
-    applyColors();
+    view()->setAccessibleName(qtTrId("str_menu"));
 }
 
 int BottomSheetViewController::heightForSession() {

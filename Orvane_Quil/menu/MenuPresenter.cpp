@@ -90,12 +90,15 @@ void MenuPresenter::showAbout() {
     const QString host = backend.port() < 0
                              ? backend.host()
                              : backend.host() + u':' + QString::number(backend.port());
-    //% "Orvane Quil"
-    auto *alert = new kit::AlertController(qtTrId("str_app_name"),
-                                           //% "Version: %1\nServer: %2"
-                                           qtTrId("str_about_message").arg(version, host),
-                                           kit::AlertControllerStyle::Alert);
-    //% "OK"
-    alert->addAction({qtTrId("str_about_ok"), kit::AlertActionStyle::Default, {}});
+    auto *alert = new kit::AlertController(QString(), QString(), kit::AlertControllerStyle::Alert);
+    alert->addAction({QString(), kit::AlertActionStyle::Default, {}});
+    alert->setTexts([version, host](kit::AlertController &shown) {
+        //% "Orvane Quil"
+        shown.setTitle(qtTrId("str_app_name"));
+        //% "Version: %1\nServer: %2"
+        shown.setMessage(qtTrId("str_about_message").arg(version, host));
+        //% "OK"
+        shown.setActionTitle(0, qtTrId("str_about_ok"));
+    });
     screen->present(alert, true);
 }

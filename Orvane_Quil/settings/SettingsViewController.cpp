@@ -4,6 +4,7 @@
 
 #include "api/Console.h"
 #include "api/SessionStore.h"
+#include "components/Translations.h"
 
 #include "kit/core/Environment.h"
 #include "kit/core/NotificationCenter.h"
@@ -16,6 +17,7 @@
 #include "kit/ui/views/Switch.h"
 #include "kit/ui/views/View.h"
 
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QSignalBlocker>
@@ -38,40 +40,37 @@ void SettingsViewController::loadView() {
     logoutButton = ui->logoutButton;
     removeDataButton = ui->removeDataButton;
 
-    //% "Settings"
-    ui->titleLabel->setText(qtTrId("str_settings_title"));
-    //% "Push notifications"
-    ui->notificationsLabel->setText(qtTrId("str_settings_notifications"));
-    //% "Dark mode"
-    ui->darkModeLabel->setText(qtTrId("str_settings_dark_mode"));
-    //% "Logout"
-    logoutButton->setText(qtTrId("str_settings_logout"));
-    // A switch is announced by the text of its row; the label points at it for the same reason.
-    notificationsSwitch->setAccessibleName(ui->notificationsLabel->text());
-    darkModeSwitch->setAccessibleName(ui->darkModeLabel->text());
-    logoutButton->setAccessibleName(logoutButton->text());
-    //% "Remove account data"
-    removeDataButton->setText(qtTrId("str_settings_remove_data"));
-    removeDataButton->setAccessibleName(removeDataButton->text());
-    //% "Deletes the ID photo, ratings, saved benefits and offline catalogue kept on"
-    //% " this device, and logs out."
-    removeDataButton->setAccessibleDescription(qtTrId("str_settings_remove_data_hint"));
+    languageBox = ui->languageBox;
+    // One entry per choice, in this order; the texts come with the language.
+    for (const LanguageChoice choice :
+         {LanguageChoice::System, LanguageChoice::English, LanguageChoice::Slovenian})
+        languageBox->addItem(QString(), int(choice));
+    languageBox->setFocusPolicy(Qt::StrongFocus);
+    addDistanceOriginRow();
+    retranslate();
     ui->notificationsLabel->setBuddy(notificationsSwitch);
     ui->darkModeLabel->setBuddy(darkModeSwitch);
+    ui->languageLabel->setBuddy(languageBox);
 
     if (auto font = kit::Assets::font(u"Roboto-Light"_s, 26))
         ui->titleLabel->setFont(*font);
     if (auto font = kit::Assets::font(u"Roboto-Light"_s, 17)) {
         ui->notificationsLabel->setFont(*font);
         ui->darkModeLabel->setFont(*font);
+        ui->languageLabel->setFont(*font);
+        languageBox->setFont(*font);
     }
+    // As tall as a finger and as wide as its longest entry, beside the row's text like the
+    // switches.
+    languageBox->setMinimumHeight(40);
+    languageBox->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    languageBox->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     if (auto font = kit::Assets::font(u"Roboto-Light"_s, 16)) {
         logoutButton->setFont(*font);
         removeDataButton->setFont(*font);
     }
-    for (QFrame *separator : {ui->firstSeparator, ui->secondSeparator})
+    for (QFrame *separator : {ui->firstSeparator, ui->secondSeparator, ui->thirdSeparator})
         separator->setAutoFillBackground(true);
-    addDistanceOriginRow();
     applyColors();
 }
 
@@ -82,14 +81,16 @@ void SettingsViewController::addDistanceOriginRow() {
     row->setMinimumHeight(56);
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(20, 8, 20, 8);
-    //% "Measure distances from"
-    distanceOriginLabel = new QLabel(qtTrId("str_settings_distances_from"));
+    distanceOriginLabel = new QLabel;
     distanceOriginLabel->setWordWrap(true);
-    if (auto font = kit::Assets::font(u"Roboto-Light"_s, 17))
-        distanceOriginLabel->setFont(*font);
     distanceOriginBox = new QComboBox;
+    if (auto font = kit::Assets::font(u"Roboto-Light"_s, 17)) {
+        distanceOriginLabel->setFont(*font);
+        distanceOriginBox->setFont(*font);
+    }
+    distanceOriginBox->setMinimumHeight(40);
+    distanceOriginBox->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     distanceOriginBox->setObjectName(u"distanceOriginBox"_s);
-    distanceOriginBox->setAccessibleName(distanceOriginLabel->text());
     distanceOriginBox->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     distanceOriginLabel->setBuddy(distanceOriginBox);
     layout->addWidget(distanceOriginLabel, 1);
@@ -97,11 +98,12 @@ void SettingsViewController::addDistanceOriginRow() {
     distanceOriginSeparator = new QFrame;
     distanceOriginSeparator->setFixedHeight(1);
     distanceOriginSeparator->setAutoFillBackground(true);
-    const int at = ui->pageLayout->indexOf(ui->secondSeparator) + 1;
+    const int at = ui->pageLayout->indexOf(ui->thirdSeparator) + 1;
     ui->pageLayout->insertWidget(at, row);
     ui->pageLayout->insertWidget(at + 1, distanceOriginSeparator);
-    QWidget::setTabOrder(darkModeSwitch, distanceOriginBox);
+    QWidget::setTabOrder(languageBox, distanceOriginBox);
     QWidget::setTabOrder(distanceOriginBox, logoutButton);
+    QWidget::setTabOrder(logoutButton, removeDataButton);
 }
 
 // The box says what the account uses now, whoever chose it (this box or a benefit's details).
@@ -128,6 +130,44 @@ void SettingsViewController::chooseDistanceOrigin(int index) {
         DistanceOrigin::choose(distanceOrigins.at(index - 1));
 }
 
+void SettingsViewController::retranslate() {
+    MenuButtonViewController::retranslate();
+    //% "Settings"
+    ui->titleLabel->setText(qtTrId("str_settings_title"));
+    //% "Push notifications"
+    ui->notificationsLabel->setText(qtTrId("str_settings_notifications"));
+    //% "Dark mode"
+    ui->darkModeLabel->setText(qtTrId("str_settings_dark_mode"));
+    //% "Language"
+    ui->languageLabel->setText(qtTrId("str_settings_language"));
+    //% "Logout"
+    logoutButton->setText(qtTrId("str_settings_logout"));
+    // Each language is named in its own language, so it can be found from any other; only the
+    // system's entry speaks the interface's.
+    //% "System"
+    languageBox->setItemText(0, qtTrId("str_language_system"));
+    //% "English"
+    languageBox->setItemText(1, qtTrId("str_language_english"));
+    //% "Slovenščina"
+    languageBox->setItemText(2, qtTrId("str_language_slovenian"));
+    // A switch is announced by the text of its row; the label points at it for the same reason.
+    notificationsSwitch->setAccessibleName(ui->notificationsLabel->text());
+    darkModeSwitch->setAccessibleName(ui->darkModeLabel->text());
+    languageBox->setAccessibleName(ui->languageLabel->text());
+    logoutButton->setAccessibleName(logoutButton->text());
+    //% "Remove account data"
+    removeDataButton->setText(qtTrId("str_settings_remove_data"));
+    removeDataButton->setAccessibleName(removeDataButton->text());
+    //% "Deletes the ID photo, ratings, saved benefits and offline catalogue kept on"
+    //% " this device, and logs out."
+    removeDataButton->setAccessibleDescription(qtTrId("str_settings_remove_data_hint"));
+    //% "Measure distances from"
+    distanceOriginLabel->setText(qtTrId("str_settings_distances_from"));
+    // The box is labelled by its row's text, like the switches.
+    distanceOriginBox->setAccessibleName(distanceOriginLabel->text());
+    showDistanceOrigin();
+}
+
 void SettingsViewController::viewDidLoad() {
     MenuButtonViewController::viewDidLoad();
     // The device is taken as registered once the backend has accepted its push token.
@@ -146,6 +186,10 @@ void SettingsViewController::viewDidLoad() {
         [this](const QVariantMap &) { showDistanceOrigin(); });
     connect(removeDataButton, &QPushButton::clicked, this,
             &SettingsViewController::displayRemoveDataDialogue);
+    languageBox->setCurrentIndex(languageBox->findData(int(storedLanguageChoice())));
+    connect(languageBox, &QComboBox::activated, this, [this](int index) {
+        chooseLanguage(LanguageChoice(languageBox->itemData(index).toInt()));
+    });
 }
 
 void SettingsViewController::traitCollectionDidChange(const kit::TraitCollection &previous) {
@@ -189,17 +233,21 @@ void SettingsViewController::logout() {
 }
 
 void SettingsViewController::displayLogoutDialogue() {
-    //% "Are you sure you want to logout"
-    auto *alert = new kit::AlertController(QString(), qtTrId("str_logout_message"),
-                                           kit::AlertControllerStyle::Alert);
+    auto *alert = new kit::AlertController(QString(), QString(), kit::AlertControllerStyle::Alert);
     QPointer<SettingsViewController> self(this);
-    alert->addAction({qtTrId("str_ok"), kit::AlertActionStyle::Default, [self] {
+    alert->addAction({QString(), kit::AlertActionStyle::Default, [self] {
                           if (self)
                               self->performLogout();
                       }});
     // The cancel style lets Escape choose it, as it only closes the alert.
-    //% "Cancel"
-    alert->addAction({qtTrId("str_logout_cancel"), kit::AlertActionStyle::Cancel, {}});
+    alert->addAction({QString(), kit::AlertActionStyle::Cancel, {}});
+    alert->setTexts([](kit::AlertController &shown) {
+        //% "Are you sure you want to logout"
+        shown.setMessage(qtTrId("str_logout_message"));
+        shown.setActionTitle(0, qtTrId("str_ok"));
+        //% "Cancel"
+        shown.setActionTitle(1, qtTrId("str_logout_cancel"));
+    });
     present(alert, true);
 }
 
@@ -279,15 +327,15 @@ void SettingsViewController::applyColors() {
         palette.setColor(QPalette::Window, *background);
     root->setPalette(palette);
 
-    for (QLabel *label :
-         {ui->titleLabel, ui->notificationsLabel, ui->darkModeLabel, distanceOriginLabel.data()}) {
+    for (QLabel *label : {ui->titleLabel, ui->notificationsLabel, ui->darkModeLabel,
+                          ui->languageLabel, distanceOriginLabel.data()}) {
         QPalette text = label->palette();
         if (const auto textColor = color(u"OrvaneText"_s))
             text.setColor(QPalette::WindowText, *textColor);
         label->setPalette(text);
     }
-    for (QFrame *separator :
-         {ui->firstSeparator, ui->secondSeparator, distanceOriginSeparator.data()}) {
+    for (QFrame *separator : {ui->firstSeparator, ui->secondSeparator, ui->thirdSeparator,
+                              distanceOriginSeparator.data()}) {
         QPalette line = separator->palette();
         if (const auto border = color(u"OrvaneBorderColor"_s))
             line.setColor(QPalette::Window, *border);

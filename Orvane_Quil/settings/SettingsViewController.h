@@ -22,8 +22,9 @@ class SettingsViewController;
 }
 
 // The settings tab, a room of its own because it reaches the push registration, the window's
-// appearance and the session's end, which no other screen touches. Besides the process and the
-// backend's registration, it keeps one choice per account: where distances are measured from.
+// appearance and the session's end, which no other screen touches. The notifications and the
+// appearance change the running process and the backend's registration; the language is kept in
+// the user defaults for later starts, and where distances are measured from for the account.
 class SettingsViewController final : public MenuButtonViewController {
     Q_OBJECT
 
@@ -41,6 +42,7 @@ public:
     // Deletes what this device keeps for the account (ID photo, ratings, saved benefits, the
     // offline catalogue), after asking, and logs out.
     QPointer<QPushButton> removeDataButton;
+    QPointer<QComboBox> languageBox;
 
     void toggleNotifications(bool on);
     void toggleDarkMode(bool on);
@@ -53,6 +55,7 @@ protected:
     void loadView() override;
     void viewDidLoad() override;
     void traitCollectionDidChange(const kit::TraitCollection &previous) override;
+    void retranslate() override;
 
 private:
     void performLogout();

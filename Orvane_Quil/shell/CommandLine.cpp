@@ -32,6 +32,11 @@ struct Options {
     QCommandLineOption appearance{QStringLiteral("appearance"),
                                   QStringLiteral("Start in light or dark appearance."),
                                   QStringLiteral("light|dark")};
+    QCommandLineOption language{QStringLiteral("lang"),
+                                QStringLiteral("Show the interface in this language for this run "
+                                               "(sl: Slovenian, en: English) instead of the one "
+                                               "chosen in Settings or the system's."),
+                                QStringLiteral("sl|en")};
     QCommandLineOption position{QStringLiteral("position"),
                                 QStringLiteral("Use this fixed position, in degrees (e.g. "
                                                "44.4268,26.1025); the app may use it without "
@@ -84,7 +89,7 @@ bool isLink(const QString &text) {
 void addAll(QCommandLineParser &parser, const Options &o) {
     parser.setApplicationDescription(
         QStringLiteral("Orvane Quil — benefits for employees and visitors."));
-    parser.addOptions({o.config, o.cameraImage, o.cameraVideo, o.appearance, o.position,
+    parser.addOptions({o.config, o.cameraImage, o.cameraVideo, o.appearance, o.language, o.position,
                        o.positionNmea, o.openLink});
     parser.addPositionalArgument(QStringLiteral("URL"),
                                  QStringLiteral("A link to open, as with --open-link."),
@@ -154,6 +159,18 @@ CommandLine CommandLine::parse(const QStringList &arguments, QString *error, QSt
         }
     }
     result.positionNmea = parser.value(o.positionNmea);
+    if (parser.isSet(o.language)) {
+        const QString code = parser.value(o.language).trimmed().toLower();
+        if (code == u"sl")
+            result.language = InterfaceLanguage::Slovenian;
+        else if (code == u"en")
+            result.language = InterfaceLanguage::English;
+        else {
+            if (error)
+                *error = u"--lang takes sl or en, not " + shown(parser.value(o.language));
+            return result;
+        }
+    }
     const QString style = parser.value(o.appearance).toLower();
     if (style == u"dark")
         result.appearance = kit::InterfaceStyle::Dark;

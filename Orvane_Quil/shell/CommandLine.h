@@ -1,5 +1,6 @@
 #pragma once
 
+#include "components/Translations.h"
 #include "kit/core/location/LocationSource.h"
 #include "kit/ui/app/Appearance.h"
 
@@ -11,12 +12,13 @@
 class QCoreApplication;
 
 // What the desktop build takes from its command line: the configuration file and the simulated
-// platform inputs (the camera picture or video, the appearance, the position).
+// platform inputs (the camera picture or video, the appearance, the position), and the language.
 struct CommandLine {
     QString configFile;  // read over the configuration files; empty: none
     QString cameraImage; // a picture shown as the camera
     QString cameraVideo; // a video file shown as the camera
     kit::InterfaceStyle appearance = kit::InterfaceStyle::Unspecified;
+    std::optional<InterfaceLanguage> language;         // --lang: this run's language, not stored
     std::optional<kit::LocationCoordinate2D> position; // a fixed position (also the user's consent)
     QString positionNmea;                              // NMEA sentences replayed as the position
     QString openLink; // a link to open as the phone opens a universal link (--open-link or bare)

@@ -17,8 +17,6 @@ void LaunchViewController::loadView() {
     logoImageView = new QLabel(root);
     logoImageView->setPixmap(kit::Assets::image(QStringLiteral("logo"), QSize(120, 120)));
     logoImageView->setAlignment(Qt::AlignCenter);
-    //% "Orvane Quil"
-    logoImageView->setAccessibleName(qtTrId("str_app_name"));
     layout->addWidget(logoImageView);
     layout->addStretch(1);
 
@@ -27,9 +25,7 @@ void LaunchViewController::loadView() {
     messageLabel = new QLabel(root);
     messageLabel->setAlignment(Qt::AlignCenter);
     messageLabel->setWordWrap(true);
-    //% "The desktop's key store is not answering. Waiting for it a little longer…"
-    messageLabel->setText(qtTrId("str_launch_keystore_not_answering"));
-    messageLabel->setAccessibleName(messageLabel->text());
+    retranslate();
     if (auto font = kit::Assets::font(QStringLiteral("Roboto-Light"), 15))
         messageLabel->setFont(*font);
     messageLabel->hide();
@@ -37,6 +33,15 @@ void LaunchViewController::loadView() {
 
     setView(root);
     applyColors();
+}
+
+void LaunchViewController::retranslate() {
+    kit::ViewController::retranslate();
+    //% "Orvane Quil"
+    logoImageView->setAccessibleName(qtTrId("str_app_name"));
+    //% "The desktop's key store is not answering. Waiting for it a little longer…"
+    messageLabel->setText(qtTrId("str_launch_keystore_not_answering"));
+    messageLabel->setAccessibleName(messageLabel->text());
 }
 
 void LaunchViewController::showKeyStoreNotAnswering() {

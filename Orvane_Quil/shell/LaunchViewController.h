@@ -23,6 +23,7 @@ public:
 
 protected:
     void loadView() override;
+    void retranslate() override;
     void traitCollectionDidChange(const kit::TraitCollection &previous) override;
 
 private:

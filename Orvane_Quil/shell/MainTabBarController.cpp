@@ -31,6 +31,12 @@ kit::ViewController *fromMain(const QString &identifier) {
     return main.contains(identifier) ? main.instantiateViewController(identifier) : nullptr;
 }
 
+// The tabs' titles, in the order of the tabs.
+QStringList tabTitles() {
+    return {qtTrId("str_tab_benefits"), qtTrId("str_tab_search"), qtTrId("str_tab_id_card"),
+            qtTrId("str_tab_settings")};
+}
+
 kit::ViewController *catalogue() {
     return fromMain(QStringLiteral("CategoriesViewController"));
 }
@@ -38,14 +44,26 @@ kit::ViewController *catalogue() {
 } // namespace
 
 MainTabBarController::MainTabBarController(QObject *parent) : kit::TabBarController(parent) {
+    const QStringList titles = tabTitles();
     setViewControllers({
-        tab(qtTrId("str_tab_benefits"), QStringLiteral("tab_benefits"), catalogue()),
-        tab(qtTrId("str_tab_search"), QStringLiteral("tab_search"), new SearchViewController),
-        tab(qtTrId("str_tab_id_card"), QStringLiteral("tab_id_card"),
+        tab(titles[0], QStringLiteral("tab_benefits"), catalogue()),
+        tab(titles[1], QStringLiteral("tab_search"), new SearchViewController),
+        tab(titles[2], QStringLiteral("tab_id_card"),
             fromMain(QStringLiteral("OrvaneIdViewController"))),
-        tab(qtTrId("str_tab_settings"), QStringLiteral("tab_settings"),
+        tab(titles[3], QStringLiteral("tab_settings"),
             fromMain(QStringLiteral("SettingsViewController"))),
     });
+}
+
+void MainTabBarController::retranslate() {
+    kit::TabBarController::retranslate();
+    const QStringList titles = tabTitles();
+    const QList<kit::ViewController *> screens = viewControllers();
+    for (qsizetype i = 0; i < screens.size() && i < titles.size(); ++i) {
+        kit::TabBarItem item = screens[i]->tabBarItem();
+        item.title = titles[i];
+        screens[i]->setTabBarItem(item);
+    }
 }
 
 void MainTabBarController::viewDidLoad() {

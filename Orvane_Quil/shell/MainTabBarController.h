@@ -16,6 +16,7 @@ protected:
     void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
     void traitCollectionDidChange(const kit::TraitCollection &previous) override;
+    void retranslate() override;
 
 private:
     void applyColors();

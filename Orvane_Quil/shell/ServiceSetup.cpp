@@ -38,7 +38,6 @@ bool installPlatformServices(QApplication &app, const CommandLine &options) {
         std::fprintf(stderr, "%s\n", qPrintable(problem));
     QString error;
 
-    installTranslations(app);
     registerScreens();
 
     kit::FileLocations files;
@@ -53,6 +52,9 @@ bool installPlatformServices(QApplication &app, const CommandLine &options) {
     env.clock = std::make_shared<kit::SystemClock>();
     env.defaults =
         std::make_shared<kit::SettingsUserDefaults>(files.dataDirectory + u"/settings.ini");
+    // The language comes from the command line, else from the choice kept in the defaults.
+    setCommandLineLanguage(options.language);
+    installTranslations(app);
     // The secret store is opened by the scene delegate, after the first frame.
 
     // One set of TLS settings for every connection, built by the first request: the CA file is

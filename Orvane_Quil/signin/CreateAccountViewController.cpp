@@ -57,29 +57,16 @@ void CreateAccountViewController::loadView() {
     confirmPasswordTextField = ui->confirmPasswordTextField;
     registerButton = ui->registerButton;
 
-    //% "Create your account"
-    ui->titleLabel->setText(qtTrId("str_register_title"));
-    ui->titleLabel->setAccessibleName(ui->titleLabel->text());
     //% "Privacy notice"
     privacyNoticeTitle = wrapTitle(privacyNoticeButton, qtTrId("str_privacy_notice"));
-    userNameTextField->setPlaceholderText(qtTrId("str_email_placeholder"));
+    retranslate();
     styleUserNameField(userNameTextField);
-    //% "Password"
-    passwordTexField->setPlaceholderText(qtTrId("str_password_placeholder"));
     stylePasswordField(passwordTexField);
-    confirmPasswordTextField->setPlaceholderText(qtTrId("str_confirm_password_placeholder"));
     stylePasswordField(confirmPasswordTextField);
-    for (UnderlinedTextField *field :
-         {userNameTextField, passwordTexField, confirmPasswordTextField})
-        field->setAccessibleName(field->placeholderText());
     for (QLabel *label : {userNameErrorLabel, passwordErrorLabel, confirmPasswordErrorLabel})
         prepareValidationLabel(label);
-    //% "Create account"
-    registerButton->setText(qtTrId("str_register_button"));
-    registerButton->setAccessibleName(registerButton->text());
     stylePrimaryButton(registerButton);
     kit::setAlpha(activityIndicator, 0);
-    activityIndicator->setAccessibleName(u"Creating the account"_qs);
     applyColors();
 
     // Enter moves from field to field and registers from the confirmation.
@@ -94,6 +81,27 @@ void CreateAccountViewController::loadView() {
     connect(privacyNoticeButton, &QAbstractButton::clicked, this,
             [this] { privacyNoticeButtonTapped(); });
     connect(registerButton, &QAbstractButton::clicked, this, [this] { registerButtonTapped(); });
+}
+
+void CreateAccountViewController::retranslate() {
+    LoginFlowController::retranslate();
+    //% "Create your account"
+    ui->titleLabel->setText(qtTrId("str_register_title"));
+    ui->titleLabel->setAccessibleName(ui->titleLabel->text());
+    userNameTextField->setPlaceholderText(qtTrId("str_email_placeholder"));
+    //% "Password"
+    passwordTexField->setPlaceholderText(qtTrId("str_password_placeholder"));
+    confirmPasswordTextField->setPlaceholderText(qtTrId("str_confirm_password_placeholder"));
+    for (UnderlinedTextField *field :
+         {userNameTextField, passwordTexField, confirmPasswordTextField})
+        field->setAccessibleName(field->placeholderText());
+    //% "Create account"
+    registerButton->setText(qtTrId("str_register_button"));
+    registerButton->setAccessibleName(registerButton->text());
+    //% "Creating the account"
+    activityIndicator->setAccessibleName(qtTrId("str_register_creating"));
+    privacyNoticeTitle->setText(qtTrId("str_privacy_notice"));
+    privacyNoticeButton->setAccessibleName(privacyNoticeTitle->text());
 }
 
 void CreateAccountViewController::viewDidLoad() {
@@ -139,7 +147,7 @@ void CreateAccountViewController::validateUserNameTextField(UnderlinedTextField 
     if (Validator().isEmailValid(userNameTextField->text()))
         hideValidationMessage(userNameErrorLabel);
     else
-        showValidationMessage(userNameErrorLabel, u"Please type your Orvane e-mail"_qs,
+        showValidationMessage(userNameErrorLabel, qtTrId("str_write_your_username"),
                               registerButton);
     updatePrimaryButton();
 }

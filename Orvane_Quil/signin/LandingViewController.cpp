@@ -24,19 +24,15 @@ void LandingViewController::loadView() {
     ui->logoImageView->setPixmap(kit::Assets::image(QStringLiteral("logo"), QSize(120, 120)));
     // The title under the logo says the same name: the logo itself is not read out.
     setAccessibilityHidden(ui->logoImageView);
-    ui->titleLabel->setText(qtTrId("str_landing_title"));
-    ui->subtitleLabel->setText(qtTrId("str_landing_subtitle"));
     if (auto font = kit::Assets::font(QStringLiteral("Roboto-Light"), 26))
         ui->titleLabel->setFont(*font);
     if (auto font = kit::Assets::font(QStringLiteral("Roboto-Light"), 15))
         ui->subtitleLabel->setFont(*font);
 
     loginAsEmployeeButton = ui->loginAsEmployeeButton;
-    loginAsEmployeeButton->setText(qtTrId("str_login_as_employee"));
     loginAsVisitorButton = ui->loginAsVisitorButton;
-    loginAsVisitorButton->setText(qtTrId("str_login_as_visitor"));
+    retranslate();
     for (QPushButton *button : {ui->loginAsEmployeeButton, ui->loginAsVisitorButton}) {
-        button->setAccessibleName(button->text());
         if (auto font = kit::Assets::font(QStringLiteral("Roboto-Light"), 16))
             button->setFont(*font);
     }
@@ -62,6 +58,20 @@ void LandingViewController::loadView() {
     applyColors();
     connect(loginAsEmployeeButton, &QPushButton::clicked, this, [this] { loginAsEmployee(); });
     connect(loginAsVisitorButton, &QPushButton::clicked, this, [this] { loginAsVisitor(); });
+}
+
+void LandingViewController::retranslate() {
+    LoginFlowController::retranslate();
+    //% "Welcome to Orvane"
+    ui->titleLabel->setText(qtTrId("str_landing_title"));
+    //% "Discounts and offers for everyone at Orvane"
+    ui->subtitleLabel->setText(qtTrId("str_landing_subtitle"));
+    //% "I am an employee"
+    loginAsEmployeeButton->setText(qtTrId("str_login_as_employee"));
+    //% "I am a visitor"
+    loginAsVisitorButton->setText(qtTrId("str_login_as_visitor"));
+    for (QPushButton *button : {ui->loginAsEmployeeButton, ui->loginAsVisitorButton})
+        button->setAccessibleName(button->text());
 }
 
 void LandingViewController::viewDidLoad() {

@@ -9,7 +9,11 @@
 #include <QLineEdit>
 
 namespace {
-const QString mismatchMessage = QStringLiteral("Passwords do not match");
+// Looked up when shown, in the language of the moment.
+QString mismatchMessage() {
+    //% "Passwords do not match"
+    return qtTrId("str_passwords_mismatch");
+}
 } // namespace
 
 void LoginFlowController::styleUserNameField(UnderlinedTextField *field) {
@@ -41,7 +45,7 @@ void LoginFlowController::checkConfirmation(QLineEdit *password, QLineEdit *conf
     if (CredentialRules::canonicallyEqual(confirmation->text(), typed))
         hideValidationMessage(confirmationLabel);
     else
-        showValidationMessage(confirmationLabel, mismatchMessage, primary);
+        showValidationMessage(confirmationLabel, mismatchMessage(), primary);
 }
 
 void LoginFlowController::recheckAfterPasswordEdit(QLineEdit *password, QLineEdit *confirmation,
@@ -52,5 +56,5 @@ void LoginFlowController::recheckAfterPasswordEdit(QLineEdit *password, QLineEdi
     if (CredentialRules::canonicallyEqual(confirmation->text(), password->text()))
         hideValidationMessage(confirmationLabel);
     else
-        showValidationMessage(confirmationLabel, mismatchMessage, primary);
+        showValidationMessage(confirmationLabel, mismatchMessage(), primary);
 }

@@ -36,7 +36,8 @@ QString loginErrorMessage(const QString &code) {
     if (code == u"errUserNotActivated")
         //% "Please confirm your account with the link we sent to your e-mail."
         return qtTrId("str_confirm_email_link");
-    return QStringLiteral("Something went wrong. Check your credentials");
+    //% "Something went wrong. Check your credentials"
+    return qtTrId("str_login_error_unknown");
 }
 
 } // namespace
@@ -61,29 +62,13 @@ void LoginViewController::loadView() {
     forgotPasswordButton = ui->forgotPasswordButton;
     createAccountButton = ui->createAccountButton;
 
-    //% "Sign in"
-    ui->titleLabel->setText(qtTrId("str_login_title"));
-    ui->titleLabel->setAccessibleName(ui->titleLabel->text());
-    userNameTextField->setPlaceholderText(qtTrId("str_email_placeholder"));
-    userNameTextField->setAccessibleName(userNameTextField->placeholderText());
+    retranslate();
     styleUserNameField(userNameTextField);
-    //% "Password"
-    passwordTextField->setPlaceholderText(qtTrId("str_password_placeholder"));
-    passwordTextField->setAccessibleName(passwordTextField->placeholderText());
     stylePasswordField(passwordTextField);
     for (QLabel *label : {userNameErrorLabel.data(), passwordErrorLabel.data()})
         prepareValidationLabel(label);
-    //% "Sign in"
-    loginButton->setText(qtTrId("str_login_button"));
     stylePrimaryButton(loginButton);
-    //% "Forgot your password?"
-    forgotPasswordButton->setText(qtTrId("str_forgot_password"));
-    //% "Create an account"
-    createAccountButton->setText(qtTrId("str_create_account"));
-    for (QAbstractButton *button : {loginButton, forgotPasswordButton, createAccountButton})
-        button->setAccessibleName(button->text());
     kit::setAlpha(activityIndicator, 0);
-    activityIndicator->setAccessibleName(u"Signing in"_qs);
     applyColors();
 
     // Enter moves on from the e-mail field and signs in from the password field.
@@ -102,6 +87,28 @@ void LoginViewController::loadView() {
         createAccountButtonTapped();
         performSegue(u"showCreateAccount"_qs);
     });
+}
+
+void LoginViewController::retranslate() {
+    LoginFlowController::retranslate();
+    //% "Sign in"
+    ui->titleLabel->setText(qtTrId("str_login_title"));
+    ui->titleLabel->setAccessibleName(ui->titleLabel->text());
+    userNameTextField->setPlaceholderText(qtTrId("str_email_placeholder"));
+    userNameTextField->setAccessibleName(userNameTextField->placeholderText());
+    //% "Password"
+    passwordTextField->setPlaceholderText(qtTrId("str_password_placeholder"));
+    passwordTextField->setAccessibleName(passwordTextField->placeholderText());
+    //% "Sign in"
+    loginButton->setText(qtTrId("str_login_button"));
+    //% "Forgot your password?"
+    forgotPasswordButton->setText(qtTrId("str_forgot_password"));
+    //% "Create an account"
+    createAccountButton->setText(qtTrId("str_create_account"));
+    for (QAbstractButton *button : {loginButton, forgotPasswordButton, createAccountButton})
+        button->setAccessibleName(button->text());
+    //% "Signing in"
+    activityIndicator->setAccessibleName(qtTrId("str_login_signing_in"));
 }
 
 void LoginViewController::viewDidLoad() {

@@ -34,21 +34,12 @@ void NewPasswordViewController::loadView() {
     passwordTexField = ui->passwordTexField;
     confirmPasswordTextField = ui->confirmPasswordTextField;
 
-    //% "Choose a new password"
-    ui->titleLabel->setText(qtTrId("str_new_password_title"));
+    retranslate();
     kit::setAlpha(activityIndicator, 0);
     for (QLabel *label : {passwordErrorLabel.data(), confirmPasswordErrorLabel.data()})
         prepareValidationLabel(label);
-    //% "Password"
-    passwordTexField->setPlaceholderText(qtTrId("str_password_placeholder"));
-    confirmPasswordTextField->setPlaceholderText(qtTrId("str_confirm_password_placeholder"));
-    for (UnderlinedTextField *field : {passwordTexField.data(), confirmPasswordTextField.data()}) {
-        field->setAccessibleName(field->placeholderText());
+    for (UnderlinedTextField *field : {passwordTexField.data(), confirmPasswordTextField.data()})
         stylePasswordField(field);
-    }
-    //% "Save password"
-    submitButton->setText(qtTrId("str_submit_button"));
-    submitButton->setAccessibleName(submitButton->text());
     stylePrimaryButton(submitButton);
     applyColors();
 
@@ -59,6 +50,20 @@ void NewPasswordViewController::loadView() {
     });
     connect(submitButton, &QAbstractButton::clicked, this,
             [this] { submitButtonTapped(submitButton); });
+}
+
+void NewPasswordViewController::retranslate() {
+    LoginFlowController::retranslate();
+    //% "Choose a new password"
+    ui->titleLabel->setText(qtTrId("str_new_password_title"));
+    //% "Password"
+    passwordTexField->setPlaceholderText(qtTrId("str_password_placeholder"));
+    confirmPasswordTextField->setPlaceholderText(qtTrId("str_confirm_password_placeholder"));
+    //% "Save password"
+    submitButton->setText(qtTrId("str_submit_button"));
+    submitButton->setAccessibleName(submitButton->text());
+    for (UnderlinedTextField *field : {passwordTexField.data(), confirmPasswordTextField.data()})
+        field->setAccessibleName(field->placeholderText());
 }
 
 void NewPasswordViewController::viewDidLoad() {

@@ -36,17 +36,9 @@ void ResetPasswordViewController::loadView() {
     userNameErrorLabel = ui->userNameErrorLabel;
     userNameTextField = ui->userNameTextField;
 
-    //% "Reset your password"
-    ui->titleLabel->setText(qtTrId("str_reset_title"));
-    //% "We will send you a link to set a new password."
-    ui->subtitleLabel->setText(qtTrId("str_reset_subtitle"));
-    userNameTextField->setPlaceholderText(qtTrId("str_email_placeholder"));
-    userNameTextField->setAccessibleName(userNameTextField->placeholderText());
+    retranslate();
     styleUserNameField(userNameTextField);
     prepareValidationLabel(userNameErrorLabel);
-    //% "Send link"
-    resetButton->setText(qtTrId("str_reset_button"));
-    resetButton->setAccessibleName(resetButton->text());
     stylePrimaryButton(resetButton);
     applyColors();
     // Enter in the field sends, as the button would.
@@ -55,6 +47,19 @@ void ResetPasswordViewController::loadView() {
             resetButton->click();
     });
     connect(resetButton, &QAbstractButton::clicked, this, [this] { resetPassword(resetButton); });
+}
+
+void ResetPasswordViewController::retranslate() {
+    LoginFlowController::retranslate();
+    //% "Reset your password"
+    ui->titleLabel->setText(qtTrId("str_reset_title"));
+    //% "We will send you a link to set a new password."
+    ui->subtitleLabel->setText(qtTrId("str_reset_subtitle"));
+    userNameTextField->setPlaceholderText(qtTrId("str_email_placeholder"));
+    userNameTextField->setAccessibleName(userNameTextField->placeholderText());
+    //% "Send link"
+    resetButton->setText(qtTrId("str_reset_button"));
+    resetButton->setAccessibleName(resetButton->text());
 }
 
 void ResetPasswordViewController::viewDidLoad() {
@@ -70,8 +75,7 @@ void ResetPasswordViewController::validateTextFields(UnderlinedTextField *sender
     if (Validator().isEmailValid(userNameTextField->text()))
         hideValidationMessage(userNameErrorLabel, true);
     else
-        showValidationMessage(userNameErrorLabel, u"Please type your Orvane e-mail"_qs,
-                              resetButton);
+        showValidationMessage(userNameErrorLabel, qtTrId("str_write_your_username"), resetButton);
     updatePrimaryButton();
 }
 

@@ -39,6 +39,7 @@ public:
 
 protected:
     void loadView() override;
+    void retranslate() override;
     void viewDidLoad() override;
     void traitCollectionDidChange(const kit::TraitCollection &previous) override;
     [[nodiscard]] QAbstractButton *primaryButton() const override;

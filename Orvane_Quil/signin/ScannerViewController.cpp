@@ -52,9 +52,9 @@ void ScannerViewController::setUpCamera() {
     if (!captureSession || !captureSession->hasVideoDevice() || !captureSession->createInput()) {
         captureSession.reset();
         //% "No camera found"
-        describeState(qtTrId("str_scanner_no_camera"));
+        describeState(QT_TRID_NOOP("str_scanner_no_camera"));
         //% "No camera found. Type your visitor code below."
-        showCodeEntry(qtTrId("str_scanner_type_code_no_camera"));
+        showCodeEntry(QT_TRID_NOOP("str_scanner_type_code_no_camera"));
         return;
     }
     if (!captureSession->canAddInput()) {
@@ -72,13 +72,16 @@ void ScannerViewController::setUpCamera() {
     view()->layout()->addWidget(previewLayer);
     captureSession->startRunning();
     //% "Point the camera at your visitor code"
-    describeState(qtTrId("str_scanner_scanning"));
+    describeState(QT_TRID_NOOP("str_scanner_scanning"));
 }
 
 // A card over the black screen: what to do, the code field and the button that sends the code as
 // a scanned one would be sent.
-void ScannerViewController::showCodeEntry(const QString &hint) {
+void ScannerViewController::showCodeEntry(const char *hintId) {
+    shownHint = hintId;
+    const QString hint = qtTrId(hintId);
     if (codePanel) {
+        codeTextField->setAccessibleDescription(hint);
         codeHintLabel->setText(hint);
         return;
     }
@@ -189,13 +192,15 @@ void ScannerViewController::codeButtonTapped() {
     const QString code = codeTextField->text().trimmed();
     checkingTypedCode = true;
     updatePrimaryButton();
-    describeState(qtTrId("str_scanner_checking"));
+    describeState(QT_TRID_NOOP("str_scanner_checking"));
     found(code);
 }
 
 // Nothing on this screen says what is going on, so its description does, for screen readers; a
 // visitor typing a code reads it above the field.
-void ScannerViewController::describeState(const QString &state) {
+void ScannerViewController::describeState(const char *stateId) {
+    shownState = stateId;
+    const QString state = qtTrId(stateId);
     if (checkingTypedCode && codeHintLabel)
         codeHintLabel->setText(state);
     view()->setAccessibleDescription(state);
@@ -203,6 +208,24 @@ void ScannerViewController::describeState(const QString &state) {
         previewLayer->setAccessibleDescription(state);
     QAccessibleEvent changed(view(), QAccessible::DescriptionChanged);
     QAccessible::updateAccessibility(&changed);
+}
+
+void ScannerViewController::retranslate() {
+    LoginFlowController::retranslate();
+    setTitle(qtTrId("str_scanner_title"));
+    view()->setAccessibleName(title());
+    if (previewLayer)
+        previewLayer->setAccessibleName(title());
+    if (codePanel) {
+        codeTextField->setPlaceholderText(qtTrId("str_scanner_code_field"));
+        codeTextField->setAccessibleName(codeTextField->placeholderText());
+        codeButton->setText(qtTrId("str_scanner_code_button"));
+        codeButton->setAccessibleName(codeButton->text());
+    }
+    if (shownHint)
+        showCodeEntry(shownHint);
+    if (shownState)
+        describeState(shownState);
 }
 
 void ScannerViewController::viewWillAppear(bool animated) {
@@ -218,14 +241,21 @@ void ScannerViewController::viewWillDisappear(bool animated) {
 }
 
 void ScannerViewController::failed() {
-    auto *alert = new kit::AlertController(qtTrId("str_scanner_unsupported_title"),
-                                           qtTrId("str_scanner_unsupported_message"),
-                                           kit::AlertControllerStyle::Alert);
-    alert->addAction({qtTrId("str_ok"), kit::AlertActionStyle::Default, {}});
+    auto *alert = new kit::AlertController(QString(), QString(), kit::AlertControllerStyle::Alert);
+    alert->addAction({QString(), kit::AlertActionStyle::Default, {}});
+    alert->setTexts([](kit::AlertController &shown) {
+        //% "Scanning not supported"
+        shown.setTitle(qtTrId("str_scanner_unsupported_title"));
+        //% "Your device does not support scanning a code from an item. Please use a device "
+        //% "with a camera."
+        shown.setMessage(qtTrId("str_scanner_unsupported_message"));
+        //% "OK"
+        shown.setActionTitle(0, qtTrId("str_ok"));
+    });
     present(alert, true);
     captureSession.reset();
     //% "This camera cannot read codes. Type your visitor code below."
-    showCodeEntry(qtTrId("str_scanner_type_code_unsupported"));
+    showCodeEntry(QT_TRID_NOOP("str_scanner_type_code_unsupported"));
 }
 
 // Only the first code of the first picture counts: the session stops at once and the preview
@@ -239,7 +269,7 @@ void ScannerViewController::metadataOutput(const QStringList &codes) {
             return;
         kit::env().haptics->vibrate();
         //% "Checking the code"
-        describeState(qtTrId("str_scanner_checking"));
+        describeState(QT_TRID_NOOP("str_scanner_checking"));
         found(code);
     }
     // Closes a scanner that was presented; pushed, it stays and the reply moves the user on.
@@ -262,7 +292,7 @@ void ScannerViewController::handleReply(const kit::net::Result &result) {
     if (!reply) {
         Console::write(result);
         //% "Code not accepted — try another"
-        describeState(qtTrId("str_scanner_code_refused"));
+        describeState(QT_TRID_NOOP("str_scanner_code_refused"));
         return;
     }
     // Whatever the status, a reply that carries a token lets the visitor in; one without changes
@@ -281,7 +311,7 @@ void ScannerViewController::handleReply(const kit::net::Result &result) {
                                       true);
         }
     } else {
-        describeState(qtTrId("str_scanner_code_refused"));
+        describeState(QT_TRID_NOOP("str_scanner_code_refused"));
     }
     Console::write(result);
 }

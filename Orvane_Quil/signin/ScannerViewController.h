@@ -44,6 +44,7 @@ public:
 
 protected:
     void loadView() override;
+    void retranslate() override;
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
@@ -52,13 +53,16 @@ protected:
 
 private:
     void setUpCamera();
-    void showCodeEntry(const QString &hint);
+    void showCodeEntry(const char *hintId);
     void codeButtonTapped();
     void styleCodeEntry();
-    void describeState(const QString &state);
+    void describeState(const char *stateId);
     void handleReply(const kit::net::Result &result);
 
     QPointer<QWidget> codePanel;
+    // The message ids on show, so that a change of language says them again.
+    const char *shownState = nullptr;
+    const char *shownHint = nullptr;
     // A typed code waits for its answer; the button stays off meanwhile.
     bool checkingTypedCode = false;
 };

@@ -345,10 +345,6 @@ Server: %2</translation>
         <source>Show password</source>
         <translation>Show password</translation>
     </message>
-    <message id="str_hide_password">
-        <source>Hide password</source>
-        <translation>Hide password</translation>
-    </message>
     <message id="str_categories_title">
         <source>Your benefits</source>
         <translation>Your benefits</translation>
@@ -399,10 +395,6 @@ Server: %2</translation>
     <message id="str_details_distance">
         <source>~ %1 km</source>
         <translation>~ %1 km</translation>
-    </message>
-    <message id="str_details_expires_on">
-        <source>expires on:</source>
-        <translation>expires on:</translation>
     </message>
     <message id="str_details_call">
         <source>Call %1</source>
@@ -492,9 +484,12 @@ Server: %2</translation>
         <source>Sending</source>
         <translation>Sending</translation>
     </message>
-    <message id="str_contact_remaining">
-        <source>%1 characters remaining</source>
-        <translation>%1 characters remaining</translation>
+    <message id="str_contact_remaining" numerus="yes">
+        <source>%n characters remaining</source>
+        <translation>
+            <numerusform>%n character remaining</numerusform>
+            <numerusform>%n characters remaining</numerusform>
+        </translation>
     </message>
     <message id="str_contact_success">
         <source>Your feedback has been submitted successfully.</source>
@@ -803,6 +798,38 @@ Server: %2</translation>
     <message id="str_offline_needs_network">
         <source>You are offline, and this needs a connection. What you entered is kept: try again once you are back online.</source>
         <translation>You are offline, and this needs a connection. What you entered is kept: try again once you are back online.</translation>
+    </message>
+    <message id="str_settings_language">
+        <source>Language</source>
+        <translation>Language</translation>
+    </message>
+    <message id="str_language_system">
+        <source>System</source>
+        <translation>System</translation>
+    </message>
+    <message id="str_language_english">
+        <source>English</source>
+        <translation>English</translation>
+    </message>
+    <message id="str_language_slovenian">
+        <source>Slovenščina</source>
+        <translation>Slovenščina</translation>
+    </message>
+    <message id="str_login_signing_in">
+        <source>Signing in</source>
+        <translation>Signing in</translation>
+    </message>
+    <message id="str_register_creating">
+        <source>Creating the account</source>
+        <translation>Creating the account</translation>
+    </message>
+    <message id="str_login_error_unknown">
+        <source>Something went wrong. Check your credentials</source>
+        <translation>Something went wrong. Check your credentials</translation>
+    </message>
+    <message id="str_passwords_mismatch">
+        <source>Passwords do not match</source>
+        <translation>Passwords do not match</translation>
     </message>
 </context>
 </TS>

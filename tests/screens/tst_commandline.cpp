@@ -13,15 +13,20 @@ private slots:
     void options() {
         QString error;
         QString help;
-        const auto line =
-            CommandLine::parse({u"app"_qs, u"--config"_qs, u"/etc/x.json"_qs, u"--camera-image"_qs,
-                                u"qr.png"_qs, u"--appearance"_qs, u"DARK"_qs},
-                               &error, &help);
+        const auto line = CommandLine::parse(
+            {u"app"_qs, u"--config"_qs, u"/etc/x.json"_qs, u"--camera-image"_qs, u"qr.png"_qs,
+             u"--appearance"_qs, u"DARK"_qs, u"--lang"_qs, u"SL"_qs},
+            &error, &help);
         QVERIFY(error.isEmpty());
         QVERIFY(help.isEmpty());
         QCOMPARE(line.configFile, u"/etc/x.json"_qs);
         QCOMPARE(line.cameraImage, u"qr.png"_qs);
         QCOMPARE(line.appearance, kit::InterfaceStyle::Dark);
+        QCOMPARE(line.language, std::optional(InterfaceLanguage::Slovenian));
+        QCOMPARE(CommandLine::parse({u"app"_qs, u"--lang"_qs, u"en"_qs}, &error, nullptr).language,
+                 std::optional(InterfaceLanguage::English));
+        // Without --lang the run follows Settings or the desktop.
+        QCOMPARE(CommandLine::parse({u"app"_qs}, &error, nullptr).language, std::nullopt);
     }
 
     void configFromTheEnvironmentWhenNotGiven() {
@@ -39,6 +44,9 @@ private slots:
         QTest::addColumn<QStringList>("arguments");
         QTest::newRow("unknown option") << QStringList{u"app"_qs, u"--no-such"_qs};
         QTest::newRow("bad appearance") << QStringList{u"app"_qs, u"--appearance"_qs, u"blue"_qs};
+        QTest::newRow("language not offered") << QStringList{u"app"_qs, u"--lang"_qs, u"de"_qs};
+        QTest::newRow("language as a locale")
+            << QStringList{u"app"_qs, u"--lang"_qs, u"sl_SI.UTF-8"_qs};
         QTest::newRow("stray argument") << QStringList{u"app"_qs, u"file.json"_qs};
         QTest::newRow("missing value") << QStringList{u"app"_qs, u"--config"_qs};
         QTest::newRow("two bare links")
@@ -169,8 +177,8 @@ private slots:
     void helpListsEveryOption() {
         QString help;
         CommandLine::parse({u"app"_qs, u"--help"_qs}, nullptr, &help);
-        for (const char *option :
-             {"--config", "--camera-image", "--camera-video", "--appearance", "--open-link", "%u"})
+        for (const char *option : {"--config", "--camera-image", "--camera-video", "--appearance",
+                                   "--lang", "--open-link", "%u"})
             QVERIFY2(help.contains(QLatin1String(option)), option);
     }
 

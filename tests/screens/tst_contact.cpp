@@ -39,8 +39,10 @@ const QString example = u"e.g. I would like to have a benefit for restaurant Vic
 const QString contactExample = u"e.g. I have a question about my membership card, and I would like "
                                u"someone from the programme to get in touch with me."_s;
 
+// The counter as English writes it, one character in the singular.
 QString remaining(int count) {
-    return QString::number(count) + u" characters remaining"_s;
+    return QString::number(count) +
+           (count == 1 ? u" character remaining"_s : u" characters remaining"_s);
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 // The settings tab: the push switch's requests, the dark-mode switch reaching the whole window
 // (other tabs, the bars, a screen pushed afterwards), logout with its confirmation, a new start
 // after it, and two people signing in one after the other on the same computer.
-#include "api/DistanceOrigin.h"
 #include "api/AccountDatabase.h"
+#include "api/DistanceOrigin.h"
 #include "api/SavedBenefits.h"
 #include "api/SessionStore.h"
 #include "catalogue/BenefitDetailsViewController.h"
@@ -749,6 +749,9 @@ private slots:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
         settle();
         QCOMPARE(window->overrideUserInterfaceStyle(), kit::InterfaceStyle::Dark);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), settings->languageBox.data());
+        QCOMPARE(settings->languageBox->accessibleName(), u"Language"_s);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), settings->distanceOriginBox.data());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);

@@ -26,13 +26,16 @@ void saveScreenshots(kit::Window *window, const QString &name) {
     const QString folder = qEnvironmentVariable("ORVANE_SCREENSHOTS");
     if (folder.isEmpty() || !window)
         return;
+    // Pictures of the Slovenian interface sit beside the English ones.
+    const QString language =
+        currentLanguage() == InterfaceLanguage::Slovenian ? u"-sl"_s : QString();
     const kit::InterfaceStyle before = window->overrideUserInterfaceStyle();
     for (const auto style : {kit::InterfaceStyle::Light, kit::InterfaceStyle::Dark}) {
         window->setOverrideUserInterfaceStyle(style);
         QTest::qWait(900); // fades and pictures
         const QString suffix =
             style == kit::InterfaceStyle::Dark ? QStringLiteral("-dark") : QStringLiteral("-light");
-        window->grab().save(folder + u'/' + name + suffix + QStringLiteral(".png"));
+        window->grab().save(folder + u'/' + name + language + suffix + QStringLiteral(".png"));
     }
     window->setOverrideUserInterfaceStyle(before);
 }
@@ -69,6 +72,14 @@ const QString EndToEndFixture::employeePassword = u"Ljubljana-2024"_s;
 
 QString EndToEndFixture::startBackend(const QStringList &extraArguments) {
     QStandardPaths::setTestModeEnabled(true);
+    // ORVANE_LANGUAGE=sl runs the test in Slovenian, as --lang sl runs the app (for screenshots;
+    // checks of English texts then fail).
+    if (const QString language = qEnvironmentVariable("ORVANE_LANGUAGE"); !language.isEmpty()) {
+        const std::optional<InterfaceLanguage> chosen = languageFromCode(language);
+        if (!chosen)
+            return u"ORVANE_LANGUAGE takes sl or en, not "_s + language;
+        setCommandLineLanguage(chosen);
+    }
     if (!installTranslations(*QCoreApplication::instance()))
         return u"the translations did not load"_s;
     registerScreens();

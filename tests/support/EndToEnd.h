@@ -20,7 +20,8 @@ class Window;
 } // namespace kit
 
 // With ORVANE_SCREENSHOTS naming a folder, saves the window there in both appearances (after the
-// fades and pictures have had their time), then gives it back the appearance it had.
+// fades and pictures have had their time), then gives it back the appearance it had. Pictures of
+// the Slovenian interface (ORVANE_LANGUAGE=sl) are named NAME-sl-light.png and NAME-sl-dark.png.
 void saveScreenshots(kit::Window *window, const QString &name);
 
 // From the landing screen on top of `stack`: "I am an employee", the address and password typed

@@ -108,6 +108,9 @@ bool ViewController::eventFilter(QObject *watched, QEvent *event) {
         case QEvent::LayoutRequest:
             viewDidLayoutSubviews();
             break;
+        case QEvent::LanguageChange:
+            retranslate();
+            break;
         case QEvent::PaletteChange:
         case QEvent::ParentChange: {
             const InterfaceStyle now = effectiveInterfaceStyle(rootView);

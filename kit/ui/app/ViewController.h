@@ -22,10 +22,10 @@ class ViewControllerTransitioningDelegate;
 struct StoryboardSegue;
 
 enum class ModalPresentationStyle {
-    FullScreen,          // covers the window; the screens beneath disappear
-    OverFullScreen,      // covers the window; the screens beneath stay loaded and drawn
-    OverCurrentContext,  // covers the presenting screen, which stays loaded and drawn beneath
-    Custom               // frame and backdrop come from the transitioning delegate
+    FullScreen,         // covers the window; the screens beneath disappear
+    OverFullScreen,     // covers the window; the screens beneath stay loaded and drawn
+    OverCurrentContext, // covers the presenting screen, which stays loaded and drawn beneath
+    Custom              // frame and backdrop come from the transitioning delegate
 };
 
 enum class ModalTransitionStyle { CoverVertical, CrossDissolve };
@@ -132,6 +132,10 @@ protected:
     // The root widget was resized or asked for a new layout.
     virtual void viewDidLayoutSubviews() {}
     virtual void traitCollectionDidChange(const TraitCollection &previous) { Q_UNUSED(previous) }
+    // Sets every text the screen shows or speaks, in the interface language. A screen calls it
+    // where it first sets them; it runs again whenever the language changes while the view is
+    // loaded.
+    virtual void retranslate() {}
     // The segue's destination exists; set it up before it is shown.
     virtual void prepareForSegue(StoryboardSegue &segue) { Q_UNUSED(segue) }
     // The children that are on screen now and share this screen's appearance calls.

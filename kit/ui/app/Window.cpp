@@ -4,6 +4,7 @@
 #include "kit/ui/views/View.h"
 
 #include <QAccessible>
+#include <QEvent>
 #include <QGuiApplication>
 
 namespace kit {
@@ -89,6 +90,15 @@ void Window::screenDidChange() {
     setWindowTitle(name);
     QAccessibleEvent renamed(this, QAccessible::NameChanged);
     QAccessible::updateAccessibility(&renamed);
+}
+
+// The screens set their texts as the change reaches them, the window's own widgets first; the
+// window is named after the screen in front once they all have.
+bool Window::event(QEvent *event) {
+    const bool handled = QWidget::event(event);
+    if (event->type() == QEvent::LanguageChange)
+        screenDidChange();
+    return handled;
 }
 
 void Window::screenDidChange(QWidget *widget) {

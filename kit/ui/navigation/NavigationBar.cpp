@@ -307,6 +307,14 @@ void NavigationBar::resizeEvent(QResizeEvent *) {
 void NavigationBar::changeEvent(QEvent *event) {
     if (event->type() == QEvent::PaletteChange)
         rebuild();
+    // Renamed in place: rebuilding would take the focus from the back button.
+    if (event->type() == QEvent::LanguageChange && back) {
+        const QString label = qtTrId("str_back");
+        if (back->toolButtonStyle() == Qt::ToolButtonTextOnly)
+            back->setText(u"\u2039 " + label);
+        back->setAccessibleName(label);
+        back->setToolTip(label);
+    }
     QWidget::changeEvent(event);
 }
 

@@ -65,6 +65,47 @@ void AlertController::addAction(AlertAction action) {
         buildButtons();
 }
 
+void AlertController::setMessage(const QString &message) {
+    text = message;
+    showTexts();
+}
+
+void AlertController::setActionTitle(int index, const QString &title) {
+    if (index < 0 || index >= choices.size())
+        return;
+    choices[index].title = title;
+    showTexts();
+}
+
+void AlertController::setTexts(std::function<void(AlertController &)> texts) {
+    textSource = std::move(texts);
+    if (textSource)
+        textSource(*this);
+}
+
+void AlertController::retranslate() {
+    if (textSource)
+        textSource(*this);
+}
+
+// Brings the card up to the texts once it exists; the focused choice keeps the focus.
+void AlertController::showTexts() {
+    if (!card)
+        return;
+    card->setAccessibleName(title().isEmpty() ? text : title());
+    card->setAccessibleDescription(title().isEmpty() ? QString() : text);
+    if (auto *heading = card->findChild<QLabel *>(QStringLiteral("alertTitle")))
+        heading->setText(title());
+    if (auto *body = card->findChild<QLabel *>(QStringLiteral("alertMessage")))
+        body->setText(text);
+    const auto it = std::find(buttons.begin(), buttons.end(), QApplication::focusWidget());
+    const qsizetype focused = it != buttons.end() ? it - buttons.begin() : -1;
+    buildButtons();
+    if (focused >= 0 && focused < buttons.size())
+        buttons[focused]->setFocus(Qt::OtherFocusReason);
+    placeCard();
+}
+
 void AlertController::loadView() {
     auto *root = new Backdrop;
     root->setObjectName(QStringLiteral("alertBackdrop"));

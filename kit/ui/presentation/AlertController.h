@@ -36,6 +36,13 @@ public:
     Q_DISABLE_COPY_MOVE(AlertController)
 
     [[nodiscard]] QString message() const { return text; }
+    void setMessage(const QString &message);
+    // Renames an action, by the order it was added in.
+    void setActionTitle(int index, const QString &title);
+    // Runs `texts` now and again whenever the interface language changes while the alert is
+    // up, so an open alert speaks the new language too; it sets the title, the message and the
+    // actions' titles.
+    void setTexts(std::function<void(AlertController &)> texts);
     [[nodiscard]] AlertControllerStyle preferredStyle() const { return style; }
     void addAction(AlertAction action);
     [[nodiscard]] const QList<AlertAction> &actions() const { return choices; }
@@ -50,8 +57,10 @@ protected:
     void viewDidAppear(bool animated) override;
     void traitCollectionDidChange(const TraitCollection &previous) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void retranslate() override;
 
 private:
+    void showTexts();
     void choose(int index);
     void buildButtons();
     void applyColors();
@@ -62,6 +71,7 @@ private:
     QString text;
     AlertControllerStyle style;
     QList<AlertAction> choices;
+    std::function<void(AlertController &)> textSource;
     QList<QPushButton *> buttons;
     QWidget *card = nullptr;
     QWidget *buttonArea = nullptr;

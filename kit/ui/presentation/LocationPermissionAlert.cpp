@@ -17,13 +17,16 @@ void installLocationPermissionAlert(LocationSource &source) {
         while (top->presentedViewController() &&
                !top->presentedViewController()->isBeingDismissed())
             top = top->presentedViewController();
-        auto *alert = new AlertController(
-            qtTrId("str_kit_location_title").arg(QGuiApplication::applicationDisplayName()),
-            qtTrId("str_kit_location_message"), AlertControllerStyle::Alert);
-        alert->addAction({qtTrId("str_kit_location_deny"), AlertActionStyle::Cancel,
-                          [answer] { answer(false); }});
-        alert->addAction({qtTrId("str_kit_location_allow"), AlertActionStyle::Default,
-                          [answer] { answer(true); }});
+        auto *alert = new AlertController(QString(), QString(), AlertControllerStyle::Alert);
+        alert->addAction({QString(), AlertActionStyle::Cancel, [answer] { answer(false); }});
+        alert->addAction({QString(), AlertActionStyle::Default, [answer] { answer(true); }});
+        alert->setTexts([](AlertController &shown) {
+            shown.setTitle(
+                qtTrId("str_kit_location_title").arg(QGuiApplication::applicationDisplayName()));
+            shown.setMessage(qtTrId("str_kit_location_message"));
+            shown.setActionTitle(0, qtTrId("str_kit_location_deny"));
+            shown.setActionTitle(1, qtTrId("str_kit_location_allow"));
+        });
         top->present(alert, true);
         return true;
     });

@@ -1,5 +1,6 @@
 #include "ActivityIndicatorView.h"
 
+#include <QEvent>
 #include <QPainter>
 
 namespace kit {
@@ -9,8 +10,18 @@ constexpr int spokes = 12;
 }
 
 ActivityIndicatorView::ActivityIndicatorView(QWidget *parent) : QWidget(parent) {
-    setAccessibleName(qtTrId("str_kit_loading"));
+    ownName = qtTrId("str_kit_loading");
+    setAccessibleName(ownName);
     setHidden(hidesStopped);
+}
+
+// A name the screen gave is the screen's to translate; the generic one is ours.
+void ActivityIndicatorView::changeEvent(QEvent *event) {
+    if (event->type() == QEvent::LanguageChange && accessibleName() == ownName) {
+        ownName = qtTrId("str_kit_loading");
+        setAccessibleName(ownName);
+    }
+    QWidget::changeEvent(event);
 }
 
 void ActivityIndicatorView::startAnimating() {

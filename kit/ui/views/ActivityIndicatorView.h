@@ -25,6 +25,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     Timer ticker;
@@ -32,6 +33,7 @@ private:
     bool hidesStopped = true;
     int phase = 0;
     QColor tint;
+    QString ownName; // the generic name, while no screen has named it
 };
 
 } // namespace kit
