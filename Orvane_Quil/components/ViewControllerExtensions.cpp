@@ -114,7 +114,7 @@ void showErrorScreen(kit::ViewController *controller, ErrorViewControllerDelegat
 }
 
 QString offlineNeedsNetworkText() {
-    //% "You are offline, and this needs a connection. What you entered is kept: try again once
-    // you are back online."
+    //% "You are offline, and this needs a connection. What you entered is kept: try again once"
+    //% " you are back online."
     return qtTrId("str_offline_needs_network");
 }

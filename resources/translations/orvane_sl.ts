@@ -747,5 +747,93 @@ Strežnik: %2</translation>
         <source>Passwords do not match</source>
         <translation>Gesli se ne ujemata</translation>
     </message>
+    <message id="str_configuration_notice">
+        <source>A configuration file could not be used and was left out:</source>
+        <translation>Konfiguracijske datoteke ni bilo mogoče uporabiti, zato je bila izpuščena:</translation>
+    </message>
+    <message id="str_details_measure_from_here">
+        <source>Measure distances from here</source>
+        <translation>Meri razdalje od tod</translation>
+    </message>
+    <message id="str_details_measuring_from">
+        <source>Distances are now measured from %1.</source>
+        <translation>Izhodišče za razdalje je zdaj %1.</translation>
+    </message>
+    <message id="str_distances_choose_place">
+        <source>No position: choose a place to measure distances from in Settings.</source>
+        <translation>Lokacija ni znana: v Nastavitvah izberite izhodišče za razdalje.</translation>
+    </message>
+    <message id="str_distances_from">
+        <source>Distances from %1</source>
+        <translation>Izhodišče za razdalje: %1</translation>
+    </message>
+    <message id="str_offline_as_of">
+        <source>Offline — as of %1</source>
+        <translation>Brez povezave – podatki z dne %1</translation>
+    </message>
+    <message id="str_offline_needs_network">
+        <source>You are offline, and this needs a connection. What you entered is kept: try again once you are back online.</source>
+        <translation>Ni povezave, to dejanje pa jo potrebuje. Vneseno ostane shranjeno: poskusite znova, ko boste spet povezani.</translation>
+    </message>
+    <message id="str_remove_data_confirm">
+        <source>Remove</source>
+        <translation>Odstrani</translation>
+    </message>
+    <message id="str_remove_data_message">
+        <source>The ID photo, your ratings, the saved benefits and the offline catalogue of this account are deleted from this device, and you are logged out. Nothing is deleted from your account itself.</source>
+        <translation>Fotografija za izkaznico, vaše ocene, shranjene ugodnosti in katalog brez povezave tega računa bodo izbrisani s te naprave, vi pa boste odjavljeni. Iz samega računa se ne izbriše nič.</translation>
+    </message>
+    <message id="str_remove_data_title">
+        <source>Remove account data?</source>
+        <translation>Želite odstraniti podatke računa?</translation>
+    </message>
+    <message id="str_saved_add">
+        <source>Save benefit</source>
+        <translation>Shrani ugodnost</translation>
+    </message>
+    <message id="str_saved_button">
+        <source>Saved benefits</source>
+        <translation>Shranjene ugodnosti</translation>
+    </message>
+    <message id="str_saved_done">
+        <source>Saved. Find it under Saved in Benefits.</source>
+        <translation>Shranjeno. Najdete jo pod »Shranjeno« med ugodnostmi.</translation>
+    </message>
+    <message id="str_saved_empty">
+        <source>No saved benefits yet. Open a benefit and press the bookmark at the top to keep it here, also for when you are offline.</source>
+        <translation>Shranjenih ugodnosti še ni. Odprite ugodnost in pritisnite zaznamek na vrhu, da jo shranite sem – na voljo bo tudi brez povezave.</translation>
+    </message>
+    <message id="str_saved_remove">
+        <source>Remove from saved</source>
+        <translation>Odstrani iz shranjenih</translation>
+    </message>
+    <message id="str_saved_removed">
+        <source>Removed from saved</source>
+        <translation>Odstranjeno iz shranjenih</translation>
+    </message>
+    <message id="str_saved_title">
+        <source>Saved</source>
+        <translation>Shranjeno</translation>
+    </message>
+    <message id="str_search_offline_results">
+        <source>Offline results</source>
+        <translation>Zadetki brez povezave</translation>
+    </message>
+    <message id="str_settings_distances_from">
+        <source>Measure distances from</source>
+        <translation>Izhodišče za razdalje</translation>
+    </message>
+    <message id="str_settings_my_position">
+        <source>My position</source>
+        <translation>Moja lokacija</translation>
+    </message>
+    <message id="str_settings_remove_data">
+        <source>Remove account data</source>
+        <translation>Odstrani podatke računa</translation>
+    </message>
+    <message id="str_settings_remove_data_hint">
+        <source>Deletes the ID photo, ratings, saved benefits and offline catalogue kept on this device, and logs out.</source>
+        <translation>Izbriše fotografijo za izkaznico, ocene, shranjene ugodnosti in katalog brez povezave s te naprave ter vas odjavi.</translation>
+    </message>
 </context>
 </TS>
