@@ -38,7 +38,8 @@ ListDistances::ListDistances(BenefitList &list, kit::LocationManager &manager,
 }
 
 bool ListDistances::eventFilter(QObject *watched, QEvent *event) {
-    if (watched == line && event->type() == QEvent::LanguageChange)
+    // The type first: the line is not looked at while it is being destroyed.
+    if (event->type() == QEvent::LanguageChange && watched == line)
         showNote();
     return QObject::eventFilter(watched, event);
 }

@@ -82,6 +82,10 @@ bool SavedRowAction::openForKeyboard() {
 }
 
 bool SavedRowAction::eventFilter(QObject *watched, QEvent *event) {
+    // Only these two open the menu. Looking at the type first leaves the table alone for every
+    // other event, among them those a half-destroyed table still sends while it goes.
+    if (event->type() != QEvent::ContextMenu && event->type() != QEvent::KeyPress)
+        return QObject::eventFilter(watched, event);
     if (!table || (watched != table && watched != table->viewport()))
         return QObject::eventFilter(watched, event);
     if (event->type() == QEvent::ContextMenu) {
