@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,6 +28,28 @@ QByteArray readLine(int fd) {
     return line.endsWith('\n') ? line.trimmed() : QByteArray();
 }
 
+// Whether the X server of `display` takes a connection on its socket, tried for up to ten seconds.
+// Xvfb names its display once it listens, yet a connection made at once is now and then refused
+// (seen about once in twenty-five starts), and Qt's xcb platform gives up on the first refusal.
+bool displayAnswers(const QByteArray &display) {
+    const QByteArray path = "/tmp/.X11-unix/X" + display;
+    for (int waited = 0; waited < lineTimeoutMs; waited += 50) {
+        const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+        if (fd < 0)
+            return false;
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        qstrncpy(address.sun_path, path.constData(), sizeof address.sun_path);
+        const bool connected =
+            ::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
+        close(fd);
+        if (connected)
+            return true;
+        usleep(50 * 1000);
+    }
+    return false;
+}
+
 } // namespace
 
 AccessibilitySession::AccessibilitySession() {
@@ -39,7 +63,7 @@ AccessibilitySession::AccessibilitySession() {
 
     const QByteArray display = start(
         {"Xvfb", "-displayfd", "%fd", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, true);
-    if (display.isEmpty()) {
+    if (display.isEmpty() || !displayAnswers(display)) {
         failure = QStringLiteral("Xvfb did not start");
         return;
     }
