@@ -14,4 +14,10 @@ Q_DECLARE_LOGGING_CATEGORY(moduleLog)
 // executable's own folder (an installed app, wherever its prefix is).
 [[nodiscard]] QString modulePath(const QString &fileName);
 
+// The entry point `symbol` of the module at `path` ("camera", "document", … names it in the log),
+// or nullptr, with a warning saying why. Each module is tried once and never unloaded: what it
+// makes comes from its code.
+[[nodiscard]] QFunctionPointer moduleEntry(const QString &path, const char *symbol,
+                                           const char *name);
+
 } // namespace kit

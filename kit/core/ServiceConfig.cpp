@@ -194,7 +194,7 @@ QList<ServiceConfig::Layer> ServiceConfig::desktopLayers(const QString &xdgConfi
                                                          const QString &xdgConfigDirs,
                                                          const QString &home,
                                                          const QString &givenFile) {
-    // The base directory specification: relative entries are invalid and ignored, and an unset
+    // The XDG base directory rules: relative entries are invalid and ignored, and an unset
     // or empty variable means its default.
     auto absolute = [](const QString &dir) { return !dir.isEmpty() && QDir::isAbsolutePath(dir); };
     QStringList systemDirs = xdgConfigDirs.split(u':', Qt::SkipEmptyParts);

@@ -5,7 +5,6 @@
 #include "kit/core/Modules.h"
 
 #include <QCoreApplication>
-#include <QLibrary>
 
 namespace kit {
 
@@ -35,15 +34,9 @@ ModuleCameraSource::~ModuleCameraSource() = default;
 std::unique_ptr<CaptureSession> ModuleCameraSource::makeSession() {
     if (!triedLoading) {
         triedLoading = true;
-        // Never unloaded: sessions and their Qt objects come from the module's code.
-        QLibrary module(modulePath);
-        auto *make =
-            reinterpret_cast<OrvaneMakeCameraSource *>(module.resolve("orvaneMakeCameraSource"));
-        if (make) {
-            qCDebug(moduleLog, "The camera module was loaded from %s", qPrintable(modulePath));
+        if (auto *make = reinterpret_cast<OrvaneMakeCameraSource *>(
+                moduleEntry(modulePath, "orvaneMakeCameraSource", "camera")))
             loaded.reset(make(choice));
-        } else
-            qWarning("The camera module could not be loaded: %s", qPrintable(module.errorString()));
     }
     if (loaded)
         return loaded->makeSession();
